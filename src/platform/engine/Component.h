@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/CloneMap.h"
 #include "platform/engine/EngineObject.h"
 #include "platform/engine/GameObject.h"
 
 namespace platform {
 
-class CloneMap;
 class Collider2D;
 class Routine;
 class World;

@@ -6,7 +6,7 @@
 namespace {
 
 class Idle : public platform::Behaviour<Idle> {
-protected:
+  protected:
     void Update() override { benchmark::DoNotOptimize(this); }
 };
 

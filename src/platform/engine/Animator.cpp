@@ -8,7 +8,8 @@
 namespace platform {
 
 const Animator::Clip* Animator::Find(const std::string& clipName) const {
-    auto it = std::find_if(clips.begin(), clips.end(), [&](const Clip& clip) { return clip.name == clipName; });
+    auto it =
+        std::find_if(clips.begin(), clips.end(), [&](const Clip& clip) { return clip.name == clipName; });
     return it == clips.end() ? nullptr : &*it;
 }
 
@@ -50,7 +51,9 @@ void Animator::OnEnable() {
     AnimatorSystem::Of(world()).Add(*this);
 }
 
-void Animator::OnDisable() { AnimatorSystem::Of(world()).Remove(*this); }
+void Animator::OnDisable() {
+    AnimatorSystem::Of(world()).Remove(*this);
+}
 
 AnimatorSystem& AnimatorSystem::Of(World& world) {
     if (auto* system = world.GetSystem<AnimatorSystem>()) {

@@ -11,7 +11,7 @@ namespace platform {
 // Plays named clips of a given length on one layer and reports how far the current one has got.
 // The clips' visual effect belongs to whoever reads the normalised time (a splash logo, a pulse).
 class Animator : public Behaviour<Animator> {
-public:
+  public:
     struct Clip {
         std::string name;
         float length = 1;  // seconds
@@ -34,11 +34,11 @@ public:
     // Called by the animation system once per frame.
     void Advance(double gameDelta, double unscaledDelta);
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     const Clip* Find(const std::string& clipName) const;
 
     std::string current_;
@@ -47,14 +47,14 @@ private:
 
 // Advances every enabled animator after the coroutine pass.
 class AnimatorSystem : public EngineSystem {
-public:
+  public:
     static AnimatorSystem& Of(World& world);
 
     void Add(Animator& animator) { animators_.emplace_back(&animator); }
     void Remove(Animator& animator);
     void Animate(World& world) override;
 
-private:
+  private:
     std::vector<Ref<Animator>> animators_;
 };
 

@@ -17,7 +17,7 @@ enum class Pacing {
 // Drives a world frame after frame until it asks to quit, the frame budget is spent or the platform
 // pump says stop.
 class FrameLoop {
-public:
+  public:
     struct Options {
         Pacing pacing = Pacing::Virtual;
         // 0: no limit.
@@ -33,7 +33,7 @@ public:
     // Returns the number of frames run.
     int64_t Run();
 
-private:
+  private:
     World* world_;
     Options options_;
 };

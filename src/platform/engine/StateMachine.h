@@ -8,7 +8,7 @@ namespace platform {
 // Screens as states: at most one state object is active, and changing state switches which one is
 // visible. Derived machines (navigation with history, popups) override ChangeState.
 class StateMachine : public Behaviour<StateMachine> {
-public:
+  public:
     GameObject* currentState() const { return current_.get(); }
 
     // Deactivates the current state's object, activates the new one, makes it current and returns it.
@@ -24,7 +24,7 @@ public:
 
     void RemapReferences(const CloneMap& map) override;
 
-protected:
+  protected:
     void Start() override;
 
     Ref<GameObject> current_;
@@ -32,7 +32,7 @@ protected:
 
 // Marks a screen object as a state of a machine, and enters or leaves it.
 class State : public Behaviour<State> {
-public:
+  public:
     // The machine; found among the parents when not set.
     Ref<StateMachine> machine;
 
@@ -42,7 +42,7 @@ public:
 
     void RemapReferences(const CloneMap& map) override { map.Remap(machine); }
 
-private:
+  private:
     StateMachine* Machine();
 };
 

@@ -21,7 +21,8 @@ TEST(StateMachineTest, ChangingStateSwitchesWhichScreenIsActiveAndRaisesEvents) 
     game.SetActive(false);
     State& gameState = game.AddComponent<State>();
     std::vector<std::string> events;
-    machine.onStateEntered.AddListener([&](GameObject* state) { events.push_back("enter " + state->name()); });
+    machine.onStateEntered.AddListener(
+        [&](GameObject* state) { events.push_back("enter " + state->name()); });
     machine.onStateExited.AddListener([&](GameObject* state) { events.push_back("exit " + state->name()); });
 
     EXPECT_EQ(machine.ChangeState(&lobby), &lobby);

@@ -34,14 +34,34 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, RectTransformTest,
     ::testing::Values(
         // Equal anchors: the size delta is the size, the anchored position moves the pivot.
-        RectCase{"CentredFixedSize", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {{-100, -50}, {200, 100}}},
-        RectCase{"OffsetFromCentre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, -20}, {200, 100}, {{-90, -70}, {200, 100}}},
-        RectCase{"LowerLeftPivotAtLowerLeftAnchor", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {50, 60}, {{-500, -1000}, {50, 60}}},
+        RectCase{"CentredFixedSize",
+                 {0.5f, 0.5f},
+                 {0.5f, 0.5f},
+                 {0.5f, 0.5f},
+                 {0, 0},
+                 {200, 100},
+                 {{-100, -50}, {200, 100}}},
+        RectCase{"OffsetFromCentre",
+                 {0.5f, 0.5f},
+                 {0.5f, 0.5f},
+                 {0.5f, 0.5f},
+                 {10, -20},
+                 {200, 100},
+                 {{-90, -70}, {200, 100}}},
+        RectCase{"LowerLeftPivotAtLowerLeftAnchor",
+                 {0, 0},
+                 {0, 0},
+                 {0, 0},
+                 {0, 0},
+                 {50, 60},
+                 {{-500, -1000}, {50, 60}}},
         // Stretched anchors: the size delta is how much larger than the anchor area.
         RectCase{"FillsParent", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {{-500, -1000}, {1000, 2000}}},
-        RectCase{"FillsWithMargin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}, {{-480, -980}, {960, 1960}}},
+        RectCase{
+            "FillsWithMargin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}, {{-480, -980}, {960, 1960}}},
         // One parent height below, as the off-screen slides use.
-        RectCase{"OneScreenBelow", {0, -1}, {1, 0}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {{-500, -3000}, {1000, 2000}}},
+        RectCase{
+            "OneScreenBelow", {0, -1}, {1, 0}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {{-500, -3000}, {1000, 2000}}},
         RectCase{"TopStripe", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 150}, {{-500, 850}, {1000, 150}}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 

@@ -27,10 +27,13 @@ std::vector<Component*> ComponentsOf(const GameObject& object) {
 
 World::World() = default;
 
+// The systems are walked by index throughout: a hook may create an object whose component adds the
+// system it needs, and the list must survive growing under the walk.
+
 World::~World() {
     // Tear down without hooks' surprises: systems first learn that the objects go away.
-    for (auto& system : systems_) {
-        system->SceneUnloading(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        systems_[i]->SceneUnloading(*this);
     }
     routines_.StopAll();
     roots_.clear();
@@ -227,6 +230,8 @@ void World::RunStarts() {
     while (!startQueue_.empty()) {
         std::vector<Ref<Component>> batch = std::move(startQueue_);
         startQueue_.clear();
+        // Components destroyed since they were queued may already be freed: drop them before sorting.
+        std::erase_if(batch, [](const Ref<Component>& ref) { return !ref; });
         std::stable_sort(batch.begin(), batch.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
             return a.GetUnchecked()->creationOrder_ < b.GetUnchecked()->creationOrder_;
         });
@@ -567,8 +572,8 @@ void World::LoadSceneNow(std::string_view name) {
 }
 
 void World::UnloadScene() {
-    for (auto& system : systems_) {
-        system->SceneUnloading(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        systems_[i]->SceneUnloading(*this);
     }
     std::vector<Ref<GameObject>> doomed;
     for (const auto& root : roots_) {
@@ -656,8 +661,8 @@ void World::Step(double realDelta) {
         time_.BeginFixedStep();
         routines_.BeginFixedStep();
         RunPhase(Phase::Fixed);
-        for (auto& system : systems_) {
-            system->FixedStep(*this);
+        for (size_t i = 0; i < systems_.size(); ++i) {
+            systems_[i]->FixedStep(*this);
         }
         routines_.RunPass(RoutinePass::Fixed);
         time_.EndFixedStep();
@@ -665,26 +670,26 @@ void World::Step(double realDelta) {
     }
 
     queue_.Drain();
-    for (auto& system : systems_) {
-        system->Input(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        systems_[i]->Input(*this);
     }
     RunStarts();
     RunPhase(Phase::Update);
-    for (auto& system : systems_) {
-        system->Tweens(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        systems_[i]->Tweens(*this);
     }
     routines_.RunPass(RoutinePass::Frame);
     FlushDestroys();
-    for (auto& system : systems_) {
-        system->Animate(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        systems_[i]->Animate(*this);
     }
     RunPhase(Phase::Late);
     FlushDestroys();
-    for (auto& system : systems_) {
-        system->Layout(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        systems_[i]->Layout(*this);
     }
-    for (auto& system : systems_) {
-        system->Render(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        systems_[i]->Render(*this);
     }
     routines_.RunPass(RoutinePass::EndOfFrame);
     FlushDestroys();

@@ -7,9 +7,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include "platform/display/Screen.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
+#include "platform/physics/PhysicsSystem2D.h"
 #include "platform/storage/AppPaths.h"
 #include "scenes/SceneCatalog.h"
 
@@ -64,6 +66,8 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnStopSignal);
 
     platform::World world;
+    world.AddSystem<platform::display::Screen>();
+    world.AddSystem<platform::physics::PhysicsSystem2D>();
     scenes::RegisterScenes(world);
     platform::log::Info("Tarrowin {} starting ({}), data in {}", TARROWIN_APP_VERSION,
                         headless ? "headless" : "windowed", paths->DataFolder().string());

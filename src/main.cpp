@@ -1,1 +1,87 @@
-int main() { return 0; }
+#include <charconv>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/World.h"
+#include "platform/log/Log.h"
+#include "platform/storage/AppPaths.h"
+#include "scenes/SceneCatalog.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+void OnStopSignal(int /*signal*/) {
+    stopSignal = 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Tarrowin: deal the day's cards, spin the reels, win tokens and money."};
+    app.set_version_flag("--version", std::string(TARROWIN_APP_VERSION));
+
+    bool headless = false;
+    int64_t frames = 0;
+    std::string dataFolder;
+    bool verbose = false;
+    app.add_flag("--headless", headless,
+                 "Run without a window, on a virtual clock that steps frames as fast as the machine allows");
+    app.add_option("--frames", frames, "Stop after this many frames (0: run until the game quits or Ctrl-C)")
+        ->type_name("N")
+        ->check(CLI::Validator(
+            [](const std::string& text) -> std::string {
+                int64_t value = -1;
+                auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+                bool whole = failure == std::errc{} && end == text.data() + text.size();
+                return whole && value >= 0
+                           ? ""
+                           : "expected a whole number of frames, 0 or more, not '" + text + "'";
+            },
+            ""));
+    app.add_option("--data-dir", dataFolder,
+                   "Folder for the game's saved data and log file (default: $XDG_DATA_HOME/tarrowin, "
+                   "else ~/.local/share/tarrowin)");
+    app.add_flag("--verbose", verbose, "Copy the log to the terminal");
+    CLI11_PARSE(app, argc, argv);
+
+    auto paths = platform::AppPaths::Create(
+        dataFolder.empty() ? std::nullopt : std::optional<std::filesystem::path>(dataFolder));
+    if (!paths) {
+        std::cerr << "tarrowin: " << paths.error().message << "\n";
+        return 1;
+    }
+    platform::log::OpenFile(paths->DataFolder() / "tarrowin.log");
+    platform::log::SetTerminal(verbose);
+
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+
+    platform::World world;
+    scenes::RegisterScenes(world);
+    platform::log::Info("Tarrowin {} starting ({}), data in {}", TARROWIN_APP_VERSION,
+                        headless ? "headless" : "windowed", paths->DataFolder().string());
+    if (!headless) {
+        // Until the window arrives the game keeps real time without one.
+        platform::log::Warning("No window support in this build yet: running without a window in real time");
+    }
+    world.LoadSceneNow(scenes::kSplashScene);
+
+    platform::FrameLoop loop(world,
+                             {.pacing = headless ? platform::Pacing::Virtual : platform::Pacing::RealTime,
+                              .maxFrames = frames,
+                              .pump = {},
+                              .stopRequested = [] {
+                                  return stopSignal != 0;
+                              }});
+    int64_t ran = loop.Run();
+    world.Shutdown();
+    platform::log::Info("Tarrowin stopped after {} frames", ran);
+    return 0;
+}

@@ -12,7 +12,7 @@ namespace platform {
 // The one hand-over point from adapter worker threads to the main thread. Workers post; the frame
 // loop drains it once per frame, so a completion always runs on the main thread in a later frame.
 class MainThreadQueue {
-public:
+  public:
     using Task = std::function<void()>;
 
     void Post(Task task) {
@@ -43,7 +43,7 @@ public:
         return tasks_.empty();
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::deque<Task> tasks_;
 };

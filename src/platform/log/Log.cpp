@@ -81,7 +81,8 @@ void OpenFile(const std::filesystem::path& file) {
 void SetTerminal(bool enabled) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    s.terminal = enabled ? MakeLogger("terminal", std::make_shared<spdlog::sinks::stderr_sink_mt>()) : nullptr;
+    s.terminal =
+        enabled ? MakeLogger("terminal", std::make_shared<spdlog::sinks::stderr_sink_mt>()) : nullptr;
 }
 
 void SetMinimumLevel(Level level) {
@@ -122,7 +123,9 @@ std::vector<std::string> Capture::Texts() const {
     return texts;
 }
 
-bool Capture::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+bool Capture::Contains(std::string_view fragment) const {
+    return Count(fragment) > 0;
+}
 
 bool Capture::Contains(Level level, std::string_view fragment) const {
     std::lock_guard lock(mutex_);

@@ -16,10 +16,18 @@ enum class Level { Debug, Info, Warning, Error };
 // part of what the game logs, not decoration added here.
 void Write(Level level, std::string_view line);
 
-inline void Debug(std::string_view line) { Write(Level::Debug, line); }
-inline void Info(std::string_view line) { Write(Level::Info, line); }
-inline void Warning(std::string_view line) { Write(Level::Warning, line); }
-inline void Error(std::string_view line) { Write(Level::Error, line); }
+inline void Debug(std::string_view line) {
+    Write(Level::Debug, line);
+}
+inline void Info(std::string_view line) {
+    Write(Level::Info, line);
+}
+inline void Warning(std::string_view line) {
+    Write(Level::Warning, line);
+}
+inline void Error(std::string_view line) {
+    Write(Level::Error, line);
+}
 
 template <typename... Args>
 void Info(fmt::format_string<Args...> format, Args&&... args) {
@@ -50,7 +58,7 @@ void SetMinimumLevel(Level level);
 
 // Collects every line written while it is alive, for tests. Captures nest: each sees all lines.
 class Capture {
-public:
+  public:
     struct Line {
         Level level;
         std::string text;
@@ -70,7 +78,7 @@ public:
 
     void Record(Level level, std::string_view text);
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<Line> lines_;
 };

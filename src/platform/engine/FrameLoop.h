@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace platform {
+
+class World;
+
+enum class Pacing {
+    // A virtual clock: every frame lasts 1/target seconds of game time, run as fast as the machine can.
+    Virtual,
+    // Wall-clock frames, slept to the target frame rate.
+    RealTime,
+};
+
+// Drives a world frame after frame until it asks to quit, the frame budget is spent or the platform
+// pump says stop.
+class FrameLoop {
+  public:
+    struct Options {
+        Pacing pacing = Pacing::Virtual;
+        // 0: no limit.
+        int64_t maxFrames = 0;
+        // Called before each frame to collect window and lifecycle events; false stops the loop.
+        std::function<bool()> pump;
+        // Checked before each frame, for stop requests from outside the game (signals).
+        std::function<bool()> stopRequested;
+    };
+
+    FrameLoop(World& world, Options options) : world_(&world), options_(std::move(options)) {}
+
+    // Returns the number of frames run.
+    int64_t Run();
+
+  private:
+    World* world_;
+    Options options_;
+};
+
+}  // namespace platform

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "platform/engine/Math.h"
+
+namespace platform {
+
+class GameObject;
+class RectTransform;
+
+// Position and scale of a screen object relative to its parent. Rotation is not modelled: nothing
+// in the game turns.
+class Transform {
+  public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    virtual ~Transform() = default;
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform* parent() const;
+
+    virtual RectTransform* AsRect() { return nullptr; }
+    virtual const RectTransform* AsRect() const { return nullptr; }
+
+    virtual Vector3 localPosition() const { return localPosition_; }
+    virtual void SetLocalPosition(Vector3 position) { localPosition_ = position; }
+
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalScale(Vector3 scale) { localScale_ = scale; }
+
+    // The product of the scales of this object and its ancestors.
+    Vector3 lossyScale() const;
+
+    Vector3 position() const;
+    void SetPosition(Vector3 worldPosition);
+
+    // Copies the settings of another transform of the same kind (used when cloning templates).
+    virtual void CopyFrom(const Transform& other);
+
+  protected:
+    Vector3 localPosition_;
+
+  private:
+    GameObject* owner_;
+    Vector3 localScale_ = Vector3::One();
+};
+
+// A screen rectangle: the position and size follow from the parent rectangle, the anchors, the pivot,
+// the anchored position and the size delta.
+class RectTransform final : public Transform {
+  public:
+    using Transform::Transform;
+
+    RectTransform* AsRect() override { return this; }
+    const RectTransform* AsRect() const override { return this; }
+
+    Vector2 anchorMin() const { return anchorMin_; }
+    Vector2 anchorMax() const { return anchorMax_; }
+    Vector2 anchoredPosition() const { return anchoredPosition_; }
+    Vector2 sizeDelta() const { return sizeDelta_; }
+    Vector2 pivot() const { return pivot_; }
+
+    // Setting the anchors keeps the anchored position and size delta, so the rectangle moves and
+    // resizes with its anchors.
+    void SetAnchorMin(Vector2 value) { anchorMin_ = value; }
+    void SetAnchorMax(Vector2 value) { anchorMax_ = value; }
+    void SetAnchors(Vector2 min, Vector2 max) {
+        anchorMin_ = min;
+        anchorMax_ = max;
+    }
+    void SetAnchoredPosition(Vector2 value) { anchoredPosition_ = value; }
+    void SetSizeDelta(Vector2 value) { sizeDelta_ = value; }
+    void SetPivot(Vector2 value) { pivot_ = value; }
+
+    // Fills the parent exactly: anchors (0,0)-(1,1), no offsets.
+    void Stretch() {
+        SetAnchors(Vector2::Zero(), Vector2::One());
+        anchoredPosition_ = {};
+        sizeDelta_ = {};
+    }
+
+    Vector2 offsetMin() const { return anchoredPosition_ - Vector2::Scale(sizeDelta_, pivot_); }
+    Vector2 offsetMax() const {
+        return anchoredPosition_ + Vector2::Scale(sizeDelta_, Vector2::One() - pivot_);
+    }
+
+    Vector2 size() const;
+    // The rectangle in its own local space, relative to its pivot.
+    Rect rect() const;
+    // The rectangle in world units (the canvas units of the root).
+    Rect worldRect() const;
+
+    Vector3 localPosition() const override;
+    void SetLocalPosition(Vector3 position) override;
+
+    void CopyFrom(const Transform& other) override;
+
+  private:
+    // Where the anchors place the pivot in the parent's local space, before the anchored position.
+    Vector2 AnchorReference() const;
+
+    Vector2 anchorMin_{0.5f, 0.5f};
+    Vector2 anchorMax_{0.5f, 0.5f};
+    Vector2 anchoredPosition_;
+    Vector2 sizeDelta_{100, 100};
+    Vector2 pivot_{0.5f, 0.5f};
+};
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/engine/World.h"
+
+namespace scenes {
+
+// Build order: the splash scene first (index 0), then the main scene (index 1).
+inline constexpr const char* kSplashScene = "Splash";
+inline constexpr const char* kMainScene = "Main";
+
+// The portrait canvas every screen is laid out on, in canvas units.
+inline constexpr float kReferenceWidth = 1080;
+inline constexpr float kReferenceHeight = 1920;
+
+void RegisterScenes(platform::World& world);
+
+// The root canvas of a scene: a rectangle of the reference size centred on the world origin.
+platform::GameObject& CreateCanvas(platform::World& world, const char* name);
+
+}  // namespace scenes

@@ -646,6 +646,9 @@ void World::Step(double realDelta) {
     if (paused_ || shutDown_) {
         return;
     }
+    // Answers that arrive after this point wait for the next frame, even if they come back before
+    // the queue is delivered below: a request sent in this frame's Start pass is never answered in it.
+    queue_.Collect();
     time_.BeginFrame(realDelta);
     // Destroys requested between frames belong to the frame before.
     FlushDestroys();
@@ -664,7 +667,7 @@ void World::Step(double realDelta) {
         FlushDestroys();
     }
 
-    queue_.Drain();
+    queue_.DeliverCollected();
     for (auto& system : systems_) {
         system->Input(*this);
     }

@@ -21,9 +21,10 @@ namespace platform {
 
 // One running game: the scene's objects, the registry of components, the clocks, the routines and
 // the engine systems, stepped one frame at a time. Order of a frame (Step):
-//   clocks → pending scene load → Start pass → fixed steps (FixedUpdate, physics, fixed waits) →
-//   main-thread queue → input → Start pass → Update → tweens → routines → animation → LateUpdate →
-//   layout and rendering → end-of-frame routines → scene activation → application pause/focus.
+//   collect the main-thread queue → clocks → pending scene load → Start pass → fixed steps
+//   (FixedUpdate, physics, fixed waits) → deliver what was collected → input → Start pass → Update →
+//   tweens → routines → animation → LateUpdate → layout and rendering → end-of-frame routines →
+//   scene activation → application pause/focus.
 // Destroys requested during a phase are carried out at its end, always before rendering.
 class World {
   public:

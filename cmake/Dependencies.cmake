@@ -11,6 +11,9 @@ find_package(benchmark REQUIRED)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
+# Debian builds cpp-httplib as a library; its pkg-config flags carry the definitions (OpenSSL, zlib,
+# brotli) that every file including httplib.h must share with it.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
 # tweeny is header-only and ships no CMake package.
 find_path(TWEENY_INCLUDE_DIR tweeny/tweeny.h REQUIRED)

@@ -3,13 +3,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "platform/display/Screen.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
+#include "platform/physics/PhysicsSystem2D.h"
+#include "platform/random/Random.h"
 #include "platform/storage/AppPaths.h"
 #include "scenes/SceneCatalog.h"
 
@@ -31,6 +35,7 @@ int main(int argc, char** argv) {
     int64_t frames = 0;
     std::string dataFolder;
     bool verbose = false;
+    std::optional<uint32_t> seed;
     app.add_flag("--headless", headless,
                  "Run without a window, on a virtual clock that steps frames as fast as the machine allows");
     app.add_option("--frames", frames, "Stop after this many frames (0: run until the game quits or Ctrl-C)")
@@ -49,6 +54,10 @@ int main(int argc, char** argv) {
                    "Folder for the game's saved data and log file (default: $XDG_DATA_HOME/tarrowin, "
                    "else ~/.local/share/tarrowin)");
     app.add_flag("--verbose", verbose, "Copy the log to the terminal");
+    app.add_option("--seed", seed,
+                   "Seed the game's random numbers (reel spins, shuffles) so that a run can be "
+                   "repeated (default: a fresh seed each run)")
+        ->type_name("N");
     CLI11_PARSE(app, argc, argv);
 
     auto paths = platform::AppPaths::Create(
@@ -60,10 +69,17 @@ int main(int argc, char** argv) {
     platform::log::OpenFile(paths->DataFolder() / "tarrowin.log");
     platform::log::SetTerminal(verbose);
 
+    if (seed) {
+        platform::Random::Default().Seed(*seed);
+        platform::log::Info("Random numbers seeded with {}", *seed);
+    }
+
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
     platform::World world;
+    world.AddSystem<platform::display::Screen>();
+    world.AddSystem<platform::physics::PhysicsSystem2D>();
     scenes::RegisterScenes(world);
     platform::log::Info("Tarrowin {} starting ({}), data in {}", TARROWIN_APP_VERSION,
                         headless ? "headless" : "windowed", paths->DataFolder().string());

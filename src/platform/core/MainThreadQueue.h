@@ -9,24 +9,35 @@
 
 namespace platform {
 
-// The one hand-over point from adapter worker threads to the main thread. Workers post; the frame
-// loop drains it once per frame, so a completion always runs on the main thread in a later frame.
+// The one hand-over point from adapter worker threads to the main thread. Workers post at any time;
+// the frame loop collects what has arrived when a frame begins and delivers that batch later in the
+// same frame. A request made during a frame therefore never has its answer delivered in that frame,
+// however fast the answer comes: it was not there when the frame collected.
 class MainThreadQueue {
   public:
     using Task = std::function<void()>;
 
     void Post(Task task) {
         std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
+        posted_.push_back(std::move(task));
     }
 
-    // Runs what was queued before the call; tasks posted while draining wait for the next drain,
-    // so a completion that posts another cannot starve the frame.
-    void Drain() {
+    // Frame loop, first thing in a frame: what has been posted so far is this frame's batch.
+    void Collect() {
+        std::lock_guard lock(mutex_);
+        for (auto& task : posted_) {
+            collected_.push_back(std::move(task));
+        }
+        posted_.clear();
+    }
+
+    // Frame loop: runs the collected batch in arrival order. Tasks posted meanwhile wait for the next
+    // frame, so a completion that posts another cannot starve the frame.
+    void DeliverCollected() {
         std::deque<Task> batch;
         {
             std::lock_guard lock(mutex_);
-            batch.swap(tasks_);
+            batch.swap(collected_);
         }
         for (auto& task : batch) {
             // One failing completion must not take the rest of the batch with it.
@@ -38,14 +49,21 @@ class MainThreadQueue {
         }
     }
 
+    // Collects and delivers at once, for loops and tests that pump the queue by hand.
+    void Drain() {
+        Collect();
+        DeliverCollected();
+    }
+
     bool Empty() const {
         std::lock_guard lock(mutex_);
-        return tasks_.empty();
+        return posted_.empty() && collected_.empty();
     }
 
   private:
     mutable std::mutex mutex_;
-    std::deque<Task> tasks_;
+    std::deque<Task> posted_;
+    std::deque<Task> collected_;
 };
 
 }  // namespace platform

@@ -27,14 +27,9 @@ std::vector<Component*> ComponentsOf(const GameObject& object) {
 
 World::World() = default;
 
-// The systems are walked by index throughout: a hook may create an object whose component adds the
-// system it needs, and the list must survive growing under the walk.
-
 World::~World() {
     // Tear down without hooks' surprises: systems first learn that the objects go away.
-    for (size_t i = 0; i < systems_.size(); ++i) {
-        systems_[i]->SceneUnloading(*this);
-    }
+    ForEachSystem([&](EngineSystem& system) { system.SceneUnloading(*this); });
     routines_.StopAll();
     roots_.clear();
     graveyard_.clear();
@@ -572,9 +567,7 @@ void World::LoadSceneNow(std::string_view name) {
 }
 
 void World::UnloadScene() {
-    for (size_t i = 0; i < systems_.size(); ++i) {
-        systems_[i]->SceneUnloading(*this);
-    }
+    ForEachSystem([&](EngineSystem& system) { system.SceneUnloading(*this); });
     std::vector<Ref<GameObject>> doomed;
     for (const auto& root : roots_) {
         if (!root->keepOnLoad_) {
@@ -651,6 +644,9 @@ void World::Step(double realDelta) {
     if (paused_ || shutDown_) {
         return;
     }
+    // Answers that arrive after this point wait for the next frame, even if they come back before
+    // the queue is delivered below: a request sent in this frame's Start pass is never answered in it.
+    queue_.Collect();
     time_.BeginFrame(realDelta);
     // Destroys requested between frames belong to the frame before.
     FlushDestroys();
@@ -661,36 +657,24 @@ void World::Step(double realDelta) {
         time_.BeginFixedStep();
         routines_.BeginFixedStep();
         RunPhase(Phase::Fixed);
-        for (size_t i = 0; i < systems_.size(); ++i) {
-            systems_[i]->FixedStep(*this);
-        }
+        ForEachSystem([&](EngineSystem& system) { system.FixedStep(*this); });
         routines_.RunPass(RoutinePass::Fixed);
         time_.EndFixedStep();
         FlushDestroys();
     }
 
-    queue_.Drain();
-    for (size_t i = 0; i < systems_.size(); ++i) {
-        systems_[i]->Input(*this);
-    }
+    queue_.DeliverCollected();
+    ForEachSystem([&](EngineSystem& system) { system.Input(*this); });
     RunStarts();
     RunPhase(Phase::Update);
-    for (size_t i = 0; i < systems_.size(); ++i) {
-        systems_[i]->Tweens(*this);
-    }
+    ForEachSystem([&](EngineSystem& system) { system.Tweens(*this); });
     routines_.RunPass(RoutinePass::Frame);
     FlushDestroys();
-    for (size_t i = 0; i < systems_.size(); ++i) {
-        systems_[i]->Animate(*this);
-    }
+    ForEachSystem([&](EngineSystem& system) { system.Animate(*this); });
     RunPhase(Phase::Late);
     FlushDestroys();
-    for (size_t i = 0; i < systems_.size(); ++i) {
-        systems_[i]->Layout(*this);
-    }
-    for (size_t i = 0; i < systems_.size(); ++i) {
-        systems_[i]->Render(*this);
-    }
+    ForEachSystem([&](EngineSystem& system) { system.Layout(*this); });
+    ForEachSystem([&](EngineSystem& system) { system.Render(*this); });
     routines_.RunPass(RoutinePass::EndOfFrame);
     FlushDestroys();
     CompleteAsyncLoads();

@@ -21,9 +21,10 @@ namespace platform {
 
 // One running game: the scene's objects, the registry of components, the clocks, the routines and
 // the engine systems, stepped one frame at a time. Order of a frame (Step):
-//   clocks → pending scene load → Start pass → fixed steps (FixedUpdate, physics, fixed waits) →
-//   main-thread queue → input → Start pass → Update → tweens → routines → animation → LateUpdate →
-//   layout and rendering → end-of-frame routines → scene activation → application pause/focus.
+//   collect the main-thread queue → clocks → pending scene load → Start pass → fixed steps
+//   (FixedUpdate, physics, fixed waits) → deliver what was collected → input → Start pass → Update →
+//   tweens → routines → animation → LateUpdate → layout and rendering → end-of-frame routines →
+//   scene activation → application pause/focus.
 // Destroys requested during a phase are carried out at its end, always before rendering.
 class World {
   public:
@@ -218,6 +219,16 @@ class World {
     std::string pendingScene_;
     std::vector<std::shared_ptr<SceneLoadOperation>> asyncLoads_;
     bool startupLifecycleDelivered_ = false;
+
+    // A system added while the systems are being stepped (from a hook or another system) takes part
+    // from the next pass on; the loop reads by index so the vector may grow under it.
+    template <typename Fn>
+    void ForEachSystem(Fn&& fn) {
+        const size_t count = systems_.size();
+        for (size_t index = 0; index < count; ++index) {
+            fn(*systems_[index]);
+        }
+    }
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::unordered_map<std::type_index, EngineSystem*> systemsByType_;

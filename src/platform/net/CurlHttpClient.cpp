@@ -1,0 +1,481 @@
+#include "platform/net/CurlHttpClient.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include "platform/log/Log.h"
+
+namespace platform::net {
+
+namespace {
+
+using Id = HttpCompletionRegistry::Id;
+using Clock = std::chrono::steady_clock;
+
+// How long the worker sleeps when nothing happens; any Send, Cancel or stop wakes it at once.
+constexpr int kIdlePollMilliseconds = 1000;
+constexpr long kRedirectLimit = 10;
+
+void InitialiseCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
+        if (result != CURLE_OK) {
+            log::Error("http: curl_global_init failed: {}", curl_easy_strerror(result));
+        }
+    });
+}
+
+// Loopback never goes through a proxy: the embedded development backend lives there. Hosts the user
+// exempted through the environment stay exempt, because setting the option replaces the variable.
+const std::string& NoProxyList() {
+    static const std::string list = [] {
+        std::string hosts = "localhost,127.0.0.1,::1";
+        for (const char* variable : {"no_proxy", "NO_PROXY"}) {
+            if (const char* value = std::getenv(variable); value != nullptr && *value != '\0') {
+                hosts += ',';
+                hosts += value;
+                break;
+            }
+        }
+        return hosts;
+    }();
+    return list;
+}
+
+std::string DescribeTimeout(std::chrono::milliseconds timeout) {
+    if (timeout.count() % 1000 == 0) {
+        return fmt::format("{} s", timeout.count() / 1000);
+    }
+    return fmt::format("{:g} s", static_cast<double>(timeout.count()) / 1000.0);
+}
+
+struct HostAndPort {
+    std::string host;
+    std::string port;
+};
+
+HostAndPort ParseHostAndPort(const std::string& url) {
+    HostAndPort parts;
+    CURLU* parsed = curl_url();
+    if (parsed == nullptr) {
+        return parts;
+    }
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char* host = nullptr;
+        if (curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+            parts.host = host;
+            curl_free(host);
+        }
+        char* port = nullptr;
+        if (curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+            parts.port = port;
+            curl_free(port);
+        }
+    }
+    curl_url_cleanup(parsed);
+    return parts;
+}
+
+std::string_view TrimSpace(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+// "HTTP/1.1 404 Not Found\r\n" gives "Not Found"; a line without words gives an empty text.
+std::string ReasonOfStatusLine(std::string_view line) {
+    line = TrimSpace(line);
+    const auto afterVersion = line.find(' ');
+    if (afterVersion == std::string_view::npos) {
+        return {};
+    }
+    const auto afterCode = line.find(' ', afterVersion + 1);
+    if (afterCode == std::string_view::npos) {
+        return {};
+    }
+    return std::string(TrimSpace(line.substr(afterCode + 1)));
+}
+
+}  // namespace
+
+class CurlHttpClient::Worker {
+  public:
+    Worker(MainThreadQueue& mainThread, std::weak_ptr<HttpCompletionRegistry> completions)
+        : mainThread_(mainThread), completions_(std::move(completions)), multi_(curl_multi_init()) {
+        if (multi_ == nullptr) {
+            log::Error("http: curl_multi_init failed; every request will fail");
+            return;
+        }
+        // Servers that give each kept-alive connection a thread of their own (the development
+        // backend does) stall extra connections until an idle one times out; a few connections per
+        // host, reused, serve a burst of requests faster. Requests beyond the limit wait their turn.
+        curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, kConnectionsPerHost);
+        curl_multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, kConnectionsInTotal);
+    }
+
+    ~Worker() {
+        if (multi_ != nullptr) {
+            curl_multi_cleanup(multi_);
+        }
+    }
+
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    bool Ready() const { return multi_ != nullptr; }
+
+    void Submit(Id id, HttpRequest request) {
+        std::lock_guard lock(mutex_);
+        submitted_.emplace_back(id, std::move(request));
+        curl_multi_wakeup(multi_);
+    }
+
+    void Cancel(Id id) {
+        std::lock_guard lock(mutex_);
+        cancelled_.push_back(id);
+        curl_multi_wakeup(multi_);
+    }
+
+    void Stop() {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        curl_multi_wakeup(multi_);
+    }
+
+    void Run() {
+        for (;;) {
+            std::vector<std::pair<Id, HttpRequest>> submitted;
+            std::vector<Id> cancelled;
+            {
+                std::lock_guard lock(mutex_);
+                if (stopping_) {
+                    break;
+                }
+                submitted.swap(submitted_);
+                cancelled.swap(cancelled_);
+            }
+            for (auto& [id, request] : submitted) {
+                Start(id, std::move(request));
+            }
+            // After starting: a request cancelled right after Send arrives in the same batch.
+            for (Id id : cancelled) {
+                Abandon(id);
+            }
+
+            int running = 0;
+            curl_multi_perform(multi_, &running);
+            int remaining = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi_, &remaining)) {
+                if (message->msg == CURLMSG_DONE) {
+                    CURL* easy = message->easy_handle;
+                    CURLcode result = message->data.result;
+                    Finish(easy, result);
+                }
+            }
+            ExpireOverdue();
+            curl_multi_poll(multi_, nullptr, 0, PollTimeoutMilliseconds(), nullptr);
+        }
+        size_t unstarted = 0;
+        {
+            std::lock_guard lock(mutex_);
+            unstarted = submitted_.size();
+            submitted_.clear();
+        }
+        if (!transfers_.empty() || unstarted > 0) {
+            log::Info("http: shutting down with {} request(s) in flight; they are abandoned unanswered",
+                      transfers_.size() + unstarted);
+        }
+        for (auto& [easy, transfer] : transfers_) {
+            curl_multi_remove_handle(multi_, easy);
+        }
+        transfers_.clear();
+    }
+
+  private:
+    struct Transfer {
+        Id id = 0;
+        HttpRequest request;
+        Clock::time_point deadline;
+        CURL* easy = nullptr;
+        curl_slist* headerList = nullptr;
+        HttpHeaders responseHeaders;
+        std::string responseReason;
+        std::string responseBody;
+        char errorText[CURL_ERROR_SIZE] = {};
+
+        Transfer() = default;
+        Transfer(const Transfer&) = delete;
+        Transfer& operator=(const Transfer&) = delete;
+        ~Transfer() {
+            curl_slist_free_all(headerList);
+            if (easy != nullptr) {
+                curl_easy_cleanup(easy);
+            }
+        }
+    };
+
+    static size_t OnBody(char* data, size_t size, size_t count, void* user) {
+        auto* transfer = static_cast<Transfer*>(user);
+        transfer->responseBody.append(data, size * count);
+        return size * count;
+    }
+
+    static size_t OnHeaderLine(char* data, size_t size, size_t count, void* user) {
+        auto* transfer = static_cast<Transfer*>(user);
+        std::string_view line(data, size * count);
+        if (line.starts_with("HTTP/")) {
+            // A new status line: an interim 100 Continue or a redirect's headers are not the answer's.
+            transfer->responseHeaders = HttpHeaders();
+            transfer->responseReason = ReasonOfStatusLine(line);
+        } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+            transfer->responseHeaders.Add(std::string(TrimSpace(line.substr(0, colon))),
+                                          std::string(TrimSpace(line.substr(colon + 1))));
+        }
+        return size * count;
+    }
+
+    bool Configure(Transfer& transfer) {
+        CURL* easy = transfer.easy;
+        const HttpRequest& request = transfer.request;
+        bool ok = true;
+        auto set = [&](CURLoption option, auto value) {
+            ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK;
+        };
+
+        set(CURLOPT_URL, request.url.c_str());
+        set(CURLOPT_PRIVATE, &transfer);
+        set(CURLOPT_ERRORBUFFER, transfer.errorText);
+        set(CURLOPT_NOSIGNAL, 1L);
+        set(CURLOPT_TCP_NODELAY, 1L);
+        set(CURLOPT_TIMEOUT_MS, static_cast<long>(request.EffectiveTimeout().count()));
+        set(CURLOPT_PROTOCOLS_STR, "http,https");
+        set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        set(CURLOPT_FOLLOWLOCATION, 1L);
+        set(CURLOPT_MAXREDIRS, kRedirectLimit);
+        set(CURLOPT_NOPROXY, NoProxyList().c_str());
+        // Offer every compression this libcurl can undo; the body arrives decoded.
+        set(CURLOPT_ACCEPT_ENCODING, "");
+        // A host name still being resolved when the client is destroyed must not hold up the
+        // destructor until the system resolver gives up.
+        set(CURLOPT_QUICK_EXIT, 1L);
+        set(CURLOPT_WRITEFUNCTION, &Worker::OnBody);
+        set(CURLOPT_WRITEDATA, &transfer);
+        set(CURLOPT_HEADERFUNCTION, &Worker::OnHeaderLine);
+        set(CURLOPT_HEADERDATA, &transfer);
+
+        const bool sendsBody = request.method == HttpMethod::Post || request.method == HttpMethod::Put ||
+                               (request.method == HttpMethod::Delete && !request.body.empty());
+        switch (request.method) {
+            case HttpMethod::Get:
+                set(CURLOPT_HTTPGET, 1L);
+                break;
+            case HttpMethod::Head:
+                set(CURLOPT_NOBODY, 1L);
+                break;
+            case HttpMethod::Post:
+                set(CURLOPT_POST, 1L);
+                break;
+            case HttpMethod::Put:
+            case HttpMethod::Delete:
+                set(CURLOPT_CUSTOMREQUEST, HttpMethodName(request.method).data());
+                break;
+        }
+        if (sendsBody) {
+            // The body lives in the transfer until it is cleaned up, so libcurl need not copy it.
+            set(CURLOPT_POSTFIELDS, request.body.data());
+            set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        }
+
+        for (const auto& [name, value] : request.headers) {
+            // "Name;" is libcurl's spelling of a header sent with an empty value.
+            std::string line = value.empty() ? name + ";" : name + ": " + value;
+            curl_slist* extended = curl_slist_append(transfer.headerList, line.c_str());
+            if (extended == nullptr) {
+                return false;
+            }
+            transfer.headerList = extended;
+        }
+        // Waiting for "100 Continue" costs a round trip (or a second, with servers that never send
+        // it) on every larger upload.
+        if (sendsBody && !request.headers.Contains("Expect")) {
+            transfer.headerList = curl_slist_append(transfer.headerList, "Expect:");
+        }
+        set(CURLOPT_HTTPHEADER, transfer.headerList);
+        return ok;
+    }
+
+    void Start(Id id, HttpRequest request) {
+        auto transfer = std::make_unique<Transfer>();
+        transfer->id = id;
+        transfer->request = std::move(request);
+        transfer->deadline = Clock::now() + transfer->request.EffectiveTimeout();
+        transfer->easy = curl_easy_init();
+        if (transfer->easy == nullptr || !Configure(*transfer) ||
+            curl_multi_add_handle(multi_, transfer->easy) != CURLM_OK) {
+            Deliver(id, HttpResponse::TransportFailure(
+                            fmt::format("could not start the request to {}", transfer->request.url)));
+            return;
+        }
+        CURL* easy = transfer->easy;
+        transfers_.emplace(easy, std::move(transfer));
+    }
+
+    // libcurl times the transfers it runs, but not those queued behind the per-host connection limit:
+    // without this a request could wait for a free connection forever.
+    void ExpireOverdue() {
+        const Clock::time_point now = Clock::now();
+        std::vector<CURL*> overdue;
+        for (const auto& [easy, transfer] : transfers_) {
+            if (transfer->deadline <= now) {
+                overdue.push_back(easy);
+            }
+        }
+        for (CURL* easy : overdue) {
+            Finish(easy, CURLE_OPERATION_TIMEDOUT);
+        }
+    }
+
+    int PollTimeoutMilliseconds() const {
+        auto wait = std::chrono::milliseconds(kIdlePollMilliseconds);
+        const Clock::time_point now = Clock::now();
+        for (const auto& [easy, transfer] : transfers_) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(transfer->deadline - now);
+            wait = std::clamp(left, std::chrono::milliseconds::zero(), wait);
+        }
+        return static_cast<int>(wait.count());
+    }
+
+    void Abandon(Id id) {
+        for (auto found = transfers_.begin(); found != transfers_.end(); ++found) {
+            if (found->second->id == id) {
+                curl_multi_remove_handle(multi_, found->first);
+                transfers_.erase(found);
+                return;
+            }
+        }
+    }
+
+    void Finish(CURL* easy, CURLcode result) {
+        auto found = transfers_.find(easy);
+        if (found == transfers_.end()) {
+            return;
+        }
+        std::unique_ptr<Transfer> transfer = std::move(found->second);
+        transfers_.erase(found);
+        curl_multi_remove_handle(multi_, easy);
+
+        HttpResponse response;
+        if (result == CURLE_OK) {
+            long status = 0;
+            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+            response.statusCode = static_cast<int>(status);
+            response.reason = std::move(transfer->responseReason);
+            response.headers = std::move(transfer->responseHeaders);
+            response.body = std::move(transfer->responseBody);
+        } else {
+            response = HttpResponse::TransportFailure(DescribeFailure(*transfer, result));
+        }
+        log::Debug("http: {} {} -> {}", HttpMethodName(transfer->request.method), transfer->request.url,
+                   response.Answered() ? std::to_string(response.statusCode) : response.transportError);
+        Deliver(transfer->id, std::move(response));
+    }
+
+    static std::string DescribeFailure(const Transfer& transfer, CURLcode result) {
+        const HttpRequest& request = transfer.request;
+        switch (result) {
+            case CURLE_COULDNT_RESOLVE_HOST:
+                return fmt::format("could not resolve host {}", ParseHostAndPort(request.url).host);
+            case CURLE_OPERATION_TIMEDOUT:
+                return fmt::format("timed out after {}", DescribeTimeout(request.EffectiveTimeout()));
+            case CURLE_COULDNT_CONNECT: {
+                long systemError = 0;
+                curl_easy_getinfo(transfer.easy, CURLINFO_OS_ERRNO, &systemError);
+                HostAndPort target = ParseHostAndPort(request.url);
+                if (systemError == ECONNREFUSED) {
+                    return fmt::format("connection refused by {} port {}", target.host, target.port);
+                }
+                return fmt::format("could not connect to {} port {}: {}", target.host, target.port,
+                                   systemError != 0
+                                       ? std::system_category().message(static_cast<int>(systemError))
+                                       : std::string(curl_easy_strerror(result)));
+            }
+            default:
+                return fmt::format("{} ({})", curl_easy_strerror(result),
+                                   transfer.errorText[0] != '\0' ? transfer.errorText : request.url);
+        }
+    }
+
+    void Deliver(Id id, HttpResponse response) {
+        mainThread_.Post(HttpCompletionRegistry::Delivery(completions_, id, std::move(response)));
+    }
+
+    MainThreadQueue& mainThread_;
+    const std::weak_ptr<HttpCompletionRegistry> completions_;
+    CURLM* const multi_;
+
+    std::mutex mutex_;
+    bool stopping_ = false;
+    std::vector<std::pair<Id, HttpRequest>> submitted_;
+    std::vector<Id> cancelled_;
+
+    // Touched by the worker thread only.
+    std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers_;
+};
+
+CurlHttpClient::CurlHttpClient(MainThreadQueue& mainThread)
+    : mainThread_(mainThread), completions_(std::make_shared<HttpCompletionRegistry>()) {
+    InitialiseCurlOnce();
+    worker_ = std::make_shared<Worker>(mainThread_, completions_);
+    if (worker_->Ready()) {
+        thread_ = std::thread([worker = worker_.get()] { worker->Run(); });
+    }
+}
+
+CurlHttpClient::~CurlHttpClient() {
+    if (thread_.joinable()) {
+        worker_->Stop();
+        thread_.join();
+    }
+    // Completions die here, on the main thread; answers still queued find nobody to call.
+    completions_.reset();
+}
+
+HttpRequestHandle CurlHttpClient::StartRequest(HttpRequest request, HttpCompletion completion) {
+    const Id id = completions_->Add(std::move(completion));
+    if (!worker_->Ready()) {
+        mainThread_.Post(HttpCompletionRegistry::Delivery(
+            completions_, id,
+            HttpResponse::TransportFailure(fmt::format("could not start the request to {}", request.url))));
+    } else {
+        worker_->Submit(id, std::move(request));
+    }
+    return HttpRequestHandle(
+        [completions = std::weak_ptr(completions_), worker = std::weak_ptr(worker_), id] {
+            auto registry = completions.lock();
+            if (!registry || !registry->Remove(id)) {
+                return;
+            }
+            if (auto transfers = worker.lock(); transfers && transfers->Ready()) {
+                transfers->Cancel(id);
+            }
+        });
+}
+
+}  // namespace platform::net

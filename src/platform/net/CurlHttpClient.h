@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <thread>
+
+#include "platform/core/MainThreadQueue.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/HttpCompletionRegistry.h"
+
+namespace platform::net {
+
+// HTTP and HTTPS through libcurl's multi interface, on one worker thread the client owns, with a
+// bounded number of connections (requests beyond it wait their turn, their timeout running). Answers
+// are posted to the MainThreadQueue, which must outlive the client. Destroying the client stops and
+// joins the worker, abandons every transfer still in flight and runs no further completion.
+class CurlHttpClient final : public HttpClient {
+  public:
+    static constexpr long kConnectionsPerHost = 6;
+    static constexpr long kConnectionsInTotal = 16;
+
+    explicit CurlHttpClient(MainThreadQueue& mainThread);
+    ~CurlHttpClient() override;
+    CurlHttpClient(const CurlHttpClient&) = delete;
+    CurlHttpClient& operator=(const CurlHttpClient&) = delete;
+
+  protected:
+    HttpRequestHandle StartRequest(HttpRequest request, HttpCompletion completion) override;
+
+  private:
+    class Worker;
+
+    MainThreadQueue& mainThread_;
+    std::shared_ptr<HttpCompletionRegistry> completions_;
+    std::shared_ptr<Worker> worker_;
+    std::thread thread_;
+};
+
+}  // namespace platform::net

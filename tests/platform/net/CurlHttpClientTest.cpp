@@ -1,0 +1,308 @@
+#include "platform/net/CurlHttpClient.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "platform/net/HttpTestServer.h"
+#include "platform/net/QueuePumping.h"
+
+namespace platform::net {
+namespace {
+
+using testing::DrainUntil;
+using testing::HttpTestServer;
+using testing::WaitUntilPosted;
+
+// A loopback port that is bound but never listens: connecting to it is refused at once, and no other
+// program can take the port while the test runs.
+class RefusingPort {
+  public:
+    RefusingPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        socklen_t length = sizeof(address);
+        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ADD_FAILURE() << "could not reserve a loopback port";
+        }
+        port_ = ntohs(address.sin_port);
+    }
+    ~RefusingPort() {
+        if (socket_ >= 0) {
+            ::close(socket_);
+        }
+    }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+
+    int Port() const { return port_; }
+
+  private:
+    int socket_;
+    int port_ = 0;
+};
+
+// One request's outcome as the game would see it.
+struct Outcome {
+    std::optional<HttpResponse> response;
+    int calls = 0;
+    std::thread::id thread;
+
+    HttpCompletion Completion() {
+        return [this](HttpResponse answer) {
+            ++calls;
+            thread = std::this_thread::get_id();
+            response = std::move(answer);
+        };
+    }
+    bool Done() const { return calls > 0; }
+};
+
+class CurlHttpClientTest : public ::testing::Test {
+  protected:
+    Outcome& Send(HttpRequest request) {
+        outcomes_.push_back(std::make_unique<Outcome>());
+        Outcome& outcome = *outcomes_.back();
+        handles_.push_back(client_->Send(std::move(request), outcome.Completion()));
+        return outcome;
+    }
+
+    // Use as ASSERT_TRUE(Await(outcome)), so that a missing answer stops the test before it is read.
+    [[nodiscard]] bool Await(const Outcome& outcome) {
+        return DrainUntil(queue_, [&] { return outcome.Done(); });
+    }
+
+    // Declared before the client, so the server outlives it; the queue outlives both.
+    MainThreadQueue queue_;
+    HttpTestServer server_;
+    std::unique_ptr<CurlHttpClient> client_ = std::make_unique<CurlHttpClient>(queue_);
+    std::vector<std::unique_ptr<Outcome>> outcomes_;
+    std::vector<HttpRequestHandle> handles_;
+};
+
+TEST_F(CurlHttpClientTest, GetReturnsTextStatusAndHeadersOnTheMainThread) {
+    Outcome& outcome = Send(HttpRequest::Get(server_.Url("/text")));
+
+    // Nothing runs until the frame loop drains the queue, however fast the answer is.
+    ASSERT_TRUE(WaitUntilPosted(queue_));
+    EXPECT_FALSE(outcome.Done());
+    ASSERT_TRUE(Await(outcome));
+
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_EQ(outcome.thread, std::this_thread::get_id());
+    const HttpResponse& response = *outcome.response;
+    EXPECT_TRUE(response.Succeeded()) << response.ErrorText();
+    EXPECT_EQ(response.statusCode, 200);
+    EXPECT_EQ(response.reason, "OK");
+    EXPECT_EQ(response.body, HttpTestServer::kText);
+    EXPECT_EQ(response.headers.Get("x-test"), "yes");
+    EXPECT_EQ(response.ErrorText(), "");
+}
+
+TEST_F(CurlHttpClientTest, BinaryAnswerArrivesByteForByte) {
+    Outcome& outcome = Send(HttpRequest::Get(server_.Url("/bytes")));
+    ASSERT_TRUE(Await(outcome));
+    EXPECT_EQ(outcome.response->body, HttpTestServer::kBytes);
+    EXPECT_EQ(outcome.response->headers.Get("Content-Type"), "image/png");
+}
+
+TEST_F(CurlHttpClientTest, PostDeliversBodyAndHeaders) {
+    const std::string body = std::string("{\"FBid\":\"12\0ab\"}", 16);
+    HttpRequest request = HttpRequest::Post(server_.Url("/echo"), body, "application/json");
+    request.headers.Add("X-Custom", "custom value");
+    Outcome& outcome = Send(std::move(request));
+    ASSERT_TRUE(Await(outcome));
+
+    const std::vector<HttpTestServer::Received> received = server_.ReceivedRequests();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].method, "POST");
+    EXPECT_EQ(received[0].body, body);
+    EXPECT_EQ(received[0].headers.find("X-Custom")->second, "custom value");
+    EXPECT_EQ(received[0].headers.find("Content-Type")->second, "application/json");
+    // The upload is sent at once rather than after a "100 Continue" round trip.
+    EXPECT_EQ(received[0].headers.count("Expect"), 0u);
+
+    EXPECT_EQ(outcome.response->statusCode, 201);
+    EXPECT_EQ(outcome.response->body, body);
+    EXPECT_EQ(outcome.response->headers.Get("X-Echo-Custom"), "custom value");
+}
+
+TEST_F(CurlHttpClientTest, StatusCodesPassThroughAsAnswers) {
+    struct Case {
+        int status;
+        bool succeeded;
+        std::string errorText;
+    };
+    const std::vector<Case> cases = {
+        {200, true, ""},
+        {204, true, ""},
+        {404, false, "HTTP 404 Not Found"},
+        {500, false, "HTTP 500 Internal Server Error"},
+        {503, false, "HTTP 503 Service Unavailable"},
+    };
+    for (const Case& expected : cases) {
+        SCOPED_TRACE(expected.status);
+        Outcome& outcome = Send(HttpRequest::Get(server_.Url("/status/" + std::to_string(expected.status))));
+        ASSERT_TRUE(Await(outcome));
+        const HttpResponse& response = *outcome.response;
+        EXPECT_TRUE(response.Answered());
+        EXPECT_EQ(response.statusCode, expected.status);
+        EXPECT_EQ(response.Succeeded(), expected.succeeded);
+        EXPECT_EQ(response.ErrorText(), expected.errorText);
+    }
+}
+
+TEST_F(CurlHttpClientTest, TransportFailuresNameTheirCause) {
+    RefusingPort refusing;
+    Outcome& refused = Send(HttpRequest::Get(fmt::format("http://127.0.0.1:{}/", refusing.Port())));
+
+    HttpRequest slow = HttpRequest::Get(server_.Url("/hold"));
+    slow.timeout = std::chrono::milliseconds(200);
+    Outcome& timedOut = Send(std::move(slow));
+
+    Outcome& unsupported = Send(HttpRequest::Get("ftp://127.0.0.1/file"));
+
+    for (Outcome* outcome : {&refused, &timedOut, &unsupported}) {
+        ASSERT_TRUE(Await(*outcome));
+        EXPECT_FALSE(outcome->response->Answered());
+        EXPECT_EQ(outcome->response->statusCode, 0);
+        EXPECT_EQ(outcome->response->ErrorText(), outcome->response->transportError);
+    }
+    EXPECT_EQ(refused.response->transportError,
+              fmt::format("connection refused by 127.0.0.1 port {}", refusing.Port()));
+    EXPECT_EQ(timedOut.response->transportError, "timed out after 0.2 s");
+    EXPECT_NE(unsupported.response->transportError.find("ftp"), std::string::npos)
+        << unsupported.response->transportError;
+}
+
+TEST_F(CurlHttpClientTest, ManyTransfersRunSideBySideAndEachCompletesOnce) {
+    // Held requests show that one slow answer does not hold up the others on the worker.
+    Outcome& held = Send(HttpRequest::Get(server_.Url("/hold")));
+    ASSERT_TRUE(server_.WaitForHeld(1));
+    std::vector<Outcome*> quick;
+    for (int index = 0; index < 20; ++index) {
+        quick.push_back(&Send(HttpRequest::Get(server_.Url("/text"))));
+    }
+    ASSERT_TRUE(DrainUntil(queue_, [&] {
+        return std::all_of(quick.begin(), quick.end(),
+                           [](const Outcome* outcome) { return outcome->Done(); });
+    }));
+    EXPECT_FALSE(held.Done());
+    server_.ReleaseHeld();
+    ASSERT_TRUE(Await(held));
+    EXPECT_EQ(held.response->body, "released");
+    queue_.Drain();
+    for (const auto& outcome : outcomes_) {
+        EXPECT_EQ(outcome->calls, 1);
+    }
+}
+
+TEST_F(CurlHttpClientTest, RequestWaitingForAFreeConnectionStillTimesOut) {
+    // Every connection the client allows to one host is held by the server.
+    for (long index = 0; index < CurlHttpClient::kConnectionsPerHost; ++index) {
+        Send(HttpRequest::Get(server_.Url("/hold")));
+    }
+    ASSERT_TRUE(server_.WaitForHeld(static_cast<int>(CurlHttpClient::kConnectionsPerHost)));
+    HttpRequest waiting = HttpRequest::Get(server_.Url("/text"));
+    waiting.timeout = std::chrono::milliseconds(200);
+    Outcome& outcome = Send(std::move(waiting));
+    ASSERT_TRUE(Await(outcome));
+    EXPECT_EQ(outcome.response->transportError, "timed out after 0.2 s");
+    EXPECT_EQ(server_.ReceivedRequests().size(), static_cast<size_t>(CurlHttpClient::kConnectionsPerHost));
+}
+
+TEST_F(CurlHttpClientTest, CancelledRequestNeverCallsBack) {
+    // In flight: the transfer is abandoned while the server still holds it.
+    Outcome& inFlight = Send(HttpRequest::Get(server_.Url("/hold")));
+    ASSERT_TRUE(server_.WaitForHeld(1));
+    handles_.back().Cancel();
+
+    // Answered and queued, but not yet delivered.
+    Outcome& queued = Send(HttpRequest::Get(server_.Url("/text")));
+    ASSERT_TRUE(WaitUntilPosted(queue_));
+    handles_.back().Cancel();
+
+    // Cancelled at once, before the worker took it.
+    Outcome& immediately = Send(HttpRequest::Get(server_.Url("/text")));
+    handles_.back().Cancel();
+
+    server_.ReleaseHeld();
+    Outcome& later = Send(HttpRequest::Get(server_.Url("/text")));
+    ASSERT_TRUE(Await(later));
+    ASSERT_TRUE(DrainUntil(queue_, [&] { return server_.HeldFinished() == 1; }));
+    queue_.Drain();
+
+    EXPECT_EQ(inFlight.calls, 0);
+    EXPECT_EQ(queued.calls, 0);
+    EXPECT_EQ(immediately.calls, 0);
+
+    // Cancelling again, after completion or on an empty handle changes nothing.
+    handles_.back().Cancel();
+    handles_.front().Cancel();
+    HttpRequestHandle().Cancel();
+    EXPECT_EQ(later.calls, 1);
+}
+
+TEST_F(CurlHttpClientTest, DestroyingTheClientAbandonsTransfersInFlight) {
+    for (int index = 0; index < 3; ++index) {
+        Send(HttpRequest::Get(server_.Url("/hold")));
+    }
+    ASSERT_TRUE(server_.WaitForHeld(3));
+    Outcome& answered = Send(HttpRequest::Get(server_.Url("/text")));
+    ASSERT_TRUE(WaitUntilPosted(queue_));
+
+    client_.reset();
+    // The destructor returned while the server still holds every request: it waited for no answer.
+    EXPECT_EQ(server_.HeldFinished(), 0);
+
+    server_.ReleaseHeld();
+    queue_.Drain();
+    for (const auto& outcome : outcomes_) {
+        EXPECT_EQ(outcome->calls, 0);
+    }
+    EXPECT_FALSE(answered.Done());
+    // Handles outlive the client harmlessly.
+    for (HttpRequestHandle& handle : handles_) {
+        handle.Cancel();
+    }
+}
+
+TEST_F(CurlHttpClientTest, CompletionMaySendAgainOrDestroyTheClient) {
+    Outcome second;
+    bool firstCalled = false;
+    handles_.push_back(client_->Send(HttpRequest::Get(server_.Url("/text")), [&](HttpResponse) {
+        firstCalled = true;
+        handles_.push_back(client_->Send(HttpRequest::Get(server_.Url("/bytes")), second.Completion()));
+    }));
+    ASSERT_TRUE(DrainUntil(queue_, [&] { return second.Done(); }));
+    EXPECT_TRUE(firstCalled);
+    EXPECT_EQ(second.response->body, HttpTestServer::kBytes);
+
+    Outcome& last = Send(HttpRequest::Get(server_.Url("/hold")));
+    ASSERT_TRUE(server_.WaitForHeld(1));
+    bool destroyed = false;
+    handles_.push_back(client_->Send(HttpRequest::Get(server_.Url("/text")), [&](HttpResponse) {
+        client_.reset();
+        destroyed = true;
+    }));
+    ASSERT_TRUE(DrainUntil(queue_, [&] { return destroyed; }));
+    server_.ReleaseHeld();
+    queue_.Drain();
+    EXPECT_FALSE(last.Done());
+}
+
+}  // namespace
+}  // namespace platform::net

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/display/Screen.h"
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
 #include "platform/ui/CanvasGroup.h"
@@ -82,6 +83,14 @@ EventSystem& EventSystem::Of(World& world) {
     return world.AddSystem<EventSystem>(world);
 }
 
+ScreenMapping EventSystem::mapping() const {
+    ScreenMapping current = scaling;
+    if (const auto* device = world_->GetSystem<display::Screen>()) {
+        current.screenSize = device->size();
+    }
+    return current;
+}
+
 void EventSystem::PointerDown(Vector2 screenPosition, int pointerId) {
     queue_.push_back({Kind::Down, screenPosition, pointerId});
 }
@@ -105,7 +114,7 @@ GameObject* EventSystem::Press(const GameObject& target) {
         log::Warning("Cannot press {}: it is not an active screen rectangle", target.name());
         return nullptr;
     }
-    GameObject* clicked = Tap(screen.WorldToScreen(rect->worldRect().center()));
+    GameObject* clicked = Tap(mapping().WorldToScreen(rect->worldRect().center()));
     // Autoplay reads this when a tap went somewhere else: something covers the target, or it is off.
     bool reached =
         clicked && (clicked == &target || clicked->IsDescendantOf(target) || target.IsDescendantOf(*clicked));
@@ -156,10 +165,11 @@ void EventSystem::SceneUnloading(World& /*world*/) {
 }
 
 GameObject* EventSystem::Deliver(const Pending& event) {
+    const ScreenMapping current = mapping();
     PointerEventData data;
     data.pointerId = event.pointerId;
     data.position = event.position;
-    data.worldPosition = screen.ScreenToWorld(event.position);
+    data.worldPosition = current.ScreenToWorld(event.position);
     data.hit = Raycast(data.worldPosition);
     switch (event.kind) {
         case Kind::Down:
@@ -167,7 +177,7 @@ GameObject* EventSystem::Deliver(const Pending& event) {
                 // A new touch on a pointer that never ended: end the old one where it was.
                 PointerEventData ending = data;
                 ending.worldPosition = it->second.lastWorldPosition;
-                ending.position = screen.WorldToScreen(ending.worldPosition);
+                ending.position = current.WorldToScreen(ending.worldPosition);
                 ending.hit = Raycast(ending.worldPosition);
                 Up(ending);
             }

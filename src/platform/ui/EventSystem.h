@@ -32,7 +32,11 @@ class EventSystem : public EngineSystem {
     explicit EventSystem(World& world) : world_(&world) {}
     static EventSystem& Of(World& world);
 
-    ScreenMapping screen;
+    // How the canvas is scaled to the screen. Its screen size is the world's display::Screen when
+    // the world has one (the window layer keeps that up to date), else the size set here.
+    ScreenMapping scaling;
+    ScreenMapping mapping() const;
+    // In pixels.
     float dragThreshold = 10;
 
     void PointerDown(Vector2 screenPosition, int pointerId = 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/display/Screen.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiScene.h"
@@ -139,6 +140,14 @@ TEST(ScreenMappingTest, ScalesTheReferenceCanvasToTheScreen) {
     mapping.matchWidthOrHeight = 1;
     EXPECT_FLOAT_EQ(mapping.scaleFactor(), 1.f);
     EXPECT_EQ(mapping.canvasSize(), Vector2(2160, 1920));
+}
+
+TEST(ScreenMappingTest, TouchesAreMappedWithTheDeviceScreenSize) {
+    UiScene scene;
+    scene.world.AddSystem<display::Screen>().SetResolution(540, 960);
+    Button& button = scene.MakeButton("Play", scene.canvas, {100, 0});
+    EXPECT_EQ(scene.events.Tap({270 + 50, 480}), &button.gameObject());  // 50 pixels are 100 units
+    EXPECT_EQ(scene.events.Tap({270 + 120, 480}), nullptr);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ struct UiScene {
         return object.AddComponent<Button>();
     }
 
-    Vector2 Screen(Vector2 worldPosition) const { return events.screen.WorldToScreen(worldPosition); }
+    Vector2 Screen(Vector2 worldPosition) const { return events.mapping().WorldToScreen(worldPosition); }
     GameObject* TapAt(Vector2 worldPosition) { return events.Tap(Screen(worldPosition)); }
 
     World world;

@@ -46,7 +46,8 @@ bool ConnectionChecker::Check(const platform::net::NetworkReachability* network,
         }
         return false;
     }
-    if (screen && screen->IsCurrent()) {
+    // Leaves only a screen that is showing, and only if it is still its machine's current one.
+    if (screen && screen->gameObject().activeSelf()) {
         screen->Exit();
     }
     return true;

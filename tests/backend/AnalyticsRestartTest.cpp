@@ -82,6 +82,8 @@ TEST(AnalyticsRestartTest, EventsRecordedWhileTheBackendIsDownReachItOnceAfterAR
         // The app is closed with the backend still down.
     }
     EXPECT_TRUE(taken.empty());
+    // Tearing a world down whole leaves no dangling client behind.
+    EXPECT_EQ(AWS::Instance, nullptr);
 
     {
         AppRun run(file, taken, now);

@@ -1,13 +1,21 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 namespace backend {
 
-// The remote game status. Only what the loading gate reads is here so far; the status check fills
-// the rest in.
+// The remote status and configuration, as far as other components read it.
 class GameStatusChecker {
   public:
-    // The remote configuration says the game is live and this version needs no update.
     static inline bool gameUp = false;
+    // The version of the backend functions to call; empty until a configuration has arrived.
+    static inline std::string AwsQualifier;
+    static inline int32_t EntitiesCompletedEventCap = 0;
+    static inline bool SendAdjustEvents = false;
+    static inline bool UseAdTriggers = false;
+    static inline bool InReview = false;
+    static inline bool AllowAppleLogin = false;
 };
 
 }  // namespace backend

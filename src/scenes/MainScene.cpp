@@ -4,6 +4,10 @@
 #include "app/loading/LoadingSpinnerController.h"
 #include "app/loading/RestartScene.h"
 #include "backend/AWS.h"
+#include "backend/ConnectionChecker.h"
+#include "backend/CurrentTime.h"
+#include "backend/GameStatusChecker.h"
+#include "platform/cloud/LambdaInvokeClient.h"
 #include "platform/engine/StateMachine.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Slider.h"
@@ -100,6 +104,32 @@ void BuildMainScene(World& world, app::GameServices& services) {
     auto& aws = systems.AddComponent<backend::AWS>();
     aws.preferences = &services.preferences();
     aws.deviceServices = &services.device();
+    aws.lambdaClientFactory =
+        [&services, &world](
+            backend::AWS::CredentialsSource /*credentials*/,
+            const std::string& /*region*/) -> std::shared_ptr<platform::cloud::CloudFunctionClient> {
+        if (services.addresses().functions.empty()) {
+            return nullptr;  // every call then fails with its own "network error: " text
+        }
+        return std::make_shared<platform::cloud::LambdaInvokeClient>(services.http(), world.mainThreadQueue(),
+                                                                     services.addresses().functions);
+    };
+
+    auto& status = systems.AddComponent<backend::GameStatusChecker>();
+    status._configURL = services.addresses().configuration;
+    status._serversDown = *popups.serversDown;
+    status._updateVersion = *popups.updateRequired;
+    status.appVersion = services.appVersion();
+    status.http = &services.http();
+    status.reachability = &services.reachability();
+
+    auto& clock = systems.AddComponent<backend::CurrentTime>();
+    clock._timeURL = services.addresses().time;
+    clock.http = &services.http();
+
+    auto& connection = systems.AddComponent<backend::ConnectionChecker>();
+    connection._offlineScreen = *popups.offline;
+    connection.reachability = &services.reachability();
 
     auto& restart = systems.AddComponent<app::RestartScene>();
     popups.restart->onClick.AddListener(restart, [target = platform::Ref<app::RestartScene>(restart)] {

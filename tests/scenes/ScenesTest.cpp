@@ -40,14 +40,16 @@ class ScenesTest : public ::testing::Test {
     ScenesTest() {
         SetReadiness(false, false, false);
         auto paths = platform::AppPaths::Create(folder.Path(), folder.Path());
+        auto scripted = std::make_unique<platform::net::ScriptedHttpClient>(world.mainThreadQueue());
+        http = scripted.get();
         services = std::make_unique<app::GameServices>(app::GameServices::Parts{
             .paths = std::move(paths).value(),
             .preferences = std::make_unique<platform::MemoryPreferenceStore>(),
-            .http = std::make_unique<platform::net::ScriptedHttpClient>(world.mainThreadQueue()),
+            .http = std::move(scripted),
             .reachability = std::make_unique<platform::net::ScriptedNetworkReachability>(),
             .device = std::make_unique<platform::device::ScriptedDeviceServices>(),
             .addresses = app::BackendAddresses::FromBase("http://127.0.0.1:9"),
-            .appVersion = "1.0.0",
+            .appVersion = "2.0.1",
             .headless = true,
         });
         RegisterScenes(world, *services);
@@ -78,6 +80,7 @@ class ScenesTest : public ::testing::Test {
 
     platform::storage_test::TemporaryFolder folder;
     platform::World world;
+    platform::net::ScriptedHttpClient* http = nullptr;
     std::unique_ptr<app::GameServices> services;
 };
 
@@ -93,6 +96,10 @@ TEST_F(ScenesTest, SplashGivesWayToTheLoadingScreenOnceTheLogoHasPlayed) {
     EXPECT_EQ(Get("MainCanvas/Screens").GetComponent<platform::StateMachine>()->currentState(),
               &Get("MainCanvas/Screens/Menu"));
     EXPECT_EQ(Get("MainCanvas/Popups").GetComponent<platform::StateMachine>()->currentState(), nullptr);
+    // The status check and the clock were given the addresses and the version of this run.
+    EXPECT_GE(http->CountRequestsTo("http://127.0.0.1:9/config/config2.0.1.json"), 1u);
+    EXPECT_EQ(http->CountRequestsTo("http://127.0.0.1:9/live/time"), 1u);
+
     for (const char* screen : {"ServersDown", "UpdateRequired", "Offline"}) {
         SCOPED_TRACE(screen);
         platform::GameObject* state = Get("MainCanvas/Popups").FindChild(screen);

@@ -147,9 +147,11 @@ int main(int argc, char** argv) {
                              {.pacing = headless ? platform::Pacing::Virtual : platform::Pacing::RealTime,
                               .maxFrames = frames,
                               .pump = {},
-                              .stopRequested = [] {
-                                  return stopSignal != 0;
-                              }});
+                              .stopRequested = [] { return stopSignal != 0; },
+                              .waitingOnOutside =
+                                  [&services] {
+                                      return (*services)->http().RequestsInFlight() > 0;
+                                  }});
     int64_t ran = loop.Run();
     // Components go first, while the adapters they were given still work; the adapters then stop
     // their workers while the World's queue, which they post to, is still there.

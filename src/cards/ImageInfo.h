@@ -14,7 +14,7 @@ class ImageInfo : public platform::Behaviour<ImageInfo> {
     // The name of the picture the row shows; stops and payline comparisons use it.
     std::string nameImage;
 
-    // Shows the symbol's picture on the row.
+    // Shows the symbol's picture on the row's image.
     void Initialise(const RowInformation& symbol);
 };
 

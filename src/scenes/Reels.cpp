@@ -4,6 +4,7 @@
 #include "cards/ImageInfo.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/ui/Image.h"
 
 namespace scenes {
 namespace {
@@ -24,6 +25,8 @@ GameObject& RowTemplate(platform::World& world, const std::string& name) {
     rect.SetPivot({0.5f, 1});
     rect.SetSizeDelta({reel::kWidth, static_cast<float>(cards::SlotSpinner::kRowPitch)});
     AddTrigger(row);
+    // Rows are looked at, never touched.
+    row.AddComponent<platform::ui::Image>().raycastTarget = false;
     row.AddComponent<cards::ImageInfo>();
     return row;
 }

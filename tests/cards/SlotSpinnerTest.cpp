@@ -13,6 +13,7 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsSystem2D.h"
 #include "platform/random/Random.h"
+#include "platform/ui/Image.h"
 #include "scenes/Reels.h"
 #include "scenes/SceneCatalog.h"
 
@@ -132,6 +133,7 @@ TEST_F(SlotSpinnerTest, EightSymbolsMakeElevenRowsWhoseStopsPutEachNamedRowOnThe
         const size_t symbol = row < 8 ? row : row - 8;  // the last three rows repeat the first three
         EXPECT_EQ(RowInfo(reel, row).nameImage, rows[symbol].rowImage);
         EXPECT_EQ(RowInfo(reel, row).info, rows[symbol]);
+        EXPECT_EQ(strip.GetChild(row)->GetComponent<platform::ui::Image>()->sprite, rows[symbol].rowImage);
         EXPECT_EQ(strip.GetChild(row)->GetComponent<BottomReset>() != nullptr, row == 1) << "the restart row";
     }
     const std::vector<std::string>& names = reel.spinner->rowSpritesNames;

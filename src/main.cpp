@@ -8,11 +8,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/values/ValueAssets.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
 #include "platform/storage/AppPaths.h"
+#include "platform/storage/SqlitePreferenceStore.h"
 #include "scenes/SceneCatalog.h"
 
 namespace {
@@ -74,6 +76,11 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
+
+    // The shared values outlive every scene: they are loaded before the world exists and unloaded
+    // after it has shut down.
+    platform::SqlitePreferenceStore preferences(paths->PreferencesFile());
+    app::ValueAssets values(preferences);
 
     platform::World world;
     scenes::RegisterScenes(world);

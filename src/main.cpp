@@ -9,9 +9,11 @@
 #include <CLI/CLI.hpp>
 
 #include "app/values/ValueAssets.h"
+#include "platform/display/Screen.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
+#include "platform/physics/PhysicsSystem2D.h"
 #include "platform/random/Random.h"
 #include "platform/storage/AppPaths.h"
 #include "platform/storage/SqlitePreferenceStore.h"
@@ -83,6 +85,8 @@ int main(int argc, char** argv) {
     app::ValueAssets values(preferences);
 
     platform::World world;
+    world.AddSystem<platform::display::Screen>();
+    world.AddSystem<platform::physics::PhysicsSystem2D>();
     scenes::RegisterScenes(world);
     platform::log::Info("Tarrowin {} starting ({}), data in {}", TARROWIN_APP_VERSION,
                         headless ? "headless" : "windowed", paths->DataFolder().string());

@@ -17,6 +17,7 @@
 #include "platform/random/Random.h"
 #include "platform/storage/AppPaths.h"
 #include "platform/storage/SqlitePreferenceStore.h"
+#include "platform/ui/EventSystem.h"
 #include "scenes/SceneCatalog.h"
 
 namespace {
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     platform::World world;
     world.AddSystem<platform::display::Screen>();
     world.AddSystem<platform::physics::PhysicsSystem2D>();
+    platform::ui::EventSystem::Of(world);
     scenes::RegisterScenes(world);
     platform::log::Info("Tarrowin {} starting ({}), data in {}", TARROWIN_APP_VERSION,
                         headless ? "headless" : "windowed", paths->DataFolder().string());

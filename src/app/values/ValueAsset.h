@@ -29,7 +29,7 @@ class ValueAsset : public platform::EngineObject {
     T StartingValue{};
     // The value while not persisting. Writing it directly bypasses OnChange.
     T _runtimeValue{};
-    // A copy of the value after the last assignment, for inspection only.
+    // A copy of the value after the last assignment, for viewing only; the game never reads it.
     T CurrentValue{};
 
     ValueAsset(const ValueAsset&) = delete;

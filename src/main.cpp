@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "app/BackendAddresses.h"
 #include "app/ClientSettings.h"
 #include "app/GameServices.h"
+#include "app/values/ValueAssets.h"
 #include "platform/display/Screen.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/World.h"
@@ -136,6 +138,9 @@ int main(int argc, char** argv) {
         std::cerr << "tarrowin: " << services.error().message << "\n";
         return 1;
     }
+    // The shared values outlive every scene: they are loaded before the first scene and unloaded
+    // after the world has shut down.
+    auto values = std::make_unique<app::ValueAssets>((*services)->preferences());
     scenes::RegisterScenes(world, **services);
     if (!headless) {
         // Until the window arrives the game keeps real time without one.
@@ -147,13 +152,16 @@ int main(int argc, char** argv) {
                              {.pacing = headless ? platform::Pacing::Virtual : platform::Pacing::RealTime,
                               .maxFrames = frames,
                               .pump = {},
-                              .stopRequested = [] {
-                                  return stopSignal != 0;
-                              }});
+                              .stopRequested = [] { return stopSignal != 0; },
+                              .waitingOnOutside =
+                                  [&services] {
+                                      return (*services)->http().RequestsInFlight() > 0;
+                                  }});
     int64_t ran = loop.Run();
     // Components go first, while the adapters they were given still work; the adapters then stop
     // their workers while the World's queue, which they post to, is still there.
     world.Shutdown();
+    values.reset();
     services.value().reset();
     platform::log::Info("Tarrowin stopped after {} frames", ran);
     return 0;

@@ -1,0 +1,197 @@
+#include "server/CardStore.h"
+
+#include "server/PlayerStore.h"
+#include "server/Query.h"
+
+namespace server {
+namespace {
+
+constexpr const char* kCardColumns =
+    "SELECT c.id, c.position, c.machine_name, c.main_prize, c.jackpot_claimed, "
+    "(SELECT COUNT(*) FROM spins s WHERE s.card_id = c.id), "
+    "(SELECT COUNT(*) FROM spins s WHERE s.card_id = c.id AND s.claimed = 1), "
+    "(SELECT MIN(spin_index) FROM spins s WHERE s.card_id = c.id AND s.win_type = 3) FROM cards c ";
+
+CardStore::Card ReadCard(const Query& query) {
+    CardStore::Card card;
+    card.id = query.Int(0);
+    card.position = query.Int(1);
+    card.machineName = query.Text(2);
+    card.mainPrize = query.Int(3);
+    card.jackpotClaimed = query.Int(4) != 0;
+    card.spinCount = query.Int(5);
+    card.claimedCount = query.Int(6);
+    if (!query.IsNull(7)) {
+        card.jackpotSpin = query.Int(7);
+    }
+    return card;
+}
+
+}  // namespace
+
+void CardStore::Clear(int64_t playerId) {
+    Query(database_, "DELETE FROM spins WHERE card_id IN (SELECT id FROM cards WHERE player_id = ?1)",
+          playerId)
+        .Run();
+    Query(database_, "DELETE FROM cards WHERE player_id = ?1", playerId).Run();
+    Query(database_, "DELETE FROM win_sequence WHERE player_id = ?1", playerId).Run();
+}
+
+void CardStore::Add(int64_t playerId, const CardCatalog::Card& card,
+                    const std::vector<CardDealer::Spin>& spins) {
+    int64_t position = 0;
+    {
+        Query next(database_, "SELECT COALESCE(MAX(position) + 1, 0) FROM cards WHERE player_id = ?1",
+                   playerId);
+        if (next.Next()) {
+            position = next.Int(0);
+        }
+    }
+    Query(database_,
+          "INSERT INTO cards (player_id, position, machine_name, main_prize, machine_colour, stand_colour, "
+          "file_name) "
+          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+          playerId, position, card.machineName, card.mainPrize, card.machineColourHex, card.standColourHex,
+          card.fileName)
+        .Run();
+    const int64_t cardId = database_.LastInsertId();
+    for (size_t i = 0; i < spins.size(); ++i) {
+        Query(database_, "INSERT INTO spins (card_id, spin_index, win_type, amount) VALUES (?1, ?2, ?3, ?4)",
+              cardId, static_cast<int64_t>(i), spins[i].winType, spins[i].amount)
+            .Run();
+    }
+}
+
+void CardStore::Remove(int64_t cardId) {
+    Query(database_, "DELETE FROM spins WHERE card_id = ?1", cardId).Run();
+    Query(database_, "DELETE FROM cards WHERE id = ?1", cardId).Run();
+}
+
+std::vector<CardStore::Card> CardStore::Cards(int64_t playerId) {
+    std::vector<Card> cards;
+    Query query(database_, std::string(kCardColumns) + "WHERE c.player_id = ?1 ORDER BY c.position",
+                playerId);
+    while (query.Next()) {
+        cards.push_back(ReadCard(query));
+    }
+    return cards;
+}
+
+std::optional<CardStore::Card> CardStore::Find(int64_t playerId, std::string_view machineName) {
+    Query query(database_, std::string(kCardColumns) + "WHERE c.player_id = ?1 AND c.machine_name = ?2",
+                playerId, machineName);
+    if (!query.Next()) {
+        return std::nullopt;
+    }
+    return ReadCard(query);
+}
+
+std::optional<CardStore::StoredSpin> CardStore::Spin(int64_t cardId, int64_t index) {
+    Query query(database_,
+                "SELECT win_type, amount, claimed FROM spins WHERE card_id = ?1 AND spin_index = ?2", cardId,
+                index);
+    if (!query.Next()) {
+        return std::nullopt;
+    }
+    return StoredSpin{static_cast<int>(query.Int(0)), query.Real(1), query.Int(2) != 0};
+}
+
+void CardStore::MarkClaimed(int64_t cardId, int64_t index) {
+    Query(database_, "UPDATE spins SET claimed = 1 WHERE card_id = ?1 AND spin_index = ?2", cardId, index)
+        .Run();
+}
+
+void CardStore::MarkJackpotClaimed(int64_t cardId) {
+    Query(database_, "UPDATE cards SET jackpot_claimed = 1 WHERE id = ?1", cardId).Run();
+}
+
+std::optional<int64_t> CardStore::ScheduledMoneyCents(int64_t playerId, int64_t spinNumber) {
+    Query query(database_, "SELECT amount_cents FROM win_sequence WHERE player_id = ?1 AND spin_number = ?2",
+                playerId, spinNumber);
+    if (!query.Next()) {
+        return std::nullopt;
+    }
+    return query.Int(0);
+}
+
+std::set<int64_t> CardStore::ScheduledSpinNumbers(int64_t playerId) {
+    std::set<int64_t> numbers;
+    Query query(database_, "SELECT spin_number FROM win_sequence WHERE player_id = ?1", playerId);
+    while (query.Next()) {
+        numbers.insert(query.Int(0));
+    }
+    return numbers;
+}
+
+void CardStore::Schedule(int64_t playerId, const std::vector<CardDealer::MoneyWin>& wins) {
+    for (const auto& win : wins) {
+        Query(database_,
+              "INSERT INTO win_sequence (player_id, spin_number, amount_cents) VALUES (?1, ?2, ?3)", playerId,
+              win.spinNumber, win.cents)
+            .Run();
+    }
+}
+
+void CardStore::DropScheduledBefore(int64_t playerId, int64_t spinNumber) {
+    Query(database_, "DELETE FROM win_sequence WHERE player_id = ?1 AND spin_number < ?2", playerId,
+          spinNumber)
+        .Run();
+}
+
+int64_t CardStore::OpenSpins(int64_t playerId) {
+    int64_t open = 0;
+    for (const auto& card : Cards(playerId)) {
+        if (!card.IsComplete()) {
+            open += card.spinCount - card.claimedCount;
+        }
+    }
+    return open;
+}
+
+nlohmann::json CardStore::Machines(int64_t playerId) {
+    nlohmann::json machines = nlohmann::json::array();
+    Query cards(
+        database_,
+        "SELECT id, machine_name, main_prize, jackpot_claimed, machine_colour, stand_colour, file_name "
+        "FROM cards WHERE player_id = ?1 ORDER BY position",
+        playerId);
+    while (cards.Next()) {
+        nlohmann::json outcomes = nlohmann::json::array();
+        int64_t claimed = 0;
+        {
+            Query spins(database_,
+                        "SELECT win_type, amount, claimed FROM spins WHERE card_id = ?1 ORDER BY spin_index",
+                        cards.Int(0));
+            while (spins.Next()) {
+                const bool isClaimed = spins.Int(2) != 0;
+                claimed += isClaimed ? 1 : 0;
+                outcomes.push_back(
+                    {{"amount", spins.Real(1)}, {"isClaimed", isClaimed}, {"winType", spins.Int(0)}});
+            }
+        }
+        const bool complete = cards.Int(3) != 0 || claimed == static_cast<int64_t>(outcomes.size());
+        machines.push_back({{"machineName", cards.Text(1)},
+                            {"isComplete", complete},
+                            {"spinsDoneOnMachine", claimed},
+                            {"mainPrize", cards.Int(2)},
+                            {"outcomes", std::move(outcomes)},
+                            {"slotMachineColourHex", cards.Text(4)},
+                            {"slotBtnStandColourHex", cards.Text(5)},
+                            {"fileName", cards.Text(6)}});
+    }
+    return machines;
+}
+
+nlohmann::json CardStore::WinSequence(int64_t playerId) {
+    nlohmann::json sequence = nlohmann::json::array();
+    Query query(
+        database_,
+        "SELECT spin_number, amount_cents FROM win_sequence WHERE player_id = ?1 ORDER BY spin_number",
+        playerId);
+    while (query.Next()) {
+        sequence.push_back({{"amount", MoneyFromCents(query.Int(1))}, {"spinNumber", query.Int(0)}});
+    }
+    return sequence;
+}
+
+}  // namespace server

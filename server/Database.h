@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace server {
+
+// One SQLite connection with its prepared statements. Not thread-safe: the transaction runner's
+// thread is the only one that touches it once the server is up. Failures throw DatabaseError with
+// SQLite's message and the statement.
+class Database {
+  public:
+    // Opens or creates the file (its folder must exist), in WAL mode with full syncs: a commit that
+    // returned survives a power cut, and group commit pays for that (see TransactionRunner).
+    Database(const std::filesystem::path& file, std::chrono::milliseconds busyTimeout);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Runs SQL without parameters (schema, pragmas, transaction control), every statement in it.
+    void Execute(std::string_view sql);
+
+    // The prepared statement for this text, prepared on first use and kept for the connection's life.
+    sqlite3_stmt* Prepared(std::string_view sql);
+
+    int64_t LastInsertId() const;
+    int Changes() const;
+    std::string Message() const;
+
+    const std::filesystem::path& File() const { return file_; }
+
+  private:
+    struct Close {
+        void operator()(sqlite3* database) const;
+    };
+    struct Finalize {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+
+    std::filesystem::path file_;
+    std::unique_ptr<sqlite3, Close> connection_;
+    // Finalized before the connection closes (declared after it).
+    std::unordered_map<std::string, std::unique_ptr<sqlite3_stmt, Finalize>> statements_;
+};
+
+}  // namespace server

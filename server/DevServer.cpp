@@ -164,7 +164,7 @@ void DevServer::AddRoutes() {
                    HandleInvoke(request, response);
                });
 
-    http_.Get(R"(/config/([^/]*))", [this](const httplib::Request& request, httplib::Response& response) {
+    http_.Get(R"(/config/(.*))", [this](const httplib::Request& request, httplib::Response& response) {
         const std::string name = request.matches[1];
         if (!IsPlainFileName(name) || !name.starts_with("config") || !name.ends_with(".json")) {
             SetPlainError(response, 400,

@@ -95,6 +95,9 @@ platform::Result<std::unique_ptr<DevServer>> DevServer::Start(ServerOptions opti
             "cannot listen on {}:{} (is the port in use, or the host not an address of this machine?)", host,
             server->options_.port)};
     }
+    if (!http.WidenBacklog()) {
+        platform::log::Warning("server - could not lengthen the queue of waiting connections");
+    }
     server->listener_ = std::thread([raw = server.get()] { raw->http_.listen_after_bind(); });
     // A stop() issued before the accept loop runs would be lost, so wait until it does.
     const auto deadline = std::chrono::steady_clock::now() + kStartWatchdog;

@@ -8,6 +8,7 @@
 
 #include "platform/core/Result.h"
 #include "server/Backend.h"
+#include "server/HttpServer.h"
 #include "server/ServerOptions.h"
 
 namespace server {
@@ -52,7 +53,7 @@ class DevServer {
 
     ServerOptions options_;
     std::unique_ptr<Backend> backend_;
-    httplib::Server http_;
+    HttpServer http_;
     int port_ = 0;
     std::thread listener_;
 };

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <barrier>
 #include <fstream>
 #include <string>
@@ -228,6 +229,73 @@ TEST_F(DevServerTest, EightThreadsClaimingTheSameSpinAreAllAnsweredAndPaidOnce) 
     const auto after = nlohmann::json::parse(Invoke("korvane-dev-getState", {{"FBid", kPlayer}})->body);
     EXPECT_EQ(after["coins"], static_cast<int>(amount));
     EXPECT_EQ(after["spinsDone"], 1);
+}
+
+// Players play their cards from several connections each, so claims race, repeat and arrive out of
+// order; afterwards every balance is what its claimed spins paid and equals its ledger.
+TEST_F(DevServerTest, TheLedgerMatchesTheBalancesAfterAConcurrentRun) {
+    Start(TestSettings({}, {{"tokenWinsPerCard", 4}, {"jackpotChance", 0.5}, {"moneyWinsPerCard", 0}}));
+    constexpr int kPlayers = 6;
+    constexpr int kThreadsPerPlayer = 4;
+    std::vector<nlohmann::json> states;
+    for (int p = 0; p < kPlayers; ++p) {
+        const std::string id = "device-run-" + std::to_string(p);
+        ASSERT_TRUE(Invoke("Korvane_InitCheck", {{"FBid", id}, {"guest", true}}));
+        auto state = Invoke("korvane-dev-getState", {{"FBid", id}});
+        ASSERT_TRUE(state);
+        states.push_back(nlohmann::json::parse(state->body));
+    }
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int p = 0; p < kPlayers; ++p) {
+        for (int t = 0; t < kThreadsPerPlayer; ++t) {
+            threads.emplace_back([&, p, t] {
+                auto client = Client();
+                const auto& machines = states[static_cast<size_t>(p)]["state"]["machines"];
+                // Each thread walks the spins from a different starting card and direction.
+                for (size_t m = 0; m < machines.size(); ++m) {
+                    const auto& machine = machines[(m + static_cast<size_t>(t)) % machines.size()];
+                    const auto& outcomes = machine["outcomes"];
+                    for (size_t k = 0; k < outcomes.size(); ++k) {
+                        const size_t i = t % 2 == 0 ? k : outcomes.size() - 1 - k;
+                        const nlohmann::json claim{{"FBid", "device-run-" + std::to_string(p)},
+                                                   {"machineName", machine["machineName"]},
+                                                   {"machineSpinNumber", i},
+                                                   {"winType", outcomes[i]["winType"]},
+                                                   {"amount", AmountText(outcomes[i]["amount"])}};
+                        auto result = client.Post(FunctionPath("Korvane-ClaimRewards").c_str(), claim.dump(),
+                                                  "application/json");
+                        // Spins after a claimed jackpot are refused as function errors; nothing else fails.
+                        if (!result || result->status != 200) {
+                            ++failures;
+                        }
+                    }
+                }
+            });
+        }
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(LedgerMismatches(server_->backend()), "");
+    for (int p = 0; p < kPlayers; ++p) {
+        const auto after = nlohmann::json::parse(
+            Invoke("korvane-dev-getState", {{"FBid", "device-run-" + std::to_string(p)}})->body);
+        int coins = 0;
+        int claimed = 0;
+        for (const auto& machine : after["state"]["machines"]) {
+            EXPECT_TRUE(machine["isComplete"].get<bool>());
+            for (const auto& outcome : machine["outcomes"]) {
+                if (outcome["isClaimed"].get<bool>()) {
+                    ++claimed;
+                    coins += outcome["winType"] == 1 ? static_cast<int>(outcome["amount"].get<double>()) : 0;
+                }
+            }
+        }
+        EXPECT_EQ(after["coins"], coins);
+        EXPECT_EQ(after["spinsDone"], claimed);
+    }
 }
 
 }  // namespace

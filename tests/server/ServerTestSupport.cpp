@@ -97,8 +97,12 @@ nlohmann::json BackendTest::Claim(const std::string& id, const std::string& mach
 }
 
 std::string BackendTest::LedgerMismatches() {
+    return testing::LedgerMismatches(*backend_);
+}
+
+std::string LedgerMismatches(Backend& backend) {
     std::string mismatches;
-    const auto read = backend_->Inspect([&](Database& database) {
+    const auto read = backend.Inspect([&](Database& database) {
         Query query(
             database,
             "SELECT p.user_id, p.coins, p.money_cents, "

@@ -82,6 +82,9 @@ class BackendTest : public ::testing::Test {
     std::unique_ptr<Backend> backend_;
 };
 
+// Per player and asset, the stored balance against the sum of the ledger; empty when they agree.
+std::string LedgerMismatches(Backend& backend);
+
 // The spin's amount as the client writes it.
 std::string AmountText(double amount);
 

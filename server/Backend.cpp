@@ -77,6 +77,7 @@ Backend::~Backend() {
 }
 
 void Backend::Stop() {
+    checkpointer_.reset();
     if (runner_) {
         runner_->Stop();
     }

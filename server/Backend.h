@@ -19,6 +19,7 @@
 #include "server/RefreshSchedule.h"
 #include "server/ServerSettings.h"
 #include "server/TransactionRunner.h"
+#include "server/WalCheckpointer.h"
 
 namespace server {
 
@@ -40,6 +41,7 @@ class Backend {
         // Dealing is repeatable with a seed.
         std::optional<uint32_t> seed;
         std::chrono::milliseconds busyTimeout{5000};
+        Durability durability = Durability::PowerLoss;
         // How long a call may wait for the transaction thread before it fails.
         std::chrono::milliseconds queueTimeout{10000};
     };
@@ -89,6 +91,7 @@ class Backend {
     platform::Random random_;
     FunctionTable functions_;
     std::unique_ptr<TransactionRunner> runner_;
+    std::unique_ptr<WalCheckpointer> checkpointer_;
 };
 
 }  // namespace server

@@ -153,7 +153,7 @@ nlohmann::json ClaimRewards(CallContext& call, const Payload& payload) {
     const Player player = call.players.Require(userId);
     CardStore cards(call.database);
 
-    const auto card = cards.Find(player.id, machineName);
+    const auto card = cards.FindForClaim(player.id, machineName, spinIndex);
     if (!card) {
         std::string names;
         for (const auto& current : cards.Cards(player.id)) {
@@ -163,14 +163,14 @@ nlohmann::json ClaimRewards(CallContext& call, const Payload& payload) {
                               fmt::format("no card '{}' in the player's current cards ({})", machineName,
                                           names.empty() ? "none; fetch the state first" : names));
     }
-    if (spinIndex < 0 || spinIndex >= card->spinCount) {
+    if (!card->spin) {
         throw FunctionFailure(
             error_type::kNotFound,
             fmt::format("machineSpinNumber {} is outside the card '{}', which has {} spins (0 to {})",
                         spinIndex, machineName, card->spinCount, card->spinCount - 1));
     }
-    const auto spin = cards.Spin(card->id, spinIndex);
-    if (spin->claimed) {
+    const auto& spin = *card->spin;
+    if (spin.claimed) {
         // A replay (a retry whose first answer was lost) pays nothing again.
         return call.players.WalletAndTotalCardsPlayed(player.id);
     }
@@ -181,7 +181,9 @@ nlohmann::json ClaimRewards(CallContext& call, const Payload& payload) {
                         machineName, *card->jackpotSpin, spinIndex));
     }
 
-    const std::string detail = fmt::format("{} spin {}", machineName, spinIndex);
+    int64_t coins = 0;
+    int64_t cents = 0;
+    const char* reason = "spin";
     if (winType == win_type::kMoney) {
         const auto scheduled = cards.ScheduledMoneyCents(player.id, player.spinsDone);
         if (!scheduled) {
@@ -189,8 +191,8 @@ nlohmann::json ClaimRewards(CallContext& call, const Payload& payload) {
                 error_type::kClaimMismatch,
                 fmt::format("winType 2 (money) is not scheduled at spin count {}; spin {} of '{}' "
                             "was dealt winType {} ({}) with amount {}",
-                            player.spinsDone, spinIndex, machineName, spin->winType,
-                            WinTypeName(spin->winType), AmountText(spin->amount)));
+                            player.spinsDone, spinIndex, machineName, spin.winType, WinTypeName(spin.winType),
+                            AmountText(spin.amount)));
         }
         if (!SameAmount(amount, MoneyFromCents(*scheduled))) {
             throw FunctionFailure(
@@ -198,28 +200,29 @@ nlohmann::json ClaimRewards(CallContext& call, const Payload& payload) {
                 fmt::format("amount {} does not match the money win of {} scheduled at spin count {}",
                             AmountText(amount), AmountText(MoneyFromCents(*scheduled)), player.spinsDone));
         }
-        call.players.Credit(player.id, Asset::Money, *scheduled, "money win", detail, call.nowMs);
+        cents = *scheduled;
+        reason = "money win";
     } else {
-        if (winType != spin->winType || !SameAmount(amount, spin->amount)) {
+        if (winType != spin.winType || !SameAmount(amount, spin.amount)) {
             throw FunctionFailure(
                 error_type::kClaimMismatch,
                 fmt::format("spin {} of '{}' was dealt winType {} ({}) with amount {}, not winType "
                             "{} with amount {}",
-                            spinIndex, machineName, spin->winType, WinTypeName(spin->winType),
-                            AmountText(spin->amount), winType, AmountText(amount)));
+                            spinIndex, machineName, spin.winType, WinTypeName(spin.winType),
+                            AmountText(spin.amount), winType, AmountText(amount)));
         }
         if (winType == win_type::kTokens) {
-            call.players.Credit(player.id, Asset::Coins, std::llround(spin->amount), "token win", detail,
-                                call.nowMs);
+            coins = std::llround(spin.amount);
+            reason = "token win";
         } else if (winType == win_type::kJackpot) {
-            call.players.Credit(player.id, Asset::Money, card->mainPrize * 100, "jackpot", detail,
-                                call.nowMs);
-            cards.MarkJackpotClaimed(card->id);
+            cents = card->mainPrize * 100;
+            reason = "jackpot";
+            cards.MarkJackpotClaimed(card->cardId);
         }
     }
-    cards.MarkClaimed(card->id, spinIndex);
-    Query(call.database, "UPDATE players SET spins_done = spins_done + 1 WHERE id = ?1", player.id).Run();
-    return call.players.WalletAndTotalCardsPlayed(player.id);
+    cards.MarkClaimed(card->cardId, spinIndex);
+    return call.players.RecordSpin(player.id, coins, cents, reason,
+                                   fmt::format("{} spin {}", machineName, spinIndex), call.nowMs);
 }
 
 }  // namespace

@@ -7,10 +7,8 @@ namespace server {
 namespace {
 
 constexpr const char* kCardColumns =
-    "SELECT c.id, c.position, c.machine_name, c.main_prize, c.jackpot_claimed, "
-    "(SELECT COUNT(*) FROM spins s WHERE s.card_id = c.id), "
-    "(SELECT COUNT(*) FROM spins s WHERE s.card_id = c.id AND s.claimed = 1), "
-    "(SELECT MIN(spin_index) FROM spins s WHERE s.card_id = c.id AND s.win_type = 3) FROM cards c ";
+    "SELECT c.id, c.position, c.machine_name, c.main_prize, c.jackpot_claimed, c.spin_count, "
+    "(SELECT COUNT(*) FROM spins s WHERE s.card_id = c.id AND s.claimed = 1), c.jackpot_spin FROM cards c ";
 
 CardStore::Card ReadCard(const Query& query) {
     CardStore::Card card;
@@ -47,12 +45,18 @@ void CardStore::Add(int64_t playerId, const CardCatalog::Card& card,
             position = next.Int(0);
         }
     }
+    std::optional<int64_t> jackpotSpin;
+    for (size_t i = 0; i < spins.size(); ++i) {
+        if (spins[i].winType == win_type::kJackpot && !jackpotSpin) {
+            jackpotSpin = static_cast<int64_t>(i);
+        }
+    }
     Query(database_,
           "INSERT INTO cards (player_id, position, machine_name, main_prize, machine_colour, stand_colour, "
-          "file_name) "
-          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+          "file_name, "
+          "spin_count, jackpot_spin) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
           playerId, position, card.machineName, card.mainPrize, card.machineColourHex, card.standColourHex,
-          card.fileName)
+          card.fileName, static_cast<int64_t>(spins.size()), jackpotSpin)
         .Run();
     const int64_t cardId = database_.LastInsertId();
     for (size_t i = 0; i < spins.size(); ++i) {
@@ -86,14 +90,29 @@ std::optional<CardStore::Card> CardStore::Find(int64_t playerId, std::string_vie
     return ReadCard(query);
 }
 
-std::optional<CardStore::StoredSpin> CardStore::Spin(int64_t cardId, int64_t index) {
-    Query query(database_,
-                "SELECT win_type, amount, claimed FROM spins WHERE card_id = ?1 AND spin_index = ?2", cardId,
-                index);
+std::optional<CardStore::ClaimTarget> CardStore::FindForClaim(int64_t playerId, std::string_view machineName,
+                                                              int64_t spinIndex) {
+    Query query(
+        database_,
+        "SELECT c.id, c.main_prize, c.jackpot_claimed, c.spin_count, c.jackpot_spin, s.win_type, s.amount, "
+        "s.claimed FROM cards c LEFT JOIN spins s ON s.card_id = c.id AND s.spin_index = ?3 "
+        "WHERE c.player_id = ?1 AND c.machine_name = ?2",
+        playerId, machineName, spinIndex);
     if (!query.Next()) {
         return std::nullopt;
     }
-    return StoredSpin{static_cast<int>(query.Int(0)), query.Real(1), query.Int(2) != 0};
+    ClaimTarget target;
+    target.cardId = query.Int(0);
+    target.mainPrize = query.Int(1);
+    target.jackpotClaimed = query.Int(2) != 0;
+    target.spinCount = query.Int(3);
+    if (!query.IsNull(4)) {
+        target.jackpotSpin = query.Int(4);
+    }
+    if (!query.IsNull(5)) {
+        target.spin = StoredSpin{static_cast<int>(query.Int(5)), query.Real(6), query.Int(7) != 0};
+    }
+    return target;
 }
 
 void CardStore::MarkClaimed(int64_t cardId, int64_t index) {

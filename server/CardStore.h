@@ -37,6 +37,17 @@ class CardStore {
         bool claimed = false;
     };
 
+    // A claim's card and spin, read together.
+    struct ClaimTarget {
+        int64_t cardId = 0;
+        int64_t mainPrize = 0;
+        bool jackpotClaimed = false;
+        int64_t spinCount = 0;
+        std::optional<int64_t> jackpotSpin;
+        // None when the index is outside the card.
+        std::optional<StoredSpin> spin;
+    };
+
     explicit CardStore(Database& database) : database_(database) {}
 
     // Forgets every card and scheduled money win of the player.
@@ -46,7 +57,8 @@ class CardStore {
 
     std::vector<Card> Cards(int64_t playerId);
     std::optional<Card> Find(int64_t playerId, std::string_view machineName);
-    std::optional<StoredSpin> Spin(int64_t cardId, int64_t index);
+    std::optional<ClaimTarget> FindForClaim(int64_t playerId, std::string_view machineName,
+                                            int64_t spinIndex);
     void MarkClaimed(int64_t cardId, int64_t index);
     void MarkJackpotClaimed(int64_t cardId);
 

@@ -16,7 +16,9 @@ void Database::Finalize::operator()(sqlite3_stmt* statement) const {
     sqlite3_finalize(statement);
 }
 
-Database::Database(const std::filesystem::path& file, std::chrono::milliseconds busyTimeout) : file_(file) {
+Database::Database(const std::filesystem::path& file, std::chrono::milliseconds busyTimeout,
+                   Durability durability, bool autoCheckpoint)
+    : file_(file) {
     sqlite3* opened = nullptr;
     const int result = sqlite3_open_v2(
         file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -32,8 +34,12 @@ Database::Database(const std::filesystem::path& file, std::chrono::milliseconds 
     // rather than fail the call.
     sqlite3_busy_timeout(opened, static_cast<int>(busyTimeout.count()));
     Execute("PRAGMA journal_mode = WAL");
-    Execute("PRAGMA synchronous = FULL");
+    Execute(durability == Durability::PowerLoss ? "PRAGMA synchronous = FULL"
+                                                : "PRAGMA synchronous = NORMAL");
     Execute("PRAGMA foreign_keys = ON");
+    if (!autoCheckpoint) {
+        Execute("PRAGMA wal_autocheckpoint = 0");
+    }
 }
 
 Database::~Database() {
@@ -51,10 +57,10 @@ void Database::Execute(std::string_view sql) {
 }
 
 sqlite3_stmt* Database::Prepared(std::string_view sql) {
-    std::string key(sql);
-    if (auto found = statements_.find(key); found != statements_.end()) {
+    if (auto found = statements_.find(sql); found != statements_.end()) {
         return found->second.get();
     }
+    std::string key(sql);
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v3(connection_.get(), key.c_str(), static_cast<int>(key.size()),
                            SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {

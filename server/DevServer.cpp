@@ -73,7 +73,8 @@ platform::Result<std::unique_ptr<DevServer>> DevServer::Start(ServerOptions opti
                                   .settingsFile = options.settingsFile,
                                   .cardsFile = options.cardsFile,
                                   .clock = options.clock,
-                                  .seed = options.seed});
+                                  .seed = options.seed,
+                                  .durability = options.durability});
     if (!backend) {
         return backend.error();
     }

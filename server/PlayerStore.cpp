@@ -87,6 +87,34 @@ void PlayerStore::Credit(int64_t playerId, Asset asset, int64_t delta, std::stri
         .Run();
 }
 
+nlohmann::json PlayerStore::RecordSpin(int64_t playerId, int64_t coins, int64_t cents,
+                                       std::string_view reason, std::string_view detail, int64_t nowMs) {
+    nlohmann::json wallet;
+    {
+        Query query(database_,
+                    "UPDATE players SET spins_done = spins_done + 1, coins = coins + ?2, money_cents = "
+                    "money_cents + ?3 "
+                    "WHERE id = ?1 RETURNING spins_done, coins, money_cents",
+                    playerId, coins, cents);
+        if (!query.Next()) {
+            throw FunctionFailure(error_type::kInternal, "the player vanished during the call");
+        }
+        wallet = {
+            {"spinsDone", query.Int(0)}, {"coins", query.Int(1)}, {"money", MoneyFromCents(query.Int(2))}};
+        query.Run();
+    }
+    for (const auto& [asset, delta] : {std::pair{"coins", coins}, std::pair{"money_cents", cents}}) {
+        if (delta != 0) {
+            Query(database_,
+                  "INSERT INTO ledger (player_id, asset, delta, reason, detail, created_at) "
+                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                  playerId, asset, delta, reason, detail, nowMs)
+                .Run();
+        }
+    }
+    return wallet;
+}
+
 nlohmann::json PlayerStore::WalletAndTotalCardsPlayed(int64_t playerId) {
     Query query(database_, "SELECT spins_done, coins, money_cents FROM players WHERE id = ?1", playerId);
     if (!query.Next()) {

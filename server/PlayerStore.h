@@ -49,6 +49,11 @@ class PlayerStore {
     void Credit(int64_t playerId, Asset asset, int64_t delta, std::string_view reason,
                 std::string_view detail, int64_t nowMs);
 
+    // Counts one more spin and pays its win (`coins` tokens, `cents` hundredths of money, either or
+    // both 0), with a ledger row for each payment; answers the wallet after it.
+    nlohmann::json RecordSpin(int64_t playerId, int64_t coins, int64_t cents, std::string_view reason,
+                              std::string_view detail, int64_t nowMs);
+
     // {"spinsDone", "coins", "money"} of the player as stored now.
     nlohmann::json WalletAndTotalCardsPlayed(int64_t playerId);
 

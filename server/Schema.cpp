@@ -49,6 +49,9 @@ constexpr std::array kSteps = {
         machine_colour TEXT NOT NULL,
         stand_colour TEXT NOT NULL,
         file_name TEXT NOT NULL,
+        spin_count INTEGER NOT NULL,
+        -- the dealt jackpot's spin; NULL when the card has none
+        jackpot_spin INTEGER,
         jackpot_claimed INTEGER NOT NULL DEFAULT 0,
         UNIQUE (player_id, position)
     );

@@ -24,6 +24,7 @@ struct ServerOptions {
     std::filesystem::path cardsFile;
     // Also serves the operator addresses under /dev/.
     bool devMode = false;
+    Durability durability = Durability::PowerLoss;
 
     Backend::Clock clock = [] {
         return std::chrono::system_clock::now();

@@ -1,6 +1,8 @@
 #include "server/TransactionRunner.h"
 
+#include <atomic>
 #include <exception>
+#include <semaphore>
 #include <utility>
 
 #include "platform/log/Log.h"
@@ -13,10 +15,18 @@ struct TransactionRunner::Job {
     enum class State { Queued, Running, Finished, Abandoned };
 
     Work work;
-    std::mutex mutex;
-    std::condition_variable changed;
-    State state = State::Queued;
+    std::atomic<State> state{State::Queued};
     Outcome outcome;
+    // Released once the outcome is set. A semaphore rather than a condition variable: waking a
+    // condition's waiter can hold the notifying thread until the waiter runs, and the runner wakes a
+    // whole batch of callers between two commits.
+    std::binary_semaphore finished{0};
+
+    // Queued -> to; false when the caller gave up first (or the runner took it).
+    bool Claim(State to) {
+        State expected = State::Queued;
+        return state.compare_exchange_strong(expected, to);
+    }
 };
 
 TransactionRunner::TransactionRunner(std::unique_ptr<Database> database, size_t maxBatch)
@@ -40,16 +50,17 @@ TransactionRunner::Outcome TransactionRunner::Run(Work work, std::chrono::millis
     }
     wake_.notify_one();
 
-    std::unique_lock lock(job->mutex);
-    if (!job->changed.wait_for(lock, queueTimeout, [&] { return job->state != Job::State::Queued; })) {
-        // Not started: the runner skips it, so the work's captures may go out of scope now.
-        job->state = Job::State::Abandoned;
-        return {
-            Outcome::Kind::Failed, "",
-            "the database did not reach this call within " + std::to_string(queueTimeout.count()) + " ms"};
+    if (!job->finished.try_acquire_for(queueTimeout)) {
+        if (job->Claim(Job::State::Abandoned)) {
+            // Never started: the runner skips it, so the work's captures may go out of scope now.
+            return {Outcome::Kind::Failed, "",
+                    "the database did not reach this call within " + std::to_string(queueTimeout.count()) +
+                        " ms"};
+        }
+        // Started: a running call ends (its statements wait at most the busy timeout).
+        job->finished.acquire();
     }
-    job->changed.wait(lock, [&] { return job->state == Job::State::Finished; });
-    return job->outcome;
+    return std::move(job->outcome);
 }
 
 void TransactionRunner::Stop() {
@@ -69,9 +80,8 @@ void TransactionRunner::Stop() {
         std::lock_guard lock(mutex_);
         left.swap(queue_);
     }
-    for (auto& job : left) {
-        Finish(*job, {Outcome::Kind::Failed, "", "the server is stopping"});
-    }
+    std::vector<std::shared_ptr<Job>> jobs(left.begin(), left.end());
+    Finish(jobs, std::vector<Outcome>(jobs.size(), {Outcome::Kind::Failed, "", "the server is stopping"}));
 }
 
 void TransactionRunner::Loop() {
@@ -93,37 +103,33 @@ void TransactionRunner::Loop() {
     }
 }
 
-void TransactionRunner::Finish(Job& job, Outcome outcome) {
-    {
-        std::lock_guard lock(job.mutex);
-        if (job.state == Job::State::Abandoned) {
-            return;
+void TransactionRunner::Finish(const std::vector<std::shared_ptr<Job>>& jobs, std::vector<Outcome> outcomes) {
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        Job& job = *jobs[i];
+        // Jobs that never ran are claimed here; an abandoned one has no caller left.
+        if (job.state == Job::State::Running || job.Claim(Job::State::Running)) {
+            job.outcome = std::move(outcomes[i]);
+            job.state = Job::State::Finished;
+            job.finished.release();
         }
-        job.outcome = std::move(outcome);
-        job.state = Job::State::Finished;
     }
-    job.changed.notify_all();
 }
 
 void TransactionRunner::RunBatch(std::deque<std::shared_ptr<Job>>& batch) {
-    std::deque<std::shared_ptr<Job>> running;
+    std::vector<std::shared_ptr<Job>> running;
     for (auto& job : batch) {
-        std::lock_guard lock(job->mutex);
-        if (job->state == Job::State::Queued) {
-            job->state = Job::State::Running;
+        if (job->Claim(Job::State::Running)) {
             running.push_back(job);
         }
     }
     if (running.empty()) {
         return;
     }
-    // Each job notifies only when the batch is over, so a failed commit can still change its answer.
+    // Callers hear only when the batch is over, so a failed commit can still change their answers.
     std::vector<Outcome> outcomes(running.size());
     Database& database = *database_;
     auto failAll = [&](const std::string& message) {
-        for (size_t i = 0; i < running.size(); ++i) {
-            Finish(*running[i], {Outcome::Kind::Failed, "", message});
-        }
+        Finish(running, std::vector<Outcome>(running.size(), {Outcome::Kind::Failed, "", message}));
     };
 
     try {
@@ -166,9 +172,7 @@ void TransactionRunner::RunBatch(std::deque<std::shared_ptr<Job>>& batch) {
         return;
     }
 
-    for (size_t i = 0; i < running.size(); ++i) {
-        Finish(*running[i], std::move(outcomes[i]));
-    }
+    Finish(running, std::move(outcomes));
 }
 
 }  // namespace server

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "server/Database.h"
 
@@ -56,7 +57,8 @@ class TransactionRunner {
 
     void Loop();
     void RunBatch(std::deque<std::shared_ptr<Job>>& batch);
-    void Finish(Job& job, Outcome outcome);
+    // Answers the jobs with one wake-up for all their callers.
+    void Finish(const std::vector<std::shared_ptr<Job>>& jobs, std::vector<Outcome> outcomes);
 
     std::unique_ptr<Database> database_;
     size_t maxBatch_;
@@ -65,6 +67,7 @@ class TransactionRunner {
     std::condition_variable wake_;
     std::deque<std::shared_ptr<Job>> queue_;
     bool stopping_ = false;
+
     std::thread thread_;
 };
 

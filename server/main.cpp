@@ -61,10 +61,18 @@ int main(int argc, char** argv) {
                    "Card definitions the server deals from (the client's cards.json)")
         ->type_name("FILE")
         ->capture_default_str();
+    std::string syncMode = "full";
+    app.add_option("--sync", syncMode,
+                   "full: an answered call survives a power cut (a disk sync per group of calls); normal: it "
+                   "survives the server being killed but not a power cut, without the syncs")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"full", "normal"}));
     app.add_flag(
         "--dev-mode", options.devMode,
         "Also serve operator addresses: GET /dev/events?user=ID&limit=N lists recorded analytics events");
     CLI11_PARSE(app, argc, argv);
+    options.durability =
+        syncMode == "full" ? server::Durability::PowerLoss : server::Durability::ProcessCrash;
 
     platform::log::SetTerminal(true);
     auto server = server::DevServer::Start(options);

@@ -9,6 +9,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/log/Log.h"
 #include "server/DevServer.h"
 #include "server/ServerTestSupport.h"
 
@@ -176,6 +177,32 @@ TEST_F(DevServerTest, TheWebResourcesAnswerAsTheClientReadsThem) {
         result = client.Get(refused);
         ASSERT_TRUE(result);
         EXPECT_EQ(result->status, 400) << refused;
+    }
+}
+
+TEST_F(DevServerTest, EachCallLogsOneLineWithoutIdsOrAddressesInTheClear) {
+    const std::string player = "fb-1234567890";
+    const std::string address = "jane.doe@example.com";
+    ASSERT_TRUE(Invoke("Korvane_InitCheck", {{"FBid", player}, {"guest", false}}));
+    platform::log::Capture capture;
+    ASSERT_TRUE(
+        Invoke("Korvane_GetSetUserEmail", {{"FBid", player}, {"operation", "set"}, {"arg", address}}));
+    ASSERT_TRUE(
+        Invoke("Korvane_GetSetUserEmail", {{"FBid", player}, {"operation", "set"}, {"arg", "jane@"}}));
+    ASSERT_TRUE(Invoke("Korvane_SavePushToken", {{"FBid", player}, {"pushToken", "secret-push-token"}}));
+
+    const auto lines = capture.Texts();
+    ASSERT_EQ(capture.Count("server - Korvane_GetSetUserEmail player fb…90(13) ok "), 1u);
+    EXPECT_EQ(
+        capture.Count("server - Korvane_GetSetUserEmail player fb…90(13) function error InvalidPayload"), 1u);
+    EXPECT_EQ(capture.Count("server - Korvane_SavePushToken player fb…90(13) ok "), 1u);
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.find(player), std::string::npos) << line;
+        EXPECT_EQ(line.find("jane"), std::string::npos) << line;
+        EXPECT_EQ(line.find("secret-push-token"), std::string::npos) << line;
+        if (line.find("player") != std::string::npos) {
+            EXPECT_NE(line.find(" ms"), std::string::npos) << line;
+        }
     }
 }
 

@@ -102,7 +102,8 @@ void AddExtraCards(CallContext& call, CardStore& cards, const Player& player) {
 
 nlohmann::json GetState(CallContext& call, const Payload& payload) {
     const auto userId = payload.Text("FBid");
-    payload.OptionalFlag("guest", false);
+    // Read only to refuse a wrong type; the player's kind was fixed by the init check.
+    (void)payload.OptionalFlag("guest", false);
     const bool extraCards = payload.OptionalFlag("getExtraCards", false);
     Player player = call.players.Require(userId);
     CardStore cards(call.database);

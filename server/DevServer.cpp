@@ -1,5 +1,7 @@
 #include "server/DevServer.h"
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -154,6 +156,13 @@ platform::Status DevServer::PrepareFolders() {
 
 void DevServer::AddRoutes() {
     http_.set_tcp_nodelay(true);
+    // The library's default also sets SO_REUSEPORT, with which a second server on the same port
+    // starts without complaint and the kernel splits the connections between two databases.
+    // SO_REUSEADDR alone still lets a restarted server take its port back at once.
+    http_.set_socket_options([](socket_t socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     http_.set_payload_max_length(options_.maxPayloadBytes);
     http_.set_keep_alive_max_count(100000);
     // An idle kept-alive connection holds a worker thread; let it go soon.

@@ -110,10 +110,9 @@ platform::Result<FunctionAddress> ParseFunctionAddress(std::string_view label,
         return platform::Error{fmt::format("the function name '{}' ends in ':' without a qualifier", label)};
     }
     if (hasSuffix && !queryQualifier.empty() && suffix != queryQualifier) {
-        return platform::Error{
-            fmt::format("The derived qualifier from the function name ('{}') does not match the specified "
-                        "qualifier ('{}').",
-                        suffix, queryQualifier)};
+        return platform::Error{fmt::format(
+            "The qualifier in the function name ('{}') does not match the Qualifier parameter ('{}')", suffix,
+            queryQualifier)};
     }
     return FunctionAddress{std::string(name), std::string(hasSuffix ? suffix : queryQualifier)};
 }

@@ -1,6 +1,7 @@
 #include <atomic>
 #include <barrier>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,7 +89,7 @@ TEST_F(DevServerTest, StatusCodesAndHeadersFollowTheFunctionServiceProtocol) {
          "InvalidParameterValueException", false, "'functionName'"},
         {"two different qualifiers", FunctionPath("Korvane_InitCheck:live") + "?Qualifier=dev", "{}",
          "application/json", 400, "InvalidParameterValueException", false,
-         "does not match the specified qualifier"},
+         "does not match the Qualifier parameter"},
     };
     auto client = Client();
     for (const auto& tested : cases) {
@@ -203,6 +204,53 @@ TEST_F(DevServerTest, EachCallLogsOneLineWithoutIdsOrAddressesInTheClear) {
         if (line.find("player") != std::string::npos) {
             EXPECT_NE(line.find(" ms"), std::string::npos) << line;
         }
+    }
+}
+
+TEST_F(DevServerTest, ARestartKeepsThePlayersAndTheirCards) {
+    auto first = Invoke("Korvane_InitCheck", {{"FBid", kPlayer}, {"guest", true}});
+    ASSERT_TRUE(first);
+    const auto state = Invoke("korvane-dev-getState", {{"FBid", kPlayer}});
+    ASSERT_TRUE(state);
+    server_->Stop();
+    auto options = TestServerOptions(folder_, clock_);
+    std::filesystem::remove(options.settingsFile);  // the settings are written anew; the database stays
+    auto restarted = DevServer::Start(options);
+    ASSERT_TRUE(restarted.ok()) << restarted.error().message;
+    server_ = std::move(restarted).value();
+    EXPECT_EQ(nlohmann::json::parse(Invoke("Korvane_InitCheck", {{"FBid", kPlayer}})->body)["DBID"],
+              nlohmann::json::parse(first->body)["DBID"]);
+    EXPECT_EQ(Invoke("korvane-dev-getState", {{"FBid", kPlayer}})->body, state->body);
+}
+
+TEST_F(DevServerTest, StartFailsWithAMessageWhenItCannotServe) {
+    const struct {
+        const char* what;
+        std::function<void(ServerOptions&)> change;
+        std::string expected;
+    } cases[] = {
+        {"a port in use", [&](ServerOptions& options) { options.port = server_->Port(); },
+         "cannot listen on"},
+        {"settings that are not JSON",
+         [&](ServerOptions& options) { std::ofstream(options.settingsFile) << "{ not json"; },
+         "not valid JSON"},
+        {"no card definitions",
+         [&](ServerOptions& options) { options.cardsFile = folder_.path() / "none.json"; },
+         "cannot read the card definitions"},
+        {"more cards per deal than definitions",
+         [&](ServerOptions& options) {
+             std::ofstream(options.settingsFile) << TestSettings({{"dailyRefreshAmounts", 20}}).dump();
+         },
+         "defines only"},
+    };
+    for (const auto& tested : cases) {
+        TemporaryFolder other;
+        auto options = TestServerOptions(other, clock_);
+        tested.change(options);
+        auto started = DevServer::Start(options);
+        ASSERT_FALSE(started.ok()) << tested.what;
+        EXPECT_NE(started.error().message.find(tested.expected), std::string::npos)
+            << tested.what << ": " << started.error().message;
     }
 }
 

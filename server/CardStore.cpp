@@ -8,7 +8,7 @@ namespace {
 
 constexpr const char* kCardColumns =
     "SELECT c.id, c.position, c.machine_name, c.main_prize, c.jackpot_claimed, c.spin_count, "
-    "(SELECT COUNT(*) FROM spins s WHERE s.card_id = c.id AND s.claimed = 1), c.jackpot_spin FROM cards c ";
+    "length(c.claimed) - length(replace(c.claimed, '1', '')), c.jackpot_spin FROM cards c ";
 
 CardStore::Card ReadCard(const Query& query) {
     CardStore::Card card;
@@ -54,9 +54,9 @@ void CardStore::Add(int64_t playerId, const CardCatalog::Card& card,
     Query(database_,
           "INSERT INTO cards (player_id, position, machine_name, main_prize, machine_colour, stand_colour, "
           "file_name, "
-          "spin_count, jackpot_spin) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+          "spin_count, jackpot_spin, claimed) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
           playerId, position, card.machineName, card.mainPrize, card.machineColourHex, card.standColourHex,
-          card.fileName, static_cast<int64_t>(spins.size()), jackpotSpin)
+          card.fileName, static_cast<int64_t>(spins.size()), jackpotSpin, std::string(spins.size(), '0'))
         .Run();
     const int64_t cardId = database_.LastInsertId();
     for (size_t i = 0; i < spins.size(); ++i) {
@@ -95,7 +95,8 @@ std::optional<CardStore::ClaimTarget> CardStore::FindForClaim(int64_t playerId, 
     Query query(
         database_,
         "SELECT c.id, c.main_prize, c.jackpot_claimed, c.spin_count, c.jackpot_spin, s.win_type, s.amount, "
-        "s.claimed FROM cards c LEFT JOIN spins s ON s.card_id = c.id AND s.spin_index = ?3 "
+        "substr(c.claimed, ?3 + 1, 1) = '1' FROM cards c LEFT JOIN spins s ON s.card_id = c.id AND "
+        "s.spin_index = ?3 "
         "WHERE c.player_id = ?1 AND c.machine_name = ?2",
         playerId, machineName, spinIndex);
     if (!query.Next()) {
@@ -116,7 +117,9 @@ std::optional<CardStore::ClaimTarget> CardStore::FindForClaim(int64_t playerId, 
 }
 
 void CardStore::MarkClaimed(int64_t cardId, int64_t index) {
-    Query(database_, "UPDATE spins SET claimed = 1 WHERE card_id = ?1 AND spin_index = ?2", cardId, index)
+    Query(database_,
+          "UPDATE cards SET claimed = substr(claimed, 1, ?2) || '1' || substr(claimed, ?2 + 2) WHERE id = ?1",
+          cardId, index)
         .Run();
 }
 
@@ -169,23 +172,26 @@ int64_t CardStore::OpenSpins(int64_t playerId) {
 
 nlohmann::json CardStore::Machines(int64_t playerId) {
     nlohmann::json machines = nlohmann::json::array();
-    Query cards(
-        database_,
-        "SELECT id, machine_name, main_prize, jackpot_claimed, machine_colour, stand_colour, file_name "
-        "FROM cards WHERE player_id = ?1 ORDER BY position",
-        playerId);
+    Query cards(database_,
+                "SELECT id, machine_name, main_prize, jackpot_claimed, machine_colour, stand_colour, "
+                "file_name, claimed "
+                "FROM cards WHERE player_id = ?1 ORDER BY position",
+                playerId);
     while (cards.Next()) {
         nlohmann::json outcomes = nlohmann::json::array();
+        const std::string claimedSpins = cards.Text(7);
         int64_t claimed = 0;
         {
-            Query spins(database_,
-                        "SELECT win_type, amount, claimed FROM spins WHERE card_id = ?1 ORDER BY spin_index",
-                        cards.Int(0));
+            Query spins(
+                database_,
+                "SELECT spin_index, win_type, amount FROM spins WHERE card_id = ?1 ORDER BY spin_index",
+                cards.Int(0));
             while (spins.Next()) {
-                const bool isClaimed = spins.Int(2) != 0;
+                const auto index = static_cast<size_t>(spins.Int(0));
+                const bool isClaimed = index < claimedSpins.size() && claimedSpins[index] == '1';
                 claimed += isClaimed ? 1 : 0;
                 outcomes.push_back(
-                    {{"amount", spins.Real(1)}, {"isClaimed", isClaimed}, {"winType", spins.Int(0)}});
+                    {{"amount", spins.Real(2)}, {"isClaimed", isClaimed}, {"winType", spins.Int(1)}});
             }
         }
         const bool complete = cards.Int(3) != 0 || claimed == static_cast<int64_t>(outcomes.size());

@@ -53,6 +53,9 @@ constexpr std::array kSteps = {
         -- the dealt jackpot's spin; NULL when the card has none
         jackpot_spin INTEGER,
         jackpot_claimed INTEGER NOT NULL DEFAULT 0,
+        -- one character per spin, '1' once claimed: claims change this row only, so a batch of
+        -- claims dirties few pages and the dealt spins below are never written again
+        claimed TEXT NOT NULL,
         UNIQUE (player_id, position)
     );
     CREATE INDEX cards_by_name ON cards (player_id, machine_name);
@@ -61,7 +64,6 @@ constexpr std::array kSteps = {
         spin_index INTEGER NOT NULL,
         win_type INTEGER NOT NULL,
         amount REAL NOT NULL,
-        claimed INTEGER NOT NULL DEFAULT 0,
         PRIMARY KEY (card_id, spin_index)
     ) WITHOUT ROWID;
     CREATE TABLE win_sequence (

@@ -1,5 +1,7 @@
 #include "server/TransactionRunner.h"
 
+#include <pthread.h>
+
 #include <atomic>
 #include <exception>
 #include <semaphore>
@@ -31,7 +33,10 @@ struct TransactionRunner::Job {
 
 TransactionRunner::TransactionRunner(std::unique_ptr<Database> database, size_t maxBatch)
     : database_(std::move(database)), maxBatch_(maxBatch == 0 ? 1 : maxBatch) {
-    thread_ = std::thread([this] { Loop(); });
+    thread_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "tx-runner");
+        Loop();
+    });
 }
 
 TransactionRunner::~TransactionRunner() {

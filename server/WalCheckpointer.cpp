@@ -1,5 +1,6 @@
 #include "server/WalCheckpointer.h"
 
+#include <pthread.h>
 #include <sqlite3.h>
 
 #include "platform/log/Log.h"
@@ -8,7 +9,10 @@ namespace server {
 
 WalCheckpointer::WalCheckpointer(const std::filesystem::path& file, std::chrono::milliseconds interval)
     : interval_(interval) {
-    thread_ = std::thread([this, file] { Loop(file); });
+    thread_ = std::thread([this, file] {
+        pthread_setname_np(pthread_self(), "wal-checkpoint");
+        Loop(file);
+    });
 }
 
 WalCheckpointer::~WalCheckpointer() {

@@ -3,16 +3,24 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "app/BackendAddresses.h"
+#include "app/ClientSettings.h"
+#include "app/GameServices.h"
+#include "app/values/ValueAssets.h"
+#include "platform/display/Screen.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
+#include "platform/physics/PhysicsSystem2D.h"
 #include "platform/random/Random.h"
 #include "platform/storage/AppPaths.h"
+#include "platform/ui/EventSystem.h"
 #include "scenes/SceneCatalog.h"
 
 namespace {
@@ -27,13 +35,16 @@ void OnStopSignal(int /*signal*/) {
 
 int main(int argc, char** argv) {
     CLI::App app{"Tarrowin: deal the day's cards, spin the reels, win tokens and money."};
-    app.set_version_flag("--version", std::string(TARROWIN_APP_VERSION));
+    app.set_version_flag("--version", std::string(TARROWIN_APP_VERSION),
+                         "Print the version this build was made with and exit");
 
     bool headless = false;
     int64_t frames = 0;
     std::string dataFolder;
     bool verbose = false;
     std::optional<uint32_t> seed;
+    std::optional<std::string> backend;
+    std::string appVersion = TARROWIN_APP_VERSION;
     app.add_flag("--headless", headless,
                  "Run without a window, on a virtual clock that steps frames as fast as the machine allows");
     app.add_option("--frames", frames, "Stop after this many frames (0: run until the game quits or Ctrl-C)")
@@ -56,6 +67,34 @@ int main(int argc, char** argv) {
                    "Seed the game's random numbers (reel spins, shuffles) so that a run can be "
                    "repeated (default: a fresh seed each run)")
         ->type_name("N");
+    app.add_option(
+           "--backend", backend,
+           "Base address of the backend, e.g. http://127.0.0.1:8080: functions at URL, configuration "
+           "at URL/config/, server time at URL/live/time, geolocation at URL/live/geo, content at URL. "
+           "Replaces the \"backend\" entry of the settings file in the data folder; addresses the file "
+           "sets one by one still apply (default: none yet, and backend requests fail)")
+        ->type_name("URL")
+        ->check(CLI::Validator(
+            [](const std::string& text) -> std::string {
+                platform::Status valid = app::CheckServerAddress(text);
+                return valid ? "" : valid.error().message;
+            },
+            ""));
+    app.add_option(
+           "--app-version", appVersion,
+           "Version reported to the backend and used to pick the configuration file config{VERSION}.json "
+           "(default: this build's, " TARROWIN_APP_VERSION ")")
+        ->type_name("VERSION")
+        ->check(CLI::Validator(
+            [](const std::string& text) -> std::string {
+                const bool plain = !text.empty() && text.find_first_not_of(
+                                                        "0123456789"
+                                                        "abcdefghijklmnopqrstuvwxyz"
+                                                        "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                        "._-") == std::string::npos;
+                return plain ? "" : "expected letters, digits, '.', '_' or '-', not '" + text + "'";
+            },
+            ""));
     CLI11_PARSE(app, argc, argv);
 
     auto paths = platform::AppPaths::Create(
@@ -72,13 +111,37 @@ int main(int argc, char** argv) {
         platform::log::Info("Random numbers seeded with {}", *seed);
     }
 
+    const std::filesystem::path settingsFile = paths->DataFolder() / app::ClientSettings::kFileName;
+    auto settings = app::ClientSettings::Load(settingsFile);
+    auto addresses =
+        settings ? settings->Resolve(backend) : platform::Result<app::BackendAddresses>(settings.error());
+    if (!addresses) {
+        platform::log::Error("tarrowin: {}", addresses.error().message);
+        std::cerr << "tarrowin: " << addresses.error().message << "\n";
+        return 1;
+    }
+
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
     platform::World world;
-    scenes::RegisterScenes(world);
-    platform::log::Info("Tarrowin {} starting ({}), data in {}", TARROWIN_APP_VERSION,
+    world.AddSystem<platform::display::Screen>();
+    world.AddSystem<platform::physics::PhysicsSystem2D>();
+    platform::ui::EventSystem::Of(world);
+    platform::log::Info("Tarrowin {} starting ({}), data in {}", appVersion,
                         headless ? "headless" : "windowed", paths->DataFolder().string());
+    auto services = app::GameServices::Create(
+        *paths, {.addresses = std::move(addresses).value(), .appVersion = appVersion, .headless = headless},
+        world.mainThreadQueue());
+    if (!services) {
+        platform::log::Error("tarrowin: {}", services.error().message);
+        std::cerr << "tarrowin: " << services.error().message << "\n";
+        return 1;
+    }
+    // The shared values outlive every scene: they are loaded before the first scene and unloaded
+    // after the world has shut down.
+    auto values = std::make_unique<app::ValueAssets>((*services)->preferences());
+    scenes::RegisterScenes(world, **services);
     if (!headless) {
         // Until the window arrives the game keeps real time without one.
         platform::log::Warning("No window support in this build yet: running without a window in real time");
@@ -89,11 +152,17 @@ int main(int argc, char** argv) {
                              {.pacing = headless ? platform::Pacing::Virtual : platform::Pacing::RealTime,
                               .maxFrames = frames,
                               .pump = {},
-                              .stopRequested = [] {
-                                  return stopSignal != 0;
-                              }});
+                              .stopRequested = [] { return stopSignal != 0; },
+                              .waitingOnOutside =
+                                  [&services] {
+                                      return (*services)->http().RequestsInFlight() > 0;
+                                  }});
     int64_t ran = loop.Run();
+    // Components go first, while the adapters they were given still work; the adapters then stop
+    // their workers while the World's queue, which they post to, is still there.
     world.Shutdown();
+    values.reset();
+    services.value().reset();
     platform::log::Info("Tarrowin stopped after {} frames", ran);
     return 0;
 }

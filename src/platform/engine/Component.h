@@ -10,10 +10,14 @@
 
 namespace platform {
 
-class Collider2D;
 class Routine;
 class World;
 struct RoutineHandle;
+
+namespace physics {
+class Collider2D;
+class PhysicsSystem2D;
+}  // namespace physics
 
 // A behaviour on a screen object. The world calls the hooks in one fixed order (see World); every
 // hook defaults to empty and a subclass never has to call its base.
@@ -66,13 +70,15 @@ class Component : public EngineObject {
     virtual void OnApplicationFocus(bool /*hasFocus*/) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
-    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
-    virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
-    virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
+    // Trigger contacts reach every component of both objects, enabled or not.
+    virtual void OnTriggerEnter2D(physics::Collider2D& /*other*/) {}
+    virtual void OnTriggerStay2D(physics::Collider2D& /*other*/) {}
+    virtual void OnTriggerExit2D(physics::Collider2D& /*other*/) {}
 
   private:
     friend class World;
     friend class GameObject;
+    friend class physics::PhysicsSystem2D;
 
     GameObject* owner_ = nullptr;
     uint64_t creationOrder_ = 0;

@@ -134,6 +134,9 @@ inline auto WaitForSecondsRealtime(double seconds) {
     return detail::WaitAwaiter<wait::RealSeconds>{{seconds}};
 }
 // Checked once per coroutine pass.
+// g++ 12 destroys the temporaries of a co_await expression twice. A predicate whose captures own
+// something (a shared_ptr, a string) must be a named local before `co_await WaitUntil(predicate)`;
+// captures of pointers and references are safe to write inline.
 inline auto WaitUntil(std::function<bool()> ready) {
     return detail::WaitAwaiter<wait::Condition>{{std::move(ready)}};
 }

@@ -29,9 +29,7 @@ World::World() = default;
 
 World::~World() {
     // Tear down without hooks' surprises: systems first learn that the objects go away.
-    for (auto& system : systems_) {
-        system->SceneUnloading(*this);
-    }
+    ForEachSystem([&](EngineSystem& system) { system.SceneUnloading(*this); });
     routines_.StopAll();
     roots_.clear();
     graveyard_.clear();
@@ -227,6 +225,8 @@ void World::RunStarts() {
     while (!startQueue_.empty()) {
         std::vector<Ref<Component>> batch = std::move(startQueue_);
         startQueue_.clear();
+        // Components destroyed since they were queued may already be freed: drop them before sorting.
+        std::erase_if(batch, [](const Ref<Component>& ref) { return !ref; });
         std::stable_sort(batch.begin(), batch.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
             return a.GetUnchecked()->creationOrder_ < b.GetUnchecked()->creationOrder_;
         });
@@ -567,9 +567,7 @@ void World::LoadSceneNow(std::string_view name) {
 }
 
 void World::UnloadScene() {
-    for (auto& system : systems_) {
-        system->SceneUnloading(*this);
-    }
+    ForEachSystem([&](EngineSystem& system) { system.SceneUnloading(*this); });
     std::vector<Ref<GameObject>> doomed;
     for (const auto& root : roots_) {
         if (!root->keepOnLoad_) {
@@ -659,36 +657,24 @@ void World::Step(double realDelta) {
         time_.BeginFixedStep();
         routines_.BeginFixedStep();
         RunPhase(Phase::Fixed);
-        for (auto& system : systems_) {
-            system->FixedStep(*this);
-        }
+        ForEachSystem([&](EngineSystem& system) { system.FixedStep(*this); });
         routines_.RunPass(RoutinePass::Fixed);
         time_.EndFixedStep();
         FlushDestroys();
     }
 
     queue_.DeliverCollected();
-    for (auto& system : systems_) {
-        system->Input(*this);
-    }
+    ForEachSystem([&](EngineSystem& system) { system.Input(*this); });
     RunStarts();
     RunPhase(Phase::Update);
-    for (auto& system : systems_) {
-        system->Tweens(*this);
-    }
+    ForEachSystem([&](EngineSystem& system) { system.Tweens(*this); });
     routines_.RunPass(RoutinePass::Frame);
     FlushDestroys();
-    for (auto& system : systems_) {
-        system->Animate(*this);
-    }
+    ForEachSystem([&](EngineSystem& system) { system.Animate(*this); });
     RunPhase(Phase::Late);
     FlushDestroys();
-    for (auto& system : systems_) {
-        system->Layout(*this);
-    }
-    for (auto& system : systems_) {
-        system->Render(*this);
-    }
+    ForEachSystem([&](EngineSystem& system) { system.Layout(*this); });
+    ForEachSystem([&](EngineSystem& system) { system.Render(*this); });
     routines_.RunPass(RoutinePass::EndOfFrame);
     FlushDestroys();
     CompleteAsyncLoads();

@@ -220,6 +220,16 @@ class World {
     std::vector<std::shared_ptr<SceneLoadOperation>> asyncLoads_;
     bool startupLifecycleDelivered_ = false;
 
+    // A system added while the systems are being stepped (from a hook or another system) takes part
+    // from the next pass on; the loop reads by index so the vector may grow under it.
+    template <typename Fn>
+    void ForEachSystem(Fn&& fn) {
+        const size_t count = systems_.size();
+        for (size_t index = 0; index < count; ++index) {
+            fn(*systems_[index]);
+        }
+    }
+
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::unordered_map<std::type_index, EngineSystem*> systemsByType_;
 

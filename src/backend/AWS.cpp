@@ -1,0 +1,420 @@
+#include "backend/AWS.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "app/loading/LoadingController.h"
+#include "backend/EventDataBatch.h"
+#include "backend/GameStatusChecker.h"
+#include "platform/device/DeviceServices.h"
+#include "platform/engine/World.h"
+#include "platform/json/ErrorMessage.h"
+#include "platform/log/Log.h"
+#include "platform/storage/PreferenceStore.h"
+
+namespace backend {
+
+namespace {
+
+constexpr std::string_view kLogPrefix = "!aws - ";
+constexpr std::string_view kGameNameMember = "gameName";
+
+std::string Read(const std::function<std::string()>& source) {
+    return source ? source() : std::string();
+}
+
+}  // namespace
+
+std::string WithGameName(std::optional<std::string> payloadText) {
+    const std::string member = fmt::format("\"{}\":\"{}\"", kGameNameMember, AWS::kGameName);
+    if (!payloadText) {
+        return "{" + member + "}";
+    }
+    std::string text = std::move(*payloadText);
+    // A plain search, like the backend's own check: a payload mentioning the name anywhere is sent as
+    // it is.
+    if (text.find(kGameNameMember) != std::string::npos || text.empty() || text.back() != '}') {
+        return text;
+    }
+    text.pop_back();
+    const bool emptyObject = text.find_last_not_of(" \t\r\n") == text.find('{');
+    return text + (emptyObject ? "" : ",") + member + "}";
+}
+
+AWS::AWS(const AWS& other)
+    : Behaviour(other),
+      IdentityPoolId(other.IdentityPoolId),
+      _region(other._region),
+      recordEventFunctionName(other.recordEventFunctionName),
+      recordEventBatchFunctionName(other.recordEventBatchFunctionName),
+      lambdaClientFactory(other.lambdaClientFactory),
+      preferences(other.preferences),
+      deviceServices(other.deviceServices),
+      sources(other.sources),
+      utcNow(other.utcNow) {}
+
+AWS::~AWS() {
+    if (Instance == this) {
+        Instance = nullptr;
+    }
+}
+
+void AWS::Log(std::string_view line) {
+    platform::log::Info(fmt::format("{}{}", kLogPrefix, line));
+}
+
+void AWS::LogError(std::string_view line) {
+    platform::log::Error(fmt::format("{}{}", kLogPrefix, line));
+}
+
+std::string AWS::ChooseQualifier(const std::string& overrideQualifier) {
+    return overrideQualifier.empty() ? GameStatusChecker::AwsQualifier : overrideQualifier;
+}
+
+// ---- lifecycle
+
+void AWS::Awake() {
+    Instance = this;
+}
+
+void AWS::Start() {
+    platform::Ref<AWS> self(this);
+    runTime_.gameReady = app::LoadingController::OnGameReady.Connect([self] {
+        if (self) {
+            self->OnGameReady();
+        }
+    });
+    if (!runTime_.settingsHandled) {
+        runTime_.eventSettings =
+            OnEventSettingsReceived.Connect([self](std::optional<AWSEventSettings> settings) {
+                if (self) {
+                    self->OnSettingsReceived(std::move(settings));
+                }
+            });
+    }
+    SendStoredBatch();
+}
+
+void AWS::OnDestroy() {
+    runTime_.gameReady.Disconnect();
+    runTime_.eventSettings.Disconnect();
+    if (Instance == this) {
+        Instance = nullptr;
+    }
+}
+
+void AWS::FixedUpdate() {
+    if (!runTime_.awsEventSettings) {
+        return;
+    }
+    const platform::text::DateTime now = utcNow();
+    const auto interval = std::chrono::seconds(runTime_.awsEventSettings->sendInterval);
+    if (now.Time() - runTime_.lastSendTime.Time() >= interval) {
+        SendBatch();
+        runTime_.lastSendTime = now;
+    }
+}
+
+// ---- invocation
+
+platform::cloud::CloudFunctionClient* AWS::LambdaClient() {
+    if (!runTime_.lambdaClient && lambdaClientFactory) {
+        platform::Ref<AWS> self(this);
+        runTime_.lambdaClient = lambdaClientFactory(
+            [self]() -> std::shared_ptr<platform::cloud::CloudCredentials> {
+                return self ? self->Credentials() : nullptr;
+            },
+            _region);
+    }
+    return runTime_.lambdaClient.get();
+}
+
+void AWS::InvokeWithCallback(const std::string& functionName, std::optional<std::string> payloadText,
+                             std::string qualifier, Callback callback) {
+    Invoke(functionName, std::move(payloadText), std::move(qualifier),
+           [callback = std::move(callback)](const Outcome& outcome) {
+               if (callback) {
+                   callback(outcome.error);
+               }
+           });
+}
+
+void AWS::Invoke(const std::string& functionName, std::optional<std::string> payloadText,
+                 std::string qualifier, OutcomeHandler handler) {
+    std::string text = WithGameName(std::move(payloadText));
+    Log("Calling lambda function " + functionName);
+    Log("payload: " + text);
+
+    auto complete = [functionName, handler = std::move(handler)](platform::cloud::CloudInvokeResult result) {
+        Outcome outcome;
+        if (!result) {
+            outcome.failed = true;
+            outcome.error = result.error().message;
+            LogError(fmt::format("{} failed: {}", functionName, outcome.error));
+        } else {
+            outcome.answered = true;
+            outcome.text = std::move(result->payload);
+            if (platform::json::ContainsErrorMessage(outcome.text)) {
+                outcome.failed = true;
+                Log("trying to parse error: " + outcome.text);
+                platform::Result<std::string> message = platform::json::ReadErrorMessage(outcome.text);
+                // An error answer that cannot be read is still a failure; its reader message says why.
+                outcome.error = message ? std::move(message).value() : message.error().message;
+                Log("parsed error as: " + outcome.error);
+            }
+        }
+        if (handler) {
+            handler(outcome);
+        }
+    };
+
+    platform::cloud::CloudFunctionClient* client = LambdaClient();
+    if (!client) {
+        // Still answered later, like any other failure, so that no caller waits.
+        const std::string cause = "no cloud function client is set";
+        world().mainThreadQueue().Post([complete = std::move(complete), cause]() mutable {
+            complete(platform::Error{platform::cloud::CloudFunctionClient::kNetworkErrorPrefix + cause});
+        });
+        return;
+    }
+    client->Invoke(
+        {.functionName = functionName, .payload = std::move(text), .qualifier = std::move(qualifier)},
+        std::move(complete));
+}
+
+// ---- identity
+
+std::shared_ptr<platform::cloud::CloudCredentials> AWS::Credentials() {
+    if (!runTime_.cachedCredentials) {
+        runTime_.cachedCredentials =
+            std::make_shared<platform::cloud::CloudCredentials>(IdentityPoolId, _region, preferences);
+    }
+    return runTime_.cachedCredentials;
+}
+
+void AWS::OnFacebookInitComplete() {
+    if (sources.signedInAsGuestOrApple && sources.signedInAsGuestOrApple()) {
+        return;
+    }
+    auto credentials = Credentials();
+    if (credentials->HasLogin(kFacebookProvider)) {
+        Log("token already saved.");
+        return;
+    }
+    Log("Don't have a token saved.");
+    credentials->AddLogin(kFacebookProvider, Read(sources.facebookToken));
+}
+
+void AWS::OnFacebookLogout() {
+    runTime_.cachedCredentials.reset();
+    auto fresh = Credentials();
+    fresh->Clear();
+    fresh->RemoveLogin(kFacebookProvider);
+    fresh->ClearIdentityCache();
+    ClearCache();
+    Log("FB logout done.");
+}
+
+void AWS::ClearCache() {
+    if (runTime_.cachedCredentials) {
+        runTime_.cachedCredentials->ClearIdentityCache();
+    }
+    runTime_.cachedCredentials.reset();
+}
+
+// ---- analytics
+
+EventData AWS::MakeEvent(const std::string& location, const std::string& description, float numberInfo,
+                         std::optional<std::string> description2, float numberInfo2,
+                         std::optional<std::string> description3) const {
+    EventData event;
+    event.UID = Read(sources.userId);
+    event.DBID = _dbid;
+    event.gameName = kGameName;
+    event.sessionID = Read(sources.sessionId);
+    event.version = deviceServices ? deviceServices->AppVersion() : std::string(TARROWIN_APP_VERSION);
+    std::optional<DeviceInfo> device = sources.deviceInfo ? sources.deviceInfo() : std::nullopt;
+    if (device) {
+        event.IDFA = device->Idfa;
+        event.deviceModel = device->Model;
+        event.os = device->OS;
+    } else if (deviceServices) {
+        event.deviceModel = deviceServices->DeviceModel();
+        event.os = deviceServices->OperatingSystem();
+    }
+    event.country = _country;
+    event.location = location;
+    event.numberInfo = numberInfo;
+    event.numberInfo2 = numberInfo2;
+    event.eventDescription = description;
+    event.eventDescription2 = std::move(description2);
+    event.eventDescription3 = std::move(description3);
+    return event;
+}
+
+void AWS::RecordEvent(const std::string& location, const std::string& description, float numberInfo,
+                      std::optional<std::string> description2, float numberInfo2,
+                      std::optional<std::string> description3) {
+    EventData event = MakeEvent(location, description, numberInfo, std::move(description2), numberInfo2,
+                                std::move(description3));
+    if (!runTime_.awsEventSettings) {
+        AddToBatch(event);
+    } else if (runTime_.awsEventSettings->batchEvents) {
+        AddToBatch(event);
+        if (IsImmediateSendEvent(description)) {
+            SendBatch();
+        }
+    } else {
+        CallLambdaFunctionWithoutCallback(recordEventFunctionName, event);
+    }
+    OnEventData.Raise(event);
+}
+
+void AWS::RecordEventFromCurrentLocation(const std::string& description, float numberInfo,
+                                         std::optional<std::string> description2, float numberInfo2,
+                                         std::optional<std::string> description3) {
+    RecordEvent(LastTransitionEventLocation(), description, numberInfo, std::move(description2), numberInfo2,
+                std::move(description3));
+}
+
+void AWS::RecordTransition(const std::string& newLocation) {
+    RecordEvent(newLocation, "Transition", 0, LastTransitionEventLocation());
+    runTime_.lastTransitionEventLocation = newLocation;
+}
+
+std::string AWS::LastTransitionEventLocation() const {
+    return runTime_.lastTransitionEventLocation.value_or(kDefaultLocation);
+}
+
+bool AWS::IsImmediateSendEvent(const std::string& description) const {
+    const auto& immediate = runTime_.awsEventSettings->immediateSendEvents;
+    return std::find(immediate.begin(), immediate.end(), description) != immediate.end();
+}
+
+void AWS::OnSettingsReceived(std::optional<AWSEventSettings> settings) {
+    if (runTime_.settingsHandled) {
+        return;
+    }
+    runTime_.settingsHandled = true;
+    runTime_.eventSettings.Disconnect();
+    runTime_.awsEventSettings = std::move(settings);
+    if (!runTime_.awsEventSettings) {
+        return;
+    }
+    for (const EventData& event : runTime_.batchedEvents) {
+        if (IsImmediateSendEvent(event.eventDescription)) {
+            Log("Found matching case: " + event.eventDescription + ", sending events immediately");
+            SendBatch();
+            runTime_.lastSendTime = utcNow();
+            break;
+        }
+    }
+}
+
+void AWS::AddToBatch(EventData event) {
+    runTime_.batchedEvents.push_back(std::move(event));
+    if (runTime_.hasSentCachedBatchEvents) {
+        StoreBatch();
+    }
+}
+
+// The store mirrors every event the backend has not yet taken, those of a send under way included,
+// so that a run ending at any moment leaves them for the next one.
+void AWS::StoreBatch() {
+    if (!preferences) {
+        return;
+    }
+    if (runTime_.batchedEvents.empty()) {
+        preferences->DeleteKey(kBatchedEventsKey);
+    } else {
+        preferences->SetString(kBatchedEventsKey, platform::json::WriteGeneral(runTime_.batchedEvents));
+    }
+}
+
+void AWS::SendBatch() {
+    if (runTime_.inFlightEvents > 0) {
+        // One batch at a time: the backend sees events in the order they were recorded, and a failed
+        // send can keep its events without another send taking them as well.
+        if (runTime_.batchedEvents.size() > runTime_.inFlightEvents) {
+            runTime_.sendAfterInFlight = true;
+        }
+        return;
+    }
+    if (runTime_.batchedEvents.empty()) {
+        Log("No Events recorded");
+        return;
+    }
+    SendFirstEvents(runTime_.batchedEvents.size());
+}
+
+void AWS::SendFirstEvents(size_t count) {
+    EventDataBatch batch;
+    batch.events.assign(runTime_.batchedEvents.begin(),
+                        runTime_.batchedEvents.begin() + static_cast<std::ptrdiff_t>(count));
+    runTime_.inFlightEvents = count;
+    platform::Ref<AWS> self(this);
+    Invoke(recordEventBatchFunctionName, platform::json::WriteCompact(batch), ChooseQualifier({}),
+           [self, count](const Outcome& outcome) {
+               if (self) {
+                   self->OnBatchAnswered(count, outcome);
+               }
+           });
+}
+
+void AWS::OnBatchAnswered(size_t count, const Outcome& outcome) {
+    runTime_.inFlightEvents = 0;
+    const bool sendAgain = std::exchange(runTime_.sendAfterInFlight, false);
+    if (outcome.failed) {
+        // Kept in place, ahead of everything recorded since, for the next send.
+        LogError(fmt::format("event batch not taken, keeping {} events for the next send: {}", count,
+                             outcome.error));
+        return;
+    }
+    runTime_.batchedEvents.erase(runTime_.batchedEvents.begin(),
+                                 runTime_.batchedEvents.begin() + static_cast<std::ptrdiff_t>(count));
+    if (runTime_.hasSentCachedBatchEvents) {
+        StoreBatch();
+    }
+    if (sendAgain && !runTime_.batchedEvents.empty()) {
+        SendFirstEvents(runTime_.batchedEvents.size());
+    }
+}
+
+void AWS::SendStoredBatch() {
+    if (runTime_.hasSentCachedBatchEvents) {
+        return;
+    }
+    std::string stored = preferences ? preferences->GetString(kBatchedEventsKey) : std::string();
+    size_t storedCount = 0;
+    if (!stored.empty()) {
+        platform::Result<std::vector<EventData>> events =
+            platform::json::Read<std::vector<EventData>>(stored);
+        if (!events) {
+            // Unreadable, so it can never be sent: dropping it is the only way forward.
+            LogError("dropping unreadable stored events: " + events.error().message);
+            preferences->DeleteKey(kBatchedEventsKey);
+        } else {
+            storedCount = events->size();
+            // Ahead of anything recorded in this run before the component started.
+            runTime_.batchedEvents.insert(runTime_.batchedEvents.begin(), events->begin(), events->end());
+        }
+    }
+    runTime_.hasSentCachedBatchEvents = true;
+    StoreBatch();
+    if (storedCount > 0 && runTime_.inFlightEvents == 0) {
+        Log("Sending cached events");
+        SendFirstEvents(storedCount);
+    }
+}
+
+void AWS::OnGameReady() {
+    if (preferences && preferences->GetInt(kFirstLaunchKey, 1) == 1) {
+        preferences->SetInt(kFirstLaunchKey, 0);
+    }
+    RecordEvent(kDefaultLocation, "App_Initialised");
+}
+
+}  // namespace backend

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace platform::cloud {
+
+// One invocation of a named cloud function.
+struct CloudInvokeRequest {
+    std::string functionName;
+    // The JSON event, sent as it is.
+    std::string payload;
+    // The version or alias to run; empty runs the function's default version.
+    std::string qualifier;
+};
+
+}  // namespace platform::cloud

@@ -1,0 +1,218 @@
+#include "platform/json/JsonWriter.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace platform::json {
+
+namespace {
+
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+
+bool IsContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// Length of the well-formed UTF-8 sequence at the start of `rest` (its first byte is 0x80 or above),
+// or 0 when it is not one: overlong forms, surrogates and values past U+10FFFF are refused.
+size_t Utf8SequenceLength(std::string_view rest) {
+    const auto byte = [&](size_t index) {
+        return static_cast<unsigned char>(rest[index]);
+    };
+    const unsigned char lead = byte(0);
+    size_t length = 0;
+    unsigned char secondLow = 0x80;
+    unsigned char secondHigh = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) {
+            secondLow = 0xA0;
+        } else if (lead == 0xED) {
+            secondHigh = 0x9F;
+        }
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) {
+            secondLow = 0x90;
+        } else if (lead == 0xF4) {
+            secondHigh = 0x8F;
+        }
+    } else {
+        return 0;
+    }
+    if (rest.size() < length || byte(1) < secondLow || byte(1) > secondHigh) {
+        return 0;
+    }
+    for (size_t index = 2; index < length; ++index) {
+        if (!IsContinuation(byte(index))) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+}  // namespace
+
+void JsonWriter::BeforeValue() {
+    if (needsComma_) {
+        text_.push_back(',');
+    }
+    needsComma_ = true;
+}
+
+void JsonWriter::BeginObject() {
+    BeforeValue();
+    text_.push_back('{');
+    needsComma_ = false;
+}
+
+void JsonWriter::EndObject() {
+    text_.push_back('}');
+    needsComma_ = true;
+}
+
+void JsonWriter::BeginArray() {
+    BeforeValue();
+    text_.push_back('[');
+    needsComma_ = false;
+}
+
+void JsonWriter::EndArray() {
+    text_.push_back(']');
+    needsComma_ = true;
+}
+
+void JsonWriter::Key(std::string_view name) {
+    BeforeValue();
+    AppendEscaped(name);
+    text_.push_back(':');
+    // The value after a key takes no comma of its own.
+    needsComma_ = false;
+}
+
+void JsonWriter::Null() {
+    BeforeValue();
+    text_.append("null");
+}
+
+void JsonWriter::Bool(bool value) {
+    BeforeValue();
+    text_.append(value ? "true" : "false");
+}
+
+void JsonWriter::Signed(std::int64_t value) {
+    BeforeValue();
+    std::array<char, 24> buffer{};
+    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+    AppendNumber(std::string_view(buffer.data(), static_cast<size_t>(end - buffer.data())), false);
+}
+
+void JsonWriter::Unsigned(std::uint64_t value) {
+    BeforeValue();
+    std::array<char, 24> buffer{};
+    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+    AppendNumber(std::string_view(buffer.data(), static_cast<size_t>(end - buffer.data())), false);
+}
+
+void JsonWriter::Float(float value) {
+    if (!std::isfinite(value)) {
+        String(std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity"));
+        return;
+    }
+    BeforeValue();
+    std::array<char, 32> buffer{};
+    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+    AppendNumber(std::string_view(buffer.data(), static_cast<size_t>(end - buffer.data())), true);
+}
+
+void JsonWriter::Double(double value) {
+    if (!std::isfinite(value)) {
+        String(std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity"));
+        return;
+    }
+    BeforeValue();
+    std::array<char, 32> buffer{};
+    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+    AppendNumber(std::string_view(buffer.data(), static_cast<size_t>(end - buffer.data())), true);
+}
+
+void JsonWriter::String(std::string_view value) {
+    BeforeValue();
+    AppendEscaped(value);
+}
+
+void JsonWriter::AppendNumber(std::string_view digits, bool keepFraction) {
+    text_.append(digits);
+    if (keepFraction && digits.find_first_of(".e") == std::string_view::npos) {
+        text_.append(".0");
+    }
+}
+
+void JsonWriter::AppendEscaped(std::string_view value) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    text_.push_back('"');
+    size_t index = 0;
+    while (index < value.size()) {
+        // Runs of plain characters are copied in one go; most texts are nothing else.
+        size_t plainEnd = index;
+        while (plainEnd < value.size()) {
+            const auto byte = static_cast<unsigned char>(value[plainEnd]);
+            if (byte < 0x20 || byte >= 0x80 || byte == '"' || byte == '\\') {
+                break;
+            }
+            ++plainEnd;
+        }
+        text_.append(value.substr(index, plainEnd - index));
+        index = plainEnd;
+        if (index == value.size()) {
+            break;
+        }
+        const auto byte = static_cast<unsigned char>(value[index]);
+        if (byte >= 0x80) {
+            const size_t length = Utf8SequenceLength(value.substr(index));
+            if (length == 0) {
+                text_.append(kReplacementCharacter);
+                ++index;
+            } else {
+                text_.append(value.substr(index, length));
+                index += length;
+            }
+            continue;
+        }
+        switch (byte) {
+            case '"':
+                text_.append("\\\"");
+                break;
+            case '\\':
+                text_.append("\\\\");
+                break;
+            case '\b':
+                text_.append("\\b");
+                break;
+            case '\f':
+                text_.append("\\f");
+                break;
+            case '\n':
+                text_.append("\\n");
+                break;
+            case '\r':
+                text_.append("\\r");
+                break;
+            case '\t':
+                text_.append("\\t");
+                break;
+            default:
+                text_.append("\\u00");
+                text_.push_back(kHex[byte >> 4]);
+                text_.push_back(kHex[byte & 0x0F]);
+                break;
+        }
+        ++index;
+    }
+    text_.push_back('"');
+}
+
+}  // namespace platform::json

@@ -6,11 +6,14 @@
 #include "backend/AWS.h"
 #include "backend/ConnectionChecker.h"
 #include "backend/CurrentTime.h"
+#include "backend/DeviceChecker.h"
+#include "backend/GameSettings.h"
 #include "backend/GameStatusChecker.h"
 #include "platform/cloud/LambdaInvokeClient.h"
 #include "platform/engine/StateMachine.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Slider.h"
+#include "promotions/Onboarding.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/ScreenParts.h"
 
@@ -90,6 +93,20 @@ Popups BuildPopups(World& world, GameObject& canvas) {
     return {&notLoading, &serversDown, &updateRequired, &offline, &restart};
 }
 
+// The help screen's template. A single page that closes until the walkthrough has pages of its own.
+GameObject& BuildHelpTemplate(World& world) {
+    GameObject& screen = CreateFullScreen(world, "HelpScreen", world.templates());
+    AddImage(screen, kBackgroundColor);
+    CreateText(world, "Title", screen, "How to play", 72, {0.5f, 0.8f}, {960, 160});
+    CreateText(world, "Message", screen,
+               "Press spin and watch the three reels. Three equal symbols win the prize they show.", 44,
+               {0.5f, 0.55f}, {900, 300});
+    auto& walkthrough = screen.AddComponent<promotions::Onboarding>();
+    walkthrough._closeButton =
+        CreateButton(world, "CloseButton", screen, "Got it", {0.5f, 0.25f}, {600, 140});
+    return screen;
+}
+
 }  // namespace
 
 void BuildMainScene(World& world, app::GameServices& services) {
@@ -104,6 +121,8 @@ void BuildMainScene(World& world, app::GameServices& services) {
     auto& aws = systems.AddComponent<backend::AWS>();
     aws.preferences = &services.preferences();
     aws.deviceServices = &services.device();
+    aws.http = &services.http();
+    aws._geoURL = services.addresses().geolocation;
     aws.lambdaClientFactory =
         [&services, &world](
             backend::AWS::CredentialsSource /*credentials*/,
@@ -114,6 +133,14 @@ void BuildMainScene(World& world, app::GameServices& services) {
         return std::make_shared<platform::cloud::LambdaInvokeClient>(services.http(), world.mainThreadQueue(),
                                                                      services.addresses().functions);
     };
+
+    auto& device = systems.AddComponent<backend::DeviceChecker>();
+    device.deviceServices = &services.device();
+    aws._deviceChecker = device;
+
+    auto& gameSettings = systems.AddComponent<backend::GameSettings>();
+    gameSettings.OnBoarding = BuildHelpTemplate(world);
+    gameSettings.helpParent = canvas;
 
     auto& status = systems.AddComponent<backend::GameStatusChecker>();
     status._configURL = services.addresses().configuration;

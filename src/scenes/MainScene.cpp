@@ -14,8 +14,11 @@
 #include "platform/log/Log.h"
 #include "platform/ui/Slider.h"
 #include "promotions/Onboarding.h"
+#include "scenes/LobbyScreens.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/ScreenParts.h"
+#include "scenes/WalletScreens.h"
+#include "wallet/WalletController.h"
 
 namespace scenes {
 
@@ -24,12 +27,17 @@ namespace {
 using platform::GameObject;
 using platform::World;
 
-void BuildScreens(World& world, GameObject& canvas) {
+cards::SlotMenuController& BuildScreens(World& world, GameObject& canvas, app::GameServices& services,
+                                        app::ValueAssets& values,
+                                        std::shared_ptr<cards::CardDefinitions> definitions) {
     GameObject& screens = CreateFullScreen(world, "Screens", canvas);
     auto& machine = screens.AddComponent<platform::StateMachine>();
-    // The card lobby fills this screen in.
     platform::State& menu = CreateScreenState(world, "Menu", screens, "");
     machine.initialState = menu.gameObject();
+    cards::SlotMenuController& lobby =
+        BuildLobby(world, menu.gameObject(), values, std::move(definitions), services.preferences());
+    lobby.gameplayScreen = BuildCardPlayScreen(world, screens, menu);
+    return lobby;
 }
 
 void BuildBusyOverlay(World& world, GameObject& canvas) {
@@ -109,11 +117,14 @@ GameObject& BuildHelpTemplate(World& world) {
 
 }  // namespace
 
-void BuildMainScene(World& world, app::GameServices& services) {
+void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets& values,
+                    std::shared_ptr<cards::CardDefinitions> definitions) {
     GameObject& canvas = CreateCanvas(world, "MainCanvas");
-    BuildScreens(world, canvas);
+    BuildScreens(world, canvas, services, values, std::move(definitions));
+    WalletBar wallet = BuildWalletBar(world, canvas, values);
     BuildBusyOverlay(world, canvas);
     LoadingScreen loading = BuildLoadingScreen(world, canvas);
+    BuildCurrencyChoice(world, canvas, *wallet.currencyIcon);
     Popups popups = BuildPopups(world, canvas);
 
     GameObject& systems = world.CreateObject("Systems", nullptr, platform::TransformKind::Plain);
@@ -157,6 +168,10 @@ void BuildMainScene(World& world, app::GameServices& services) {
     auto& connection = systems.AddComponent<backend::ConnectionChecker>();
     connection._offlineScreen = *popups.offline;
     connection.reachability = &services.reachability();
+
+    auto& balances = systems.AddComponent<wallet::WalletController>();
+    balances._tokens = values.tokens();
+    balances._money = values.money();
 
     auto& restart = systems.AddComponent<app::RestartScene>();
     popups.restart->onClick.AddListener(restart, [target = platform::Ref<app::RestartScene>(restart)] {

@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     // The shared values outlive every scene: they are loaded before the first scene and unloaded
     // after the world has shut down.
     auto values = std::make_unique<app::ValueAssets>((*services)->preferences());
-    scenes::RegisterScenes(world, **services);
+    scenes::RegisterScenes(world, **services, *values);
     if (!headless) {
         // Until the window arrives the game keeps real time without one.
         platform::log::Warning("No window support in this build yet: running without a window in real time");

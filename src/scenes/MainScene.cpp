@@ -8,13 +8,19 @@
 #include "backend/AWS.h"
 #include "backend/ConnectionChecker.h"
 #include "backend/CurrentTime.h"
+#include "backend/DeviceChecker.h"
+#include "backend/GameSettings.h"
 #include "backend/GameStatusChecker.h"
 #include "platform/cloud/LambdaInvokeClient.h"
 #include "platform/engine/StateMachine.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Slider.h"
+#include "promotions/Onboarding.h"
+#include "scenes/LobbyScreens.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/ScreenParts.h"
+#include "scenes/WalletScreens.h"
+#include "wallet/WalletController.h"
 
 namespace scenes {
 
@@ -23,14 +29,19 @@ namespace {
 using platform::GameObject;
 using platform::World;
 
-void BuildScreens(World& world, GameObject& canvas) {
+cards::SlotMenuController& BuildScreens(World& world, GameObject& canvas, app::GameServices& services,
+                                        app::ValueAssets& values,
+                                        std::shared_ptr<cards::CardDefinitions> definitions) {
     GameObject& screens = CreateFullScreen(world, "Screens", canvas);
     auto& machine = screens.AddComponent<app::UiStateMachine>();
-    // The card lobby fills this screen in; card play adds the gameplay screen the menu slides to.
     platform::State& menu = CreateScreenState(world, "Menu", screens, "");
     menu.gameObject().AddComponent<app::StateTransition>()._targets = {menu.gameObject()};
     machine._menuScreen = menu.gameObject();
     machine.initialState = menu.gameObject();
+    cards::SlotMenuController& lobby =
+        BuildLobby(world, menu.gameObject(), values, std::move(definitions), services.preferences());
+    lobby.gameplayScreen = BuildCardPlayScreen(world, screens, menu);
+    return lobby;
 }
 
 void BuildBusyOverlay(World& world, GameObject& canvas) {
@@ -94,13 +105,30 @@ Popups BuildPopups(World& world, GameObject& canvas) {
     return {&notLoading, &serversDown, &updateRequired, &offline, &restart};
 }
 
+// The help screen's template. A single page that closes until the walkthrough has pages of its own.
+GameObject& BuildHelpTemplate(World& world) {
+    GameObject& screen = CreateFullScreen(world, "HelpScreen", world.templates());
+    AddImage(screen, kBackgroundColor);
+    CreateText(world, "Title", screen, "How to play", 72, {0.5f, 0.8f}, {960, 160});
+    CreateText(world, "Message", screen,
+               "Press spin and watch the three reels. Three equal symbols win the prize they show.", 44,
+               {0.5f, 0.55f}, {900, 300});
+    auto& walkthrough = screen.AddComponent<promotions::Onboarding>();
+    walkthrough._closeButton =
+        CreateButton(world, "CloseButton", screen, "Got it", {0.5f, 0.25f}, {600, 140});
+    return screen;
+}
+
 }  // namespace
 
-void BuildMainScene(World& world, app::GameServices& services) {
+void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets& values,
+                    std::shared_ptr<cards::CardDefinitions> definitions) {
     GameObject& canvas = CreateCanvas(world, "MainCanvas");
-    BuildScreens(world, canvas);
+    BuildScreens(world, canvas, services, values, std::move(definitions));
+    WalletBar wallet = BuildWalletBar(world, canvas, values);
     BuildBusyOverlay(world, canvas);
     LoadingScreen loading = BuildLoadingScreen(world, canvas);
+    BuildCurrencyChoice(world, canvas, *wallet.currencyIcon);
     Popups popups = BuildPopups(world, canvas);
 
     GameObject& systems = world.CreateObject("Systems", nullptr, platform::TransformKind::Plain);
@@ -108,6 +136,8 @@ void BuildMainScene(World& world, app::GameServices& services) {
     auto& aws = systems.AddComponent<backend::AWS>();
     aws.preferences = &services.preferences();
     aws.deviceServices = &services.device();
+    aws.http = &services.http();
+    aws._geoURL = services.addresses().geolocation;
     aws.lambdaClientFactory =
         [&services, &world](
             backend::AWS::CredentialsSource /*credentials*/,
@@ -118,6 +148,14 @@ void BuildMainScene(World& world, app::GameServices& services) {
         return std::make_shared<platform::cloud::LambdaInvokeClient>(services.http(), world.mainThreadQueue(),
                                                                      services.addresses().functions);
     };
+
+    auto& device = systems.AddComponent<backend::DeviceChecker>();
+    device.deviceServices = &services.device();
+    aws._deviceChecker = device;
+
+    auto& gameSettings = systems.AddComponent<backend::GameSettings>();
+    gameSettings.OnBoarding = BuildHelpTemplate(world);
+    gameSettings.helpParent = canvas;
 
     auto& status = systems.AddComponent<backend::GameStatusChecker>();
     status._configURL = services.addresses().configuration;
@@ -134,6 +172,10 @@ void BuildMainScene(World& world, app::GameServices& services) {
     auto& connection = systems.AddComponent<backend::ConnectionChecker>();
     connection._offlineScreen = *popups.offline;
     connection.reachability = &services.reachability();
+
+    auto& balances = systems.AddComponent<wallet::WalletController>();
+    balances._tokens = values.tokens();
+    balances._money = values.money();
 
     auto& restart = systems.AddComponent<app::RestartScene>();
     popups.restart->onClick.AddListener(restart, [target = platform::Ref<app::RestartScene>(restart)] {

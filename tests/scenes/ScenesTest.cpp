@@ -5,6 +5,7 @@
 #include "account/FacebookController.h"
 #include "app/GameServices.h"
 #include "app/loading/LoadingController.h"
+#include "app/values/ValueAssets.h"
 #include "backend/AWS.h"
 #include "backend/GameSettings.h"
 #include "backend/GameStatusChecker.h"
@@ -52,7 +53,8 @@ class ScenesTest : public ::testing::Test {
             .appVersion = "2.0.1",
             .headless = true,
         });
-        RegisterScenes(world, *services);
+        values = std::make_unique<app::ValueAssets>(services->preferences());
+        RegisterScenes(world, *services, *values);
         world.LoadSceneNow(kSplashScene);
     }
     ~ScenesTest() override {
@@ -82,6 +84,7 @@ class ScenesTest : public ::testing::Test {
     platform::World world;
     platform::net::ScriptedHttpClient* http = nullptr;
     std::unique_ptr<app::GameServices> services;
+    std::unique_ptr<app::ValueAssets> values;
 };
 
 TEST_F(ScenesTest, SplashGivesWayToTheLoadingScreenOnceTheLogoHasPlayed) {
@@ -111,6 +114,9 @@ TEST_F(ScenesTest, SplashGivesWayToTheLoadingScreenOnceTheLogoHasPlayed) {
 
 TEST_F(ScenesTest, ReadyGameUncoversTheMenu) {
     ASSERT_GT(RunUntilMain(), 0);
+    // The lobby wakes with the menu in the scene's first frame and starts without the user info.
+    world.Step(kFrame);
+    EXPECT_FALSE(cards::SlotMenuController::userInfoIsDone);
     int ready = 0;
     platform::Connection counting = app::LoadingController::OnGameReady.Connect([&] { ++ready; });
     SetReadiness(true, true, true);
@@ -123,6 +129,7 @@ TEST_F(ScenesTest, ReadyGameUncoversTheMenu) {
 
 TEST_F(ScenesTest, StalledLoadingOffersARestartThatRebuildsTheScene) {
     ASSERT_GT(RunUntilMain(), 0);
+    world.Step(kFrame);
     SetReadiness(true, true, false);
     platform::Ref<app::LoadingController> gate = world.FindObjectOfType<app::LoadingController>();
     world.RunFrames(61 * 60, kFrame);

@@ -33,7 +33,8 @@ void CardDealCheck::Update() {
             continue;
         }
         platform::log::Error("{}the card {} cannot be dealt, so it cannot be opened: {}",
-                             GameplayController::kLogPrefix, definition->MachineName, playable.error().message);
+                             GameplayController::kLogPrefix, definition->MachineName,
+                             playable.error().message);
         if (auto* tap = button->GetComponent<platform::ui::Button>()) {
             tap->SetInteractable(false);
         }

@@ -190,8 +190,7 @@ void GameplayController::ShowCard(const SlotMachine& card, const Slot& state) {
     for (const auto& object : _iosWinningAmountObjs) {
         SetShown(object, false);
     }
-    SetText(jackpotText,
-            "= <b>" + CurrencySymbol() + "</b>" + std::to_string(state.mainPrize) + " Jackpot");
+    SetText(jackpotText, "= <b>" + CurrencySymbol() + "</b>" + std::to_string(state.mainPrize) + " Jackpot");
     ShowRemainingSpins(static_cast<int32_t>(state.outcomes.size()) - state.spinsDoneOnMachine);
     SetText(bottomText, "Press To Spin!");
     if (colorController) {
@@ -328,7 +327,8 @@ platform::Routine GameplayController::SpinReels() {
                 }
             });
     } else {
-        log::Error("{}no backend client: the spin of {} is not claimed", kLogPrefix, openMachine_->MachineName);
+        log::Error("{}no backend client: the spin of {} is not claimed", kLogPrefix,
+                   openMachine_->MachineName);
     }
 
     for (size_t reel = 0; reel < slots.size(); ++reel) {
@@ -355,7 +355,8 @@ void GameplayController::OnClaimAnswered(const std::string& error,
         coinAnimations->newTotalMoney = answer->money;
         coinAnimations->newTotalToken = answer->coins;
     }
-    log::Info("coins: {} money: {} spins: {}", answer->coins, FormatGeneral(answer->money), answer->spinsDone);
+    log::Info("coins: {} money: {} spins: {}", answer->coins, FormatGeneral(answer->money),
+              answer->spinsDone);
     if (SlotMenuController* lobby = SlotMenuController::instance.get()) {
         lobby->localSpinsPlayed = answer->spinsDone;
     }
@@ -376,8 +377,8 @@ void GameplayController::Update() {
 }
 
 const RowInformation* GameplayController::SymbolNamed(const std::string& picture) const {
-    const auto found =
-        std::find_if(rows.begin(), rows.end(), [&](const RowInformation& row) { return row.rowImage == picture; });
+    const auto found = std::find_if(rows.begin(), rows.end(),
+                                    [&](const RowInformation& row) { return row.rowImage == picture; });
     return found == rows.end() ? nullptr : &*found;
 }
 
@@ -389,8 +390,8 @@ void GameplayController::ReadResult() {
     for (const auto& slot : slots) {
         shown.push_back(slot ? slot->currentImage.get() : nullptr);
     }
-    const bool allShown =
-        shown.size() == 3 && std::all_of(shown.begin(), shown.end(), [](const ImageInfo* image) { return image; });
+    const bool allShown = shown.size() == 3 && std::all_of(shown.begin(), shown.end(),
+                                                           [](const ImageInfo* image) { return image; });
     if (!allShown) {
         log::Error("{}a reel shows no symbol on its payline; the spin counts as lost", kLogPrefix);
     }

@@ -35,8 +35,9 @@ platform::Status SpinDealer::CheckDealable(const std::vector<RowInformation>& ro
         const Spins& outcome = outcomes[spin];
         if (outcome.winType == static_cast<int32_t>(WinType::tokens) &&
             TokenCandidates(rows, outcome.amount).empty()) {
-            return platform::Error{fmt::format("spin {} wins {} tokens, an amount no symbol of the card shows",
-                                               spin, platform::text::FormatGeneral(outcome.amount))};
+            return platform::Error{
+                fmt::format("spin {} wins {} tokens, an amount no symbol of the card shows", spin,
+                            platform::text::FormatGeneral(outcome.amount))};
         }
     }
     return {};

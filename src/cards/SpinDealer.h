@@ -35,7 +35,8 @@ class SpinDealer {
 
     // One entry per outcome, in order, pointing at the outcome. Refused when CheckDealable refuses.
     static platform::Result<std::vector<SpinSetUp>> Deal(const std::vector<RowInformation>& rows,
-                                                         std::vector<Spins>& outcomes, platform::Random& random);
+                                                         std::vector<Spins>& outcomes,
+                                                         platform::Random& random);
 
     static std::optional<int32_t> JackpotIndex(const std::vector<RowInformation>& rows);
     // Indexes of the symbols a token win of `amount` may show.

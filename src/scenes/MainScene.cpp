@@ -11,11 +11,13 @@
 #include "backend/DeviceChecker.h"
 #include "backend/GameSettings.h"
 #include "backend/GameStatusChecker.h"
+#include "cards/CardDealCheck.h"
 #include "platform/cloud/LambdaInvokeClient.h"
 #include "platform/engine/StateMachine.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Slider.h"
 #include "promotions/Onboarding.h"
+#include "scenes/GameplayScreen.h"
 #include "scenes/LobbyScreens.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/ScreenParts.h"
@@ -29,9 +31,13 @@ namespace {
 using platform::GameObject;
 using platform::World;
 
-cards::SlotMenuController& BuildScreens(World& world, GameObject& canvas, app::GameServices& services,
-                                        app::ValueAssets& values,
-                                        std::shared_ptr<cards::CardDefinitions> definitions) {
+struct Screens {
+    cards::SlotMenuController* lobby = nullptr;
+    cards::GameplayController* gameplay = nullptr;
+};
+
+Screens BuildScreens(World& world, GameObject& canvas, app::GameServices& services, app::ValueAssets& values,
+                     std::shared_ptr<cards::CardDefinitions> definitions) {
     GameObject& screens = CreateFullScreen(world, "Screens", canvas);
     auto& machine = screens.AddComponent<app::UiStateMachine>();
     platform::State& menu = CreateScreenState(world, "Menu", screens, "");
@@ -40,8 +46,9 @@ cards::SlotMenuController& BuildScreens(World& world, GameObject& canvas, app::G
     machine.initialState = menu.gameObject();
     cards::SlotMenuController& lobby =
         BuildLobby(world, menu.gameObject(), values, std::move(definitions), services.preferences());
-    lobby.gameplayScreen = BuildCardPlayScreen(world, screens, menu);
-    return lobby;
+    GameplayScreen gameplay = BuildGameplayScreen(world, screens, machine, values);
+    lobby.gameplayScreen = *gameplay.screen;
+    return {&lobby, gameplay.controller};
 }
 
 void BuildBusyOverlay(World& world, GameObject& canvas) {
@@ -124,8 +131,9 @@ GameObject& BuildHelpTemplate(World& world) {
 void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets& values,
                     std::shared_ptr<cards::CardDefinitions> definitions) {
     GameObject& canvas = CreateCanvas(world, "MainCanvas");
-    BuildScreens(world, canvas, services, values, std::move(definitions));
+    Screens screens = BuildScreens(world, canvas, services, values, std::move(definitions));
     WalletBar wallet = BuildWalletBar(world, canvas, values);
+    screens.gameplay->coinAnimations = *wallet.coinFlight;
     BuildBusyOverlay(world, canvas);
     LoadingScreen loading = BuildLoadingScreen(world, canvas);
     BuildCurrencyChoice(world, canvas, *wallet.currencyIcon);
@@ -172,6 +180,8 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
     auto& connection = systems.AddComponent<backend::ConnectionChecker>();
     connection._offlineScreen = *popups.offline;
     connection.reachability = &services.reachability();
+
+    systems.AddComponent<cards::CardDealCheck>().gameplay = *screens.gameplay;
 
     auto& balances = systems.AddComponent<wallet::WalletController>();
     balances._tokens = values.tokens();

@@ -3,6 +3,8 @@
 #include "app/loading/LoadingController.h"
 #include "app/loading/LoadingSpinnerController.h"
 #include "app/loading/RestartScene.h"
+#include "app/navigation/StateTransition.h"
+#include "app/navigation/UiStateMachine.h"
 #include "backend/AWS.h"
 #include "backend/ConnectionChecker.h"
 #include "backend/CurrentTime.h"
@@ -26,9 +28,11 @@ using platform::World;
 
 void BuildScreens(World& world, GameObject& canvas) {
     GameObject& screens = CreateFullScreen(world, "Screens", canvas);
-    auto& machine = screens.AddComponent<platform::StateMachine>();
-    // The card lobby fills this screen in.
+    auto& machine = screens.AddComponent<app::UiStateMachine>();
+    // The card lobby fills this screen in; card play adds the gameplay screen the menu slides to.
     platform::State& menu = CreateScreenState(world, "Menu", screens, "");
+    menu.gameObject().AddComponent<app::StateTransition>()._targets = {menu.gameObject()};
+    machine._menuScreen = menu.gameObject();
     machine.initialState = menu.gameObject();
 }
 

@@ -15,6 +15,7 @@
 #include "platform/physics/PhysicsSystem2D.h"
 #include "platform/random/Random.h"
 #include "platform/storage/AppPaths.h"
+#include "platform/ui/EventSystem.h"
 #include "scenes/SceneCatalog.h"
 
 namespace {
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     platform::World world;
     world.AddSystem<platform::display::Screen>();
     world.AddSystem<platform::physics::PhysicsSystem2D>();
+    platform::ui::EventSystem::Of(world);
     scenes::RegisterScenes(world);
     platform::log::Info("Tarrowin {} starting ({}), data in {}", TARROWIN_APP_VERSION,
                         headless ? "headless" : "windowed", paths->DataFolder().string());

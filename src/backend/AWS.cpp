@@ -56,6 +56,12 @@ AWS::AWS(const AWS& other)
       sources(other.sources),
       utcNow(other.utcNow) {}
 
+AWS::~AWS() {
+    if (Instance == this) {
+        Instance = nullptr;
+    }
+}
+
 void AWS::Log(std::string_view line) {
     platform::log::Info(fmt::format("{}{}", kLogPrefix, line));
 }

@@ -93,6 +93,8 @@ class AWS final : public platform::Behaviour<AWS> {
 
     AWS() = default;
     AWS(const AWS& other);
+    // A world torn down whole runs no OnDestroy; Instance must not outlive the component all the same.
+    ~AWS() override;
 
     // ---- backend functions
     // The qualifier is always the configured one.

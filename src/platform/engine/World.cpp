@@ -225,6 +225,8 @@ void World::RunStarts() {
     while (!startQueue_.empty()) {
         std::vector<Ref<Component>> batch = std::move(startQueue_);
         startQueue_.clear();
+        // Components destroyed since they were queued may already be freed: drop them before sorting.
+        std::erase_if(batch, [](const Ref<Component>& ref) { return !ref; });
         std::stable_sort(batch.begin(), batch.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
             return a.GetUnchecked()->creationOrder_ < b.GetUnchecked()->creationOrder_;
         });

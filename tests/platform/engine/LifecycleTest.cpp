@@ -142,6 +142,17 @@ TEST_F(LifecycleTest, StartIsSkippedForAComponentDestroyedFirstAndOnDestroyNeeds
     EXPECT_EQ(object.GetComponent<Probe>(), nullptr);
 }
 
+TEST_F(LifecycleTest, ComponentsDestroyedBeforeTheirStartLeaveTheOthersToStart) {
+    // Several waiting components, one of them freed by the flush that opens the frame.
+    GameObject& doomed = world.CreateObject("Doomed");
+    doomed.AddComponent<Probe>(journal, "D");
+    world.CreateObject("First").AddComponent<Probe>(journal, "F");
+    world.CreateObject("Second").AddComponent<Probe>(journal, "S");
+    world.Destroy(doomed);
+    world.Step(kFrame);
+    EXPECT_THAT(Only(journal, {"Start"}), ElementsAre("F.Start", "S.Start"));
+}
+
 TEST_F(LifecycleTest, InstantiateClonesSettingsAndWakesActiveClonesBeforeReturning) {
     GameObject& original = world.CreateObject("Row", &world.templates());
     original.SetTag("Triggers");

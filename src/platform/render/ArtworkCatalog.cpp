@@ -67,7 +67,7 @@ bool ArtworkCatalog::Has(std::string_view name) const {
     return found && !found.fallback;
 }
 
-Picture ArtworkCatalog::Render(std::string_view name, int width, int height) const {
+Picture ArtworkCatalog::Draw(std::string_view name, int width, int height) const {
     Found found = Find(name);
     if (found.picture) {
         return *found.picture;

@@ -48,7 +48,7 @@ class ArtworkCatalog final : public EngineSystem {
     bool Has(std::string_view name) const;
 
     // Draws a picture by name at a size: the held picture as it is, or the drawing at that size.
-    Picture Render(std::string_view name, int width, int height) const;
+    Picture Draw(std::string_view name, int width, int height) const;
 
     // Grows with every change, so that drawn textures made earlier can be dropped.
     uint64_t revision() const { return revision_; }

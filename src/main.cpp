@@ -14,8 +14,13 @@
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsSystem2D.h"
 #include "platform/random/Random.h"
+#include "platform/render/ArtworkCatalog.h"
+#include "platform/render/DisplaySetup.h"
+#include "platform/render/ScreenshotRecorder.h"
+#include "platform/render/UiRenderer.h"
 #include "platform/storage/AppPaths.h"
 #include "platform/ui/EventSystem.h"
+#include "scenes/GameArtwork.h"
 #include "scenes/SceneCatalog.h"
 
 namespace {
@@ -59,6 +64,15 @@ int main(int argc, char** argv) {
                    "Seed the game's random numbers (reel spins, shuffles) so that a run can be "
                    "repeated (default: a fresh seed each run)")
         ->type_name("N");
+    std::string screenshotFile;
+    std::string screenshotFolder;
+    app.add_option("--screenshot", screenshotFile,
+                   "Write the last frame (frame N of --frames N) as a PNG file")
+        ->type_name("FILE")
+        ->needs(app.get_option("--frames"));
+    app.add_option("--screenshots", screenshotFolder,
+                   "Write a PNG file into this folder each time the screen changes, once it has settled")
+        ->type_name("DIR");
     CLI11_PARSE(app, argc, argv);
 
     auto paths = platform::AppPaths::Create(
@@ -83,23 +97,35 @@ int main(int argc, char** argv) {
     world.AddSystem<platform::physics::PhysicsSystem2D>();
     platform::ui::EventSystem::Of(world);
     scenes::RegisterScenes(world);
+    using platform::render::DisplaySetup;
+    DisplaySetup display =
+        DisplaySetup::Install(world, headless ? DisplaySetup::Mode::Headless : DisplaySetup::Mode::Windowed);
+    headless = !display.windowed();
+    scenes::GameArtwork::AddTo(platform::render::ArtworkCatalog::Of(world));
+    auto& screenshots = world.AddSystem<platform::render::ScreenshotRecorder>(world, display.renderer());
+    if (!screenshotFile.empty()) {
+        screenshots.CaptureFrame(frames, screenshotFile);
+    }
+    if (!screenshotFolder.empty()) {
+        screenshots.CaptureScreenChanges(screenshotFolder);
+    }
     platform::log::Info("Tarrowin {} starting ({}), data in {}", TARROWIN_APP_VERSION,
                         headless ? "headless" : "windowed", paths->DataFolder().string());
-    if (!headless) {
-        // Until the window arrives the game keeps real time without one.
-        platform::log::Warning("No window support in this build yet: running without a window in real time");
-    }
     world.LoadSceneNow(scenes::kSplashScene);
 
     platform::FrameLoop loop(world,
                              {.pacing = headless ? platform::Pacing::Virtual : platform::Pacing::RealTime,
                               .maxFrames = frames,
-                              .pump = {},
+                              .pump = display.pump(),
                               .stopRequested = [] {
                                   return stopSignal != 0;
                               }});
     int64_t ran = loop.Run();
     world.Shutdown();
     platform::log::Info("Tarrowin stopped after {} frames", ran);
+    if (!screenshotFile.empty() && !screenshots.frameWritten()) {
+        std::cerr << "tarrowin: the screenshot " << screenshotFile << " was not written (see the log)\n";
+        return 1;
+    }
     return 0;
 }

@@ -210,6 +210,10 @@ void UiRenderer::DrawNow() {
         impl.artworkRevision = catalog.revision();
         impl.pictures.clear();
     }
+    // A text that changes every frame (a counter) must not grow these without end.
+    if (impl.reportedCut.size() > 1000) {
+        impl.reportedCut.clear();
+    }
     ++framesDrawn_;
     lastDrawnFrame_ = world_->time().frameCount();
     impl.drawing = framesDrawn_;

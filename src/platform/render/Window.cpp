@@ -25,6 +25,9 @@ struct Window::Impl {
     WindowPtr window;
     bool mouseDown = false;
     Vector2 lastMouse;
+    // The game starts with focus (the world tells its components so at start-up); only changes
+    // from there are handed on, so opening the window is no second "focus gained".
+    bool focused = true;
 };
 
 Window::Window(World& world, UiRenderer& renderer, Options options)
@@ -44,6 +47,9 @@ Status Window::Open() {
     // Touches arrive as touches; SDL would otherwise send each one a second time as a mouse click.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Frames are drawn in software already; the window's own pixel buffer shows them, without
+    // loading a GPU driver only to copy a picture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!impl_->videoStarted) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             return Error{std::string("no display: ") + SDL_GetError()};
@@ -123,10 +129,13 @@ void Window::Handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 Resized(event.window.data1, event.window.data2);
-            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                world_->RequestFocus(true);
-            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                world_->RequestFocus(false);
+            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                       event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                const bool focused = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                if (focused != impl_->focused) {
+                    impl_->focused = focused;
+                    world_->RequestFocus(focused);
+                }
             }
             break;
         case SDL_MOUSEBUTTONDOWN:

@@ -701,7 +701,12 @@ void Title(Painter& p, const Reading& r) {
     }
     const Vector2 s = p.size();
     const Color fill = r.colour.value_or(kGold);
-    Glow(p, p.center(), std::max(s.x, s.y) * 0.5f, Color(1, 1, 1, 0.25f));
+    // An oval glow that fades out inside the picture, so no edge of it shows.
+    p.Save();
+    p.Translate(p.center());
+    p.Scale({s.x / std::max(s.y, 1.f), 1});
+    Glow(p, {0, 0}, s.y * 0.5f, Color(1, 1, 1, 0.25f));
+    p.Restore();
     Lettering(p, caption, {{s.x * 0.03f, s.y * 0.1f}, {s.x * 0.94f, s.y * 0.8f}}, fill, kInk);
     Sparkle(p, {s.x * 0.08f, s.y * 0.2f}, std::min(s.x, s.y) * 0.1f, Color::White());
     Sparkle(p, {s.x * 0.93f, s.y * 0.75f}, std::min(s.x, s.y) * 0.08f, Color::White());

@@ -3,11 +3,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "app/BackendAddresses.h"
+#include "app/ClientSettings.h"
+#include "app/GameServices.h"
+#include "app/values/ValueAssets.h"
+#include "cards/CardDefinitions.h"
+#include "platform/device/LocalDeviceServices.h"
 #include "platform/display/Screen.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/World.h"
@@ -22,6 +29,7 @@
 #include "platform/ui/EventSystem.h"
 #include "scenes/GameArtwork.h"
 #include "scenes/SceneCatalog.h"
+#include "server/DevServer.h"
 
 namespace {
 
@@ -35,13 +43,16 @@ void OnStopSignal(int /*signal*/) {
 
 int main(int argc, char** argv) {
     CLI::App app{"Tarrowin: deal the day's cards, spin the reels, win tokens and money."};
-    app.set_version_flag("--version", std::string(TARROWIN_APP_VERSION));
+    app.set_version_flag("--version", std::string(TARROWIN_APP_VERSION),
+                         "Print the version this build was made with and exit");
 
     bool headless = false;
     int64_t frames = 0;
     std::string dataFolder;
     bool verbose = false;
     std::optional<uint32_t> seed;
+    std::optional<std::string> backend;
+    std::string appVersion = TARROWIN_APP_VERSION;
     app.add_flag("--headless", headless,
                  "Run without a window, on a virtual clock that steps frames as fast as the machine allows");
     app.add_option("--frames", frames, "Stop after this many frames (0: run until the game quits or Ctrl-C)")
@@ -73,6 +84,35 @@ int main(int argc, char** argv) {
     app.add_option("--screenshots", screenshotFolder,
                    "Write a PNG file into this folder each time the screen changes, once it has settled")
         ->type_name("DIR");
+    app.add_option(
+           "--backend", backend,
+           "Base address of the backend, e.g. http://127.0.0.1:8080: functions at URL, configuration "
+           "at URL/config/, server time at URL/live/time, geolocation at URL/live/geo, content at URL. "
+           "Replaces the \"backend\" entry of the settings file in the data folder; addresses the file "
+           "sets one by one still apply (default: the development backend, started inside the game on a "
+           "free loopback port with its data in the data folder's \"server\" folder)")
+        ->type_name("URL")
+        ->check(CLI::Validator(
+            [](const std::string& text) -> std::string {
+                platform::Status valid = app::CheckServerAddress(text);
+                return valid ? "" : valid.error().message;
+            },
+            ""));
+    app.add_option(
+           "--app-version", appVersion,
+           "Version reported to the backend and used to pick the configuration file config{VERSION}.json "
+           "(default: this build's, " TARROWIN_APP_VERSION ")")
+        ->type_name("VERSION")
+        ->check(CLI::Validator(
+            [](const std::string& text) -> std::string {
+                const bool plain = !text.empty() && text.find_first_not_of(
+                                                        "0123456789"
+                                                        "abcdefghijklmnopqrstuvwxyz"
+                                                        "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                        "._-") == std::string::npos;
+                return plain ? "" : "expected letters, digits, '.', '_' or '-', not '" + text + "'";
+            },
+            ""));
     CLI11_PARSE(app, argc, argv);
 
     auto paths = platform::AppPaths::Create(
@@ -89,6 +129,43 @@ int main(int argc, char** argv) {
         platform::log::Info("Random numbers seeded with {}", *seed);
     }
 
+    // A broken definitions file would only surface as cards that cannot be dealt or shown: refuse it
+    // before anything starts.
+    auto cardDefinitions = cards::CardDefinitions::Load(*paths);
+    if (!cardDefinitions) {
+        std::cerr << "tarrowin: " << cardDefinitions.error().message << "\n";
+        return 1;
+    }
+
+    const std::filesystem::path settingsFile = paths->DataFolder() / app::ClientSettings::kFileName;
+    auto settings = app::ClientSettings::Load(settingsFile);
+    auto addresses =
+        settings ? settings->Resolve(backend) : platform::Result<app::BackendAddresses>(settings.error());
+    if (!addresses) {
+        platform::log::Error("tarrowin: {}", addresses.error().message);
+        std::cerr << "tarrowin: " << addresses.error().message << "\n";
+        return 1;
+    }
+
+    // With no backend named anywhere, the game brings its own: the development backend, in this
+    // process, on a free loopback port.
+    std::unique_ptr<server::DevServer> embeddedBackend;
+    if (addresses->IsEmpty()) {
+        const std::filesystem::path serverFolder = paths->DataFolder() / "server";
+        auto started = server::DevServer::Start(server::ServerOptions::InFolder(serverFolder));
+        if (!started) {
+            platform::log::Error("tarrowin: the development backend did not start: {}",
+                                 started.error().message);
+            std::cerr << "tarrowin: the development backend did not start: " << started.error().message
+                      << "\n";
+            return 1;
+        }
+        embeddedBackend = std::move(started).value();
+        platform::log::Info("Development backend started at {}, its data in {}", embeddedBackend->BaseUrl(),
+                            serverFolder.string());
+        *addresses = app::BackendAddresses::FromBase(embeddedBackend->BaseUrl());
+    }
+
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
@@ -96,7 +173,6 @@ int main(int argc, char** argv) {
     world.AddSystem<platform::display::Screen>();
     world.AddSystem<platform::physics::PhysicsSystem2D>();
     platform::ui::EventSystem::Of(world);
-    scenes::RegisterScenes(world);
     using platform::render::DisplaySetup;
     DisplaySetup display =
         DisplaySetup::Install(world, headless ? DisplaySetup::Mode::Headless : DisplaySetup::Mode::Windowed);
@@ -109,19 +185,44 @@ int main(int argc, char** argv) {
     if (!screenshotFolder.empty()) {
         screenshots.CaptureScreenChanges(screenshotFolder);
     }
-    platform::log::Info("Tarrowin {} starting ({}), data in {}", TARROWIN_APP_VERSION,
+    platform::log::Info("Tarrowin {} starting ({}), data in {}", appVersion,
                         headless ? "headless" : "windowed", paths->DataFolder().string());
+    auto services = app::GameServices::Create(
+        *paths, {.addresses = std::move(addresses).value(), .appVersion = appVersion, .headless = headless},
+        world.mainThreadQueue());
+    if (!services) {
+        platform::log::Error("tarrowin: {}", services.error().message);
+        std::cerr << "tarrowin: " << services.error().message << "\n";
+        return 1;
+    }
+    if (auto* local = dynamic_cast<platform::device::LocalDeviceServices*>(&(*services)->device())) {
+        display.ServeDevice(*local);
+    }
+    // The shared values outlive every scene: they are loaded before the first scene and unloaded
+    // after the world has shut down.
+    auto values = std::make_unique<app::ValueAssets>((*services)->preferences());
+    scenes::RegisterScenes(world, **services);
     world.LoadSceneNow(scenes::kSplashScene);
 
     platform::FrameLoop loop(world,
                              {.pacing = headless ? platform::Pacing::Virtual : platform::Pacing::RealTime,
                               .maxFrames = frames,
                               .pump = display.pump(),
-                              .stopRequested = [] {
-                                  return stopSignal != 0;
-                              }});
+                              .stopRequested = [] { return stopSignal != 0; },
+                              .waitingOnOutside =
+                                  [&services] {
+                                      return (*services)->http().RequestsInFlight() > 0;
+                                  }});
     int64_t ran = loop.Run();
+    // Components go first, while the adapters they were given still work; the adapters then stop
+    // their workers while the World's queue, which they post to, is still there.
     world.Shutdown();
+    values.reset();
+    services.value().reset();
+    // Last: the game's HTTP worker may still have been talking to it.
+    if (embeddedBackend) {
+        embeddedBackend->Stop();
+    }
     platform::log::Info("Tarrowin stopped after {} frames", ran);
     if (!screenshotFile.empty() && !screenshots.frameWritten()) {
         std::cerr << "tarrowin: the screenshot " << screenshotFile << " was not written (see the log)\n";

@@ -73,6 +73,9 @@ class AWS final : public platform::Behaviour<AWS> {
     // The analytics part of the game settings, raised by the settings component when they arrive
     // (none: the settings carried no analytics part). The recorder takes the first and stops listening.
     static inline platform::StaticEvent<std::optional<AWSEventSettings>> OnEventSettingsReceived;
+    // The server init check has answered without error (set and raised by the init check).
+    static inline bool userInitChecksComplete = false;
+    static inline platform::StaticEvent<> OnUserInitChecksComplete;
 
     // ---- settings
     std::string IdentityPoolId;

@@ -1,6 +1,7 @@
 #include "scenes/SceneCatalog.h"
 
-#include "platform/log/Log.h"
+#include "scenes/MainScene.h"
+#include "scenes/SplashScene.h"
 
 namespace scenes {
 
@@ -10,23 +11,9 @@ platform::GameObject& CreateCanvas(platform::World& world, const char* name) {
     return canvas;
 }
 
-namespace {
-void BuildSplash(platform::World& world) {
-    platform::GameObject& canvas = CreateCanvas(world, "SplashCanvas");
-    platform::GameObject& logo = world.CreateObject("Logo", &canvas);
-    logo.rectTransform()->SetSizeDelta({600, 600});
-    platform::log::Info("Scene built: {}", kSplashScene);
-}
-
-void BuildMain(platform::World& world) {
-    CreateCanvas(world, "MainCanvas");
-    platform::log::Info("Scene built: {}", kMainScene);
-}
-}  // namespace
-
-void RegisterScenes(platform::World& world) {
-    world.RegisterScene(kSplashScene, BuildSplash);
-    world.RegisterScene(kMainScene, BuildMain);
+void RegisterScenes(platform::World& world, app::GameServices& services) {
+    world.RegisterScene(kSplashScene, [](platform::World& scene) { BuildSplashScene(scene); });
+    world.RegisterScene(kMainScene, [&services](platform::World& scene) { BuildMainScene(scene, services); });
 }
 
 }  // namespace scenes

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/GameServices.h"
 #include "platform/engine/World.h"
 
 namespace scenes {
@@ -12,7 +13,8 @@ inline constexpr const char* kMainScene = "Main";
 inline constexpr float kReferenceWidth = 1080;
 inline constexpr float kReferenceHeight = 1920;
 
-void RegisterScenes(platform::World& world);
+// The scene builders keep a reference to `services`, which must outlive the World's scenes.
+void RegisterScenes(platform::World& world, app::GameServices& services);
 
 // The root canvas of a scene: a rectangle of the reference size centred on the world origin.
 platform::GameObject& CreateCanvas(platform::World& world, const char* name);

@@ -39,7 +39,9 @@ int64_t FrameLoop::Run() {
         }
         world_->Step(delta);
         ++frames;
-        if (options_.pacing == Pacing::RealTime) {
+        const bool keepWallPace =
+            options_.pacing == Pacing::RealTime || (options_.waitingOnOutside && options_.waitingOnOutside());
+        if (keepWallPace) {
             std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
                                                            std::chrono::duration<double>(frameLength)));
         }

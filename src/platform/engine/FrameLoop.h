@@ -26,6 +26,10 @@ class FrameLoop {
         std::function<bool()> pump;
         // Checked before each frame, for stop requests from outside the game (signals).
         std::function<bool()> stopRequested;
+        // True while the world waits on work outside it (network answers). A virtual clock then lets
+        // each frame last at least its length in wall time, so game-time waits and wall-clock
+        // timeouts keep step instead of the game racing through its retries and stall guards.
+        std::function<bool()> waitingOnOutside;
     };
 
     FrameLoop(World& world, Options options) : world_(&world), options_(std::move(options)) {}

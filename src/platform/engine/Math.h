@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/json/Record.h"
+
 namespace platform {
 
 struct Vector2 {
@@ -86,6 +88,9 @@ struct Color {
     static constexpr Color White() { return {1, 1, 1, 1}; }
     static constexpr Color Black() { return {0, 0, 0, 1}; }
     static constexpr Color Clear() { return {0, 0, 0, 0}; }
+
+    // Colours in content files ("slotMachineColor": {"r": 0.8, "g": 0.1, "b": 0.15, "a": 1}).
+    TARROWIN_JSON_FIELDS(Color, r, g, b, a)
 };
 
 // An axis-aligned rectangle by its minimum corner and size.

@@ -12,6 +12,9 @@ GameObject* StateMachine::ChangeState(GameObject* newState) {
     }
     current_ = newState;
     if (newState) {
+        // One line per screen change makes a headless run's log read like what the player saw.
+        log::Debug("{}: {} -> {}", gameObject().name(), previous ? previous->name() : "(none)",
+                   newState->name());
         newState->SetActive(true);
         onStateEntered.Invoke(newState);
     }
@@ -22,6 +25,7 @@ void StateMachine::Exit() {
     GameObject* previous = current_.get();
     current_.reset();
     if (previous) {
+        log::Debug("{}: {} left", gameObject().name(), previous->name());
         previous->SetActive(false);
         onStateExited.Invoke(previous);
     }

@@ -29,6 +29,8 @@ class AssetRequestClient final : public HttpClient {
     static std::string UrlFor(std::string_view relativeName);
     static bool IsAssetUrl(std::string_view url);
 
+    size_t RequestsInFlight() const override { return completions_->Count(); }
+
   protected:
     HttpRequestHandle StartRequest(HttpRequest request, HttpCompletion completion) override;
 

@@ -23,6 +23,8 @@ class CurlHttpClient final : public HttpClient {
     CurlHttpClient(const CurlHttpClient&) = delete;
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
+    size_t RequestsInFlight() const override { return completions_->Count(); }
+
   protected:
     HttpRequestHandle StartRequest(HttpRequest request, HttpCompletion completion) override;
 

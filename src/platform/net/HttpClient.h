@@ -30,6 +30,10 @@ class HttpClient {
     // The same for owners kept in a shared_ptr.
     HttpRequestHandle Send(HttpRequest request, std::weak_ptr<const void> owner, HttpCompletion completion);
 
+    // Requests sent and not yet answered (or cancelled). A virtual clock uses it to keep pace with
+    // the wall clock while answers are on their way.
+    virtual size_t RequestsInFlight() const = 0;
+
   protected:
     virtual HttpRequestHandle StartRequest(HttpRequest request, HttpCompletion completion) = 0;
 };

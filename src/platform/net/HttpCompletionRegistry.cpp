@@ -47,4 +47,9 @@ MainThreadQueue::Task HttpCompletionRegistry::Delivery(std::weak_ptr<HttpComplet
     };
 }
 
+size_t HttpCompletionRegistry::Count() const {
+    std::lock_guard lock(mutex_);
+    return completions_.size();
+}
+
 }  // namespace platform::net

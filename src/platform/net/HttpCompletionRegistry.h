@@ -24,6 +24,8 @@ class HttpCompletionRegistry {
     // Returns whether a completion was removed.
     bool Remove(Id id);
     std::optional<HttpCompletion> Take(Id id);
+    // Requests still waiting for their answer to be delivered.
+    size_t Count() const;
 
     // The queue task that delivers an answer: it calls the completion if the request is still
     // wanted. The completion is taken out before it runs, so it may send or cancel other requests,

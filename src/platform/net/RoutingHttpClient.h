@@ -13,6 +13,10 @@ class RoutingHttpClient final : public HttpClient {
   public:
     RoutingHttpClient(std::unique_ptr<HttpClient> assets, std::unique_ptr<HttpClient> network);
 
+    size_t RequestsInFlight() const override {
+        return assets_->RequestsInFlight() + network_->RequestsInFlight();
+    }
+
   protected:
     HttpRequestHandle StartRequest(HttpRequest request, HttpCompletion completion) override;
 

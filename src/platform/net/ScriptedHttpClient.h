@@ -47,6 +47,8 @@ class ScriptedHttpClient final : public HttpClient {
     const HttpRequest* LastRequestTo(std::string_view url) const;
     void ClearRequests() { requests_.clear(); }
 
+    size_t RequestsInFlight() const override { return completions_->Count(); }
+
   protected:
     HttpRequestHandle StartRequest(HttpRequest request, HttpCompletion completion) override;
 

@@ -1,5 +1,6 @@
 #include "platform/render/DisplaySetup.h"
 
+#include "platform/device/LocalDeviceServices.h"
 #include "platform/display/Screen.h"
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
@@ -41,6 +42,18 @@ std::function<bool()> DisplaySetup::pump() const {
     return [window] {
         return window->Pump();
     };
+}
+
+void DisplaySetup::ServeDevice(device::LocalDeviceServices& device) const {
+    UiRenderer* renderer = renderer_;
+    // The file appears after this frame's render phase, as the device's capture promises.
+    device.SetScreenCaptureHandler([renderer](const std::filesystem::path& file) {
+        renderer->CaptureScreenshot(file);
+        return Status{};
+    });
+    if (window_) {
+        device.SetClipboardHandlers(&Window::ClipboardText, &Window::SetClipboardText);
+    }
 }
 
 }  // namespace platform::render

@@ -4,7 +4,10 @@
 
 namespace platform {
 class World;
+namespace device {
+class LocalDeviceServices;
 }
+}  // namespace platform
 
 namespace platform::render {
 
@@ -27,6 +30,10 @@ class DisplaySetup {
     Window* window() const { return window_; }
     // For the frame loop: collects the window's events before each frame; empty when headless.
     std::function<bool()> pump() const;
+
+    // The device's screen capture writes the renderer's frames, and with a window its clipboard is
+    // the system's.
+    void ServeDevice(device::LocalDeviceServices& device) const;
 
   private:
     DisplaySetup(Mode mode, UiRenderer& renderer, Window* window)

@@ -8,6 +8,7 @@
 #include "platform/log/Log.h"
 #include "platform/render/UiRenderer.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 
 namespace platform::render {
 
@@ -28,7 +29,14 @@ void ScreenshotRecorder::CaptureScreenChanges(std::filesystem::path folder) {
 
 namespace {
 // Objects that can be shown to a person: an active rectangle with some opacity.
-void Describe(const GameObject& object, int depth, int maximumDepth, std::string& out, std::string& top) {
+// The screen a picture is named after: the shallowest object below a root that shows an image, the
+// last of them when several do (it is drawn over the others).
+struct TopScreen {
+    int depth = 1 << 20;
+    std::string name;
+};
+
+void Describe(const GameObject& object, int depth, int maximumDepth, std::string& out, TopScreen& top) {
     if (!object.activeInHierarchy() || depth > maximumDepth) {
         return;
     }
@@ -42,8 +50,8 @@ void Describe(const GameObject& object, int depth, int maximumDepth, std::string
         out += fmt::format("{}:{}@{},{},{},{}a{};", depth, object.name(), std::lround(area.min.x / 10),
                            std::lround(area.min.y / 10), std::lround(area.size.x / 10),
                            std::lround(area.size.y / 10), std::lround(alpha * 10));
-        if (depth > 0 && depth <= 2) {
-            top = object.name();  // the last one is drawn on top of the others
+        if (depth > 0 && depth <= top.depth && object.GetComponent<ui::Image>()) {
+            top = {depth, object.name()};
         }
     }
     for (const auto& child : object.children()) {
@@ -64,9 +72,11 @@ std::string FileSafe(std::string_view name) {
 
 std::string ScreenshotRecorder::Signature(std::string& topScreen) const {
     std::string signature = world_->activeSceneName() + "|";
+    TopScreen top;
     for (const auto& root : world_->roots()) {
-        Describe(*root, 0, screenDepth, signature, topScreen);
+        Describe(*root, 0, screenDepth, signature, top);
     }
+    topScreen = top.name;
     return signature;
 }
 

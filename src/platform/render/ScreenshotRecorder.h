@@ -32,7 +32,7 @@ class ScreenshotRecorder final : public EngineSystem {
     // Frames count from 1, as Time::frameCount does.
     void CaptureFrame(int64_t frame, std::filesystem::path file);
     // Names the pictures "001-Scene-Screen.png" and onwards, after the scene and the screen object
-    // drawn on top (the last active one in the first two levels below a root).
+    // on top: the shallowest one below a root with an image, the last of them if several have one.
     void CaptureScreenChanges(std::filesystem::path folder);
 
     // The chosen frame was written; false until then and when writing failed.

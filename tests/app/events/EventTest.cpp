@@ -116,9 +116,8 @@ TEST_F(EventTest, ListenersHearOnlyTheirOwnRecordType) {
     PotentialAdEvent("gameplayToLobby").FireEvent();
     EXPECT_TRUE(slots.empty());
 
-    // The definition is never looked at, only passed along, so any stable address stands in for it.
-    int machineStandIn = 0;
-    const auto* machine = reinterpret_cast<const cards::SlotMachine*>(&machineStandIn);
+    cards::SlotMachine definition;
+    const cards::SlotMachine* machine = &definition;
     SlotCompleteEvent(machine).FireEvent();
     EXPECT_EQ(slots, (std::vector<const cards::SlotMachine*>{machine}));
     EXPECT_EQ(log_, (Log{"wallet"}));

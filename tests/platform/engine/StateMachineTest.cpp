@@ -68,7 +68,11 @@ TEST(AnimatorTest, NormalisedTimeFollowsGameTime) {
 TEST(FrameLoopTest, VirtualClockRunsTheFrameBudgetAtTheTargetRate) {
     World world;
     world.time().SetTargetFrameRate(60);
-    FrameLoop loop(world, {.pacing = Pacing::Virtual, .maxFrames = 120, .pump = {}, .stopRequested = {}});
+    FrameLoop loop(world, {.pacing = Pacing::Virtual,
+                           .maxFrames = 120,
+                           .pump = {},
+                           .stopRequested = {},
+                           .waitingOnOutside = {}});
     EXPECT_EQ(loop.Run(), 120);
     EXPECT_NEAR(world.time().timeAsDouble(), 2.0, 1e-9);
     EXPECT_FLOAT_EQ(world.time().deltaTime(), 1.0f / 60);
@@ -85,7 +89,9 @@ TEST(FrameLoopTest, StopsWhenTheGameQuits) {
     };
     World world;
     world.CreateObject("App").AddComponent<Quitter>();
-    FrameLoop loop(world, {.pacing = Pacing::Virtual, .maxFrames = 0, .pump = {}, .stopRequested = {}});
+    FrameLoop loop(
+        world,
+        {.pacing = Pacing::Virtual, .maxFrames = 0, .pump = {}, .stopRequested = {}, .waitingOnOutside = {}});
     EXPECT_EQ(loop.Run(), 3);
 }
 

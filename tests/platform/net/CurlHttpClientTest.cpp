@@ -99,7 +99,10 @@ TEST_F(CurlHttpClientTest, GetReturnsTextStatusAndHeadersOnTheMainThread) {
     // Nothing runs until the frame loop drains the queue, however fast the answer is.
     ASSERT_TRUE(WaitUntilPosted(queue_));
     EXPECT_FALSE(outcome.Done());
+    // Still in flight for the frame loop's pacing until the completion has run.
+    EXPECT_EQ(client_->RequestsInFlight(), 1U);
     ASSERT_TRUE(Await(outcome));
+    EXPECT_EQ(client_->RequestsInFlight(), 0U);
 
     EXPECT_EQ(outcome.calls, 1);
     EXPECT_EQ(outcome.thread, std::this_thread::get_id());

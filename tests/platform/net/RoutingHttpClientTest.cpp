@@ -21,6 +21,9 @@ class RecordingClient final : public HttpClient {
   public:
     explicit RecordingClient(std::vector<std::string>& sent) : sent_(sent) {}
 
+    // Counts what was sent: nothing is ever answered.
+    size_t RequestsInFlight() const override { return sent_.size(); }
+
   protected:
     HttpRequestHandle StartRequest(HttpRequest request, HttpCompletion) override {
         sent_.push_back(request.url);
@@ -36,6 +39,7 @@ TEST(RoutingHttpClient, AssetAddressesGoToTheAssetsAndTheRestToTheNetwork) {
     std::vector<std::string> network;
     RoutingHttpClient router(std::make_unique<RecordingClient>(assets),
                              std::make_unique<RecordingClient>(network));
+    EXPECT_EQ(router.RequestsInFlight(), 0U);
     for (const char* url : {"asset:///bundles.txt", "http://127.0.0.1:1/config1.0.0.json",
                             "ASSET:///cards.json", "https://content.test/android/asset:///x", ""}) {
         router.Send(HttpRequest::Get(url), nullptr);
@@ -43,6 +47,7 @@ TEST(RoutingHttpClient, AssetAddressesGoToTheAssetsAndTheRestToTheNetwork) {
     EXPECT_EQ(assets, (std::vector<std::string>{"asset:///bundles.txt", "ASSET:///cards.json"}));
     EXPECT_EQ(network, (std::vector<std::string>{"http://127.0.0.1:1/config1.0.0.json",
                                                  "https://content.test/android/asset:///x", ""}));
+    EXPECT_EQ(router.RequestsInFlight(), 5U);
 }
 
 TEST(RoutingHttpClient, BothKindsAnswerThroughOneQueue) {

@@ -1,0 +1,68 @@
+#include "app/GameServices.h"
+
+#include "platform/device/LocalDeviceServices.h"
+#include "platform/log/Log.h"
+#include "platform/net/AssetRequestClient.h"
+#include "platform/net/CurlHttpClient.h"
+#include "platform/net/LocalNetworkReachability.h"
+#include "platform/net/RoutingHttpClient.h"
+#include "platform/storage/SqlitePreferenceStore.h"
+
+namespace app {
+
+platform::Result<std::unique_ptr<GameServices>> GameServices::Create(const platform::AppPaths& paths,
+                                                                     Options options,
+                                                                     platform::MainThreadQueue& mainThread) {
+    platform::device::LocalDeviceServices::Options deviceOptions;
+    deviceOptions.dataFolder = paths.DataFolder();
+    deviceOptions.appVersion = options.appVersion;
+    if (options.headless) {
+        deviceOptions.addressOpener.clear();
+    }
+    auto device = platform::device::LocalDeviceServices::Create(std::move(deviceOptions), mainThread);
+    if (!device) {
+        return device.error();
+    }
+
+    // When every server lives on this machine the loopback network is all the game needs.
+    const auto loopback = !options.addresses.IsEmpty() && options.addresses.AllOnThisMachine()
+                              ? platform::net::LocalNetworkReachability::Loopback::Counts
+                              : platform::net::LocalNetworkReachability::Loopback::Ignored;
+
+    Parts parts{
+        .paths = paths,
+        .preferences = std::make_unique<platform::SqlitePreferenceStore>(paths.PreferencesFile()),
+        .http = std::make_unique<platform::net::RoutingHttpClient>(
+            std::make_unique<platform::net::AssetRequestClient>(paths, mainThread),
+            std::make_unique<platform::net::CurlHttpClient>(mainThread)),
+        .reachability = std::make_unique<platform::net::LocalNetworkReachability>(loopback),
+        .device = std::move(device).value(),
+        .addresses = std::move(options.addresses),
+        .appVersion = std::move(options.appVersion),
+        .headless = options.headless,
+    };
+    return std::make_unique<GameServices>(std::move(parts));
+}
+
+GameServices::GameServices(Parts parts) : parts_(std::move(parts)) {
+    const BackendAddresses& addresses = parts_.addresses;
+    if (addresses.IsEmpty()) {
+        platform::log::Warning(
+            "No backend address is set (--backend URL, or the settings file in the data folder): backend "
+            "functions, configuration, time and content requests will fail");
+        return;
+    }
+    platform::log::Info("Backend functions at {}",
+                        addresses.functions.empty() ? "(not set)" : addresses.functions);
+    platform::log::Info("Configuration at {}",
+                        addresses.configuration.empty() ? "(not set)" : addresses.configuration);
+    platform::log::Info("Server time at {}", addresses.time.empty() ? "(not set)" : addresses.time);
+    platform::log::Info("Geolocation at {}",
+                        addresses.geolocation.empty() ? "(not set)" : addresses.geolocation);
+    platform::log::Info("Content at {}", addresses.content.empty() ? "(not set)" : addresses.content);
+}
+
+// The HTTP client joins its worker here, before the queue it posts to can go.
+GameServices::~GameServices() = default;
+
+}  // namespace app

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/BackendAddresses.h"
+#include "platform/core/MainThreadQueue.h"
+#include "platform/core/Result.h"
+#include "platform/device/DeviceServices.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/NetworkReachability.h"
+#include "platform/storage/AppPaths.h"
+#include "platform/storage/PreferenceStore.h"
+
+namespace app {
+
+// The adapters of one run and the settings every scene needs, built once by the program and handed to
+// the scene builders, which give each component the pieces it uses as its settings. It must outlive
+// every component that was given one of its pieces: shut the World down before destroying it.
+class GameServices {
+  public:
+    struct Parts {
+        platform::AppPaths paths;
+        std::unique_ptr<platform::PreferenceStore> preferences;
+        std::unique_ptr<platform::net::HttpClient> http;
+        std::unique_ptr<platform::net::NetworkReachability> reachability;
+        std::unique_ptr<platform::device::DeviceServices> device;
+        BackendAddresses addresses;
+        std::string appVersion;
+        bool headless = false;
+    };
+
+    struct Options {
+        BackendAddresses addresses;
+        // The version reported to the backend and used to pick the configuration file.
+        std::string appVersion = TARROWIN_APP_VERSION;
+        // No browser or mail program is started when headless.
+        bool headless = false;
+    };
+
+    // The real adapters: preferences in the data folder, HTTP over libcurl with asset:/// addresses
+    // served from the assets folder, this machine's network interfaces, and the local device. Their
+    // answers are delivered through `mainThread`, which must outlive the services.
+    static platform::Result<std::unique_ptr<GameServices>> Create(const platform::AppPaths& paths,
+                                                                  Options options,
+                                                                  platform::MainThreadQueue& mainThread);
+
+    explicit GameServices(Parts parts);
+    ~GameServices();
+    GameServices(const GameServices&) = delete;
+    GameServices& operator=(const GameServices&) = delete;
+
+    const platform::AppPaths& paths() const { return parts_.paths; }
+    platform::PreferenceStore& preferences() const { return *parts_.preferences; }
+    platform::net::HttpClient& http() const { return *parts_.http; }
+    platform::net::NetworkReachability& reachability() const { return *parts_.reachability; }
+    platform::device::DeviceServices& device() const { return *parts_.device; }
+    const BackendAddresses& addresses() const { return parts_.addresses; }
+    const std::string& appVersion() const { return parts_.appVersion; }
+    bool headless() const { return parts_.headless; }
+
+  private:
+    Parts parts_;
+};
+
+}  // namespace app

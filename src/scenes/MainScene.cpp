@@ -1,0 +1,155 @@
+#include "scenes/MainScene.h"
+
+#include "app/loading/LoadingController.h"
+#include "app/loading/LoadingSpinnerController.h"
+#include "app/loading/RestartScene.h"
+#include "app/navigation/StateTransition.h"
+#include "app/navigation/UiStateMachine.h"
+#include "backend/AWS.h"
+#include "backend/ConnectionChecker.h"
+#include "backend/CurrentTime.h"
+#include "backend/GameStatusChecker.h"
+#include "platform/cloud/LambdaInvokeClient.h"
+#include "platform/engine/StateMachine.h"
+#include "platform/log/Log.h"
+#include "platform/ui/Slider.h"
+#include "scenes/SceneCatalog.h"
+#include "scenes/ScreenParts.h"
+
+namespace scenes {
+
+namespace {
+
+using platform::GameObject;
+using platform::World;
+
+void BuildScreens(World& world, GameObject& canvas) {
+    GameObject& screens = CreateFullScreen(world, "Screens", canvas);
+    auto& machine = screens.AddComponent<app::UiStateMachine>();
+    // The card lobby fills this screen in; card play adds the gameplay screen the menu slides to.
+    platform::State& menu = CreateScreenState(world, "Menu", screens, "");
+    menu.gameObject().AddComponent<app::StateTransition>()._targets = {menu.gameObject()};
+    machine._menuScreen = menu.gameObject();
+    machine.initialState = menu.gameObject();
+}
+
+void BuildBusyOverlay(World& world, GameObject& canvas) {
+    GameObject& overlay = CreateFullScreen(world, "BusyOverlay", canvas);
+    GameObject& panel = CreateFullScreen(world, "Panel", overlay);
+    // A dimmed layer that also keeps touches from the screen under it.
+    AddImage(panel, platform::Color(0, 0, 0, 0.6f));
+    CreateText(world, "Spinner", panel, "Please wait...", 56, {0.5f, 0.5f}, {800, 120});
+    overlay.AddComponent<app::LoadingSpinnerController>()._panel = panel;
+}
+
+struct LoadingScreen {
+    GameObject* screen;
+    platform::ui::Slider* progress;
+    platform::ui::Text* progressText;
+    platform::ui::Text* doingText;
+};
+
+LoadingScreen BuildLoadingScreen(World& world, GameObject& canvas) {
+    GameObject& screen = CreateFullScreen(world, "LoadingScreen", canvas);
+    AddImage(screen, kBackgroundColor);
+    CreateText(world, "Logo", screen, "Tarrowin", 120, {0.5f, 0.65f}, {960, 240});
+
+    GameObject& bar = CreatePlaced(world, "ProgressBar", screen, {0.5f, 0.3f}, {800, 48});
+    AddImage(bar, kPanelColor);
+    GameObject& fill = world.CreateObject("Fill", &bar);
+    AddImage(fill, kAccentColor);
+    auto& progress = bar.AddComponent<platform::ui::Slider>();
+    progress.fillRect = fill;
+    progress.SetRange(0, app::LoadingController::kProgressDone);
+
+    platform::ui::Text& percent =
+        CreateText(world, "ProgressText", screen, "0%", 44, {0.5f, 0.26f}, {400, 80});
+    platform::ui::Text& doing = CreateText(world, "DoingText", screen, "", 44, {0.5f, 0.22f}, {960, 80});
+    return {&screen, &progress, &percent, &doing};
+}
+
+struct Popups {
+    platform::State* notLoading;
+    platform::State* serversDown;
+    platform::State* updateRequired;
+    platform::State* offline;
+    platform::ui::Button* restart;
+};
+
+Popups BuildPopups(World& world, GameObject& canvas) {
+    GameObject& popups = CreateFullScreen(world, "Popups", canvas);
+    popups.AddComponent<platform::StateMachine>();
+
+    platform::State& notLoading = CreateScreenState(world, "NotLoading", popups, "Not loading");
+    CreateText(world, "Message", notLoading.gameObject(),
+               "The game is taking too long to start. Please check your connection and try again.", 44,
+               {0.5f, 0.55f}, {900, 300});
+    platform::ui::Button& restart =
+        CreateButton(world, "RestartButton", notLoading.gameObject(), "Restart", {0.5f, 0.3f}, {600, 140});
+
+    // The status check and the connection check fill these screens in.
+    platform::State& serversDown = CreateScreenState(world, "ServersDown", popups, "Servers down");
+    platform::State& updateRequired = CreateScreenState(world, "UpdateRequired", popups, "Update required");
+    platform::State& offline = CreateScreenState(world, "Offline", popups, "No internet connection");
+    return {&notLoading, &serversDown, &updateRequired, &offline, &restart};
+}
+
+}  // namespace
+
+void BuildMainScene(World& world, app::GameServices& services) {
+    GameObject& canvas = CreateCanvas(world, "MainCanvas");
+    BuildScreens(world, canvas);
+    BuildBusyOverlay(world, canvas);
+    LoadingScreen loading = BuildLoadingScreen(world, canvas);
+    Popups popups = BuildPopups(world, canvas);
+
+    GameObject& systems = world.CreateObject("Systems", nullptr, platform::TransformKind::Plain);
+
+    auto& aws = systems.AddComponent<backend::AWS>();
+    aws.preferences = &services.preferences();
+    aws.deviceServices = &services.device();
+    aws.lambdaClientFactory =
+        [&services, &world](
+            backend::AWS::CredentialsSource /*credentials*/,
+            const std::string& /*region*/) -> std::shared_ptr<platform::cloud::CloudFunctionClient> {
+        if (services.addresses().functions.empty()) {
+            return nullptr;  // every call then fails with its own "network error: " text
+        }
+        return std::make_shared<platform::cloud::LambdaInvokeClient>(services.http(), world.mainThreadQueue(),
+                                                                     services.addresses().functions);
+    };
+
+    auto& status = systems.AddComponent<backend::GameStatusChecker>();
+    status._configURL = services.addresses().configuration;
+    status._serversDown = *popups.serversDown;
+    status._updateVersion = *popups.updateRequired;
+    status.appVersion = services.appVersion();
+    status.http = &services.http();
+    status.reachability = &services.reachability();
+
+    auto& clock = systems.AddComponent<backend::CurrentTime>();
+    clock._timeURL = services.addresses().time;
+    clock.http = &services.http();
+
+    auto& connection = systems.AddComponent<backend::ConnectionChecker>();
+    connection._offlineScreen = *popups.offline;
+    connection.reachability = &services.reachability();
+
+    auto& restart = systems.AddComponent<app::RestartScene>();
+    popups.restart->onClick.AddListener(restart, [target = platform::Ref<app::RestartScene>(restart)] {
+        if (target) {
+            target->restart();
+        }
+    });
+
+    auto& gate = systems.AddComponent<app::LoadingController>();
+    gate.loadingScreen = *loading.screen;
+    gate.progress = *loading.progress;
+    gate.progressText = *loading.progressText;
+    gate.doingText = *loading.doingText;
+    gate.notLoading = *popups.notLoading;
+
+    platform::log::Info("Scene built: {}", kMainScene);
+}
+
+}  // namespace scenes

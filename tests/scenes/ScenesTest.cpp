@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "account/FacebookController.h"
+#include "app/GameServices.h"
+#include "app/loading/LoadingController.h"
+#include "backend/AWS.h"
+#include "backend/GameSettings.h"
+#include "backend/GameStatusChecker.h"
+#include "cards/SlotMenuController.h"
+#include "platform/device/ScriptedDeviceServices.h"
+#include "platform/engine/StateMachine.h"
+#include "platform/engine/World.h"
+#include "platform/net/ScriptedHttpClient.h"
+#include "platform/net/ScriptedNetworkReachability.h"
+#include "platform/storage/MemoryPreferenceStore.h"
+#include "platform/storage/TemporaryFolder.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Text.h"
+#include "scenes/SceneCatalog.h"
+#include "scenes/SplashScene.h"
+
+namespace scenes {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+void SetReadiness(bool signedIn, bool othersReady, bool gameUp) {
+    account::FacebookController::IsInitComplete = signedIn;
+    backend::AWS::userInitChecksComplete = othersReady;
+    backend::GameSettings::Done = othersReady;
+    cards::SlotMenuController::userInfoIsDone = othersReady;
+    backend::GameStatusChecker::gameUp = gameUp;
+}
+
+// The game's own scenes over scripted adapters, from the splash on.
+class ScenesTest : public ::testing::Test {
+  protected:
+    ScenesTest() {
+        SetReadiness(false, false, false);
+        auto paths = platform::AppPaths::Create(folder.Path(), folder.Path());
+        auto scripted = std::make_unique<platform::net::ScriptedHttpClient>(world.mainThreadQueue());
+        http = scripted.get();
+        services = std::make_unique<app::GameServices>(app::GameServices::Parts{
+            .paths = std::move(paths).value(),
+            .preferences = std::make_unique<platform::MemoryPreferenceStore>(),
+            .http = std::move(scripted),
+            .reachability = std::make_unique<platform::net::ScriptedNetworkReachability>(),
+            .device = std::make_unique<platform::device::ScriptedDeviceServices>(),
+            .addresses = app::BackendAddresses::FromBase("http://127.0.0.1:9"),
+            .appVersion = "2.0.1",
+            .headless = true,
+        });
+        RegisterScenes(world, *services);
+        world.LoadSceneNow(kSplashScene);
+    }
+    ~ScenesTest() override {
+        world.Shutdown();
+        SetReadiness(false, false, false);
+        app::LoadingController::gameReady = false;
+    }
+
+    // Seconds until the main scene is active, or -1.
+    double RunUntilMain() {
+        for (int frame = 1; frame <= 600; ++frame) {
+            world.Step(kFrame);
+            if (world.activeSceneName() == kMainScene) {
+                return frame * kFrame;
+            }
+        }
+        return -1;
+    }
+    platform::GameObject& Get(const char* path) {
+        platform::GameObject* found = world.Find(path);
+        EXPECT_NE(found, nullptr) << path;
+        return *found;
+    }
+    std::string TextOf(const char* path) { return Get(path).GetComponent<platform::ui::Text>()->text; }
+
+    platform::storage_test::TemporaryFolder folder;
+    platform::World world;
+    platform::net::ScriptedHttpClient* http = nullptr;
+    std::unique_ptr<app::GameServices> services;
+};
+
+TEST_F(ScenesTest, SplashGivesWayToTheLoadingScreenOnceTheLogoHasPlayed) {
+    const double arrived = RunUntilMain();
+    EXPECT_GE(arrived, kLogoAnimationSeconds);
+    EXPECT_LE(arrived, kLogoAnimationSeconds + 0.1);
+    world.Step(kFrame);
+
+    EXPECT_TRUE(Get("MainCanvas/LoadingScreen").activeSelf());
+    EXPECT_EQ(TextOf("MainCanvas/LoadingScreen/ProgressText"), "0%");
+    EXPECT_EQ(TextOf("MainCanvas/LoadingScreen/DoingText"), "Setting up...");
+    EXPECT_EQ(Get("MainCanvas/Screens").GetComponent<platform::StateMachine>()->currentState(),
+              &Get("MainCanvas/Screens/Menu"));
+    EXPECT_EQ(Get("MainCanvas/Popups").GetComponent<platform::StateMachine>()->currentState(), nullptr);
+    // The status check and the clock were given the addresses and the version of this run.
+    EXPECT_GE(http->CountRequestsTo("http://127.0.0.1:9/config/config2.0.1.json"), 1u);
+    EXPECT_EQ(http->CountRequestsTo("http://127.0.0.1:9/live/time"), 1u);
+
+    for (const char* screen : {"ServersDown", "UpdateRequired", "Offline"}) {
+        SCOPED_TRACE(screen);
+        platform::GameObject* state = Get("MainCanvas/Popups").FindChild(screen);
+        ASSERT_NE(state, nullptr);
+        EXPECT_NE(state->GetComponent<platform::State>(), nullptr);
+        EXPECT_FALSE(state->activeSelf());
+    }
+}
+
+TEST_F(ScenesTest, ReadyGameUncoversTheMenu) {
+    ASSERT_GT(RunUntilMain(), 0);
+    int ready = 0;
+    platform::Connection counting = app::LoadingController::OnGameReady.Connect([&] { ++ready; });
+    SetReadiness(true, true, true);
+    account::FacebookController::OnInitComplete.Raise();
+    world.RunFrames(30, kFrame);
+    EXPECT_EQ(ready, 1);
+    EXPECT_FALSE(Get("MainCanvas/LoadingScreen").activeSelf());
+    EXPECT_TRUE(Get("MainCanvas/Screens/Menu").activeInHierarchy());
+}
+
+TEST_F(ScenesTest, StalledLoadingOffersARestartThatRebuildsTheScene) {
+    ASSERT_GT(RunUntilMain(), 0);
+    SetReadiness(true, true, false);
+    platform::Ref<app::LoadingController> gate = world.FindObjectOfType<app::LoadingController>();
+    world.RunFrames(61 * 60, kFrame);
+    ASSERT_TRUE(Get("MainCanvas/Popups/NotLoading").activeInHierarchy());
+    EXPECT_TRUE(Get("MainCanvas/LoadingScreen").activeSelf());
+
+    // The tap goes through hit testing: the not-loading screen must lie over the loading screen and
+    // the busy overlay.
+    platform::GameObject* clicked =
+        platform::ui::EventSystem::Of(world).Press(Get("MainCanvas/Popups/NotLoading/RestartButton"));
+    ASSERT_NE(clicked, nullptr);
+    EXPECT_EQ(clicked->name(), "RestartButton");
+    world.Step(kFrame);
+    EXPECT_FALSE(gate);
+    EXPECT_TRUE(world.FindObjectOfType<app::LoadingController>());
+    EXPECT_EQ(world.activeSceneName(), kMainScene);
+}
+
+}  // namespace
+}  // namespace scenes

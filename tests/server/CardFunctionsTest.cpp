@@ -150,7 +150,8 @@ TEST_F(CardFunctionsTest, ExtraCardsLowerTheDaysRefreshesAndAreRefusedAtZero) {
 }
 
 TEST_F(CardFunctionsTest, ExtraCardsReuseTheNamesOfCompletedCardsWhenEveryNameIsInPlay) {
-    Open(TestSettings({{"dailyRefreshAmounts", 7}, {"objectsAfterAdWatched", 2}, {"spinsPerMachine", 2}},
+    // As many cards per period as the shipped file defines, so every name is in play at once.
+    Open(TestSettings({{"dailyRefreshAmounts", 8}, {"objectsAfterAdWatched", 2}, {"spinsPerMachine", 2}},
                       {{"jackpotChance", 0.0}, {"tokenWinsPerCard", 0}, {"moneyWinsPerCard", 0}}));
     CreatePlayer(kPlayer);
     const nlohmann::json extra{{"FBid", kPlayer}, {"getExtraCards", true}};
@@ -161,7 +162,7 @@ TEST_F(CardFunctionsTest, ExtraCardsReuseTheNamesOfCompletedCardsWhenEveryNameIs
     Claim(kPlayer, played, 0, 0, "0");
     Claim(kPlayer, played, 1, 0, "0");
     const auto user = Answer("korvane-dev-getState", extra);
-    ASSERT_EQ(user["state"]["machines"].size(), 7u);
+    ASSERT_EQ(user["state"]["machines"].size(), 8u);
     const auto& renewed = Machine(user, played);
     EXPECT_FALSE(renewed["isComplete"].get<bool>());
     EXPECT_EQ(renewed["spinsDoneOnMachine"], 0);

@@ -88,9 +88,14 @@ class CardPlayLoopbackTest : public ::testing::Test {
             if (std::chrono::steady_clock::now() > deadline) {
                 return false;
             }
+            // Paced as the headless game paces itself: while an answer is on its way a frame lasts its
+            // length in wall time, so a slow answer cannot be overtaken by the next spin.
+            const bool waiting = services_->http().RequestsInFlight() > 0;
+            const auto frameEnd = std::chrono::steady_clock::now() + std::chrono::duration<double>(kFrame);
             world_.Step(kFrame);
-            // Answers arrive in wall time; a frame is a lot shorter here than in the game.
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (waiting) {
+                std::this_thread::sleep_until(frameEnd);
+            }
         }
         return true;
     }

@@ -5,6 +5,7 @@
 #include "app/animation/AnimationSequence.h"
 #include "app/navigation/StateTransition.h"
 #include "cards/ColorController.h"
+#include "platform/ui/RectMask2D.h"
 #include "scenes/Reels.h"
 #include "scenes/ScreenParts.h"
 
@@ -117,6 +118,8 @@ GameplayScreen BuildGameplayScreen(World& world, GameObject& screens, app::UiSta
         Reel reel = BuildReel(world, reels, "Reel" + std::to_string(index),
                               {kReelSpacing * static_cast<float>(index - 1), 0});
         AddPicture(*reel.window, kBackgroundColor);
+        // Only the row on the payline shows; the rest of the strip turns out of sight.
+        reel.window->AddComponent<platform::ui::RectMask2D>();
         play.slots.push_back(*reel.payline);
     }
     play.colorController = colors;
@@ -125,7 +128,7 @@ GameplayScreen BuildGameplayScreen(World& world, GameObject& screens, app::UiSta
     play.bottomText = CreateText(world, "Status", screen, "", 56, {0.5f, 0.37f}, {900, 100});
 
     GameObject& stand = CreatePlaced(world, "SpinStand", screen, {0.5f, 0.2f}, {480, 240});
-    colors.spinBtnStand = AddPicture(stand, platform::Color::White(), "spin_stand");
+    colors.spinBtnStand = AddPicture(stand, platform::Color::White(), "frame_spin_stand");
     platform::ui::Button& spin = CreateButton(world, "SpinButton", stand, "Spin", {0.5f, 0.5f}, {400, 170});
     GameObject& spinObject = spin.gameObject();
     AddSequence(spinObject,

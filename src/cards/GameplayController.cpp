@@ -167,6 +167,7 @@ void GameplayController::OpenCard() {
     } else {
         spinEnds = std::move(dealt).value();
     }
+    // The card left before this one kept its button off after its last spin.
     if (spinBtn) {
         spinBtn->SetInteractable(true);
     }

@@ -189,6 +189,29 @@ TEST(SlotMenuControllerTest, AFailedOrUnreadableAnswerChangesNothingAndTheNextGo
     }
 }
 
+TEST(SlotMenuControllerTest, ACurrencyChosenBeforeAnyStateCameWaitsForTheStateToLayOutThePages) {
+    LobbyRig rig;
+    rig.functions->SetDown(true);
+    backend::GameSettings::GrabedSettings.Raise();
+    rig.Frames(2);
+    rig.functions->SetDown(false);
+
+    // The cash-out form may ask for the currency before the lobby has any state.
+    rig.functions->Answer(testing::kCurrencyFunction, "{}");
+    rig.chooser->ShowPopup();
+    rig.chooser->CurencyClicked(*rig.chooser->currencyChoiceButtons[0]);
+    rig.chooser->Chosen();
+    rig.Frames(2);
+    EXPECT_TRUE(SlotMenuController::userInfoIsDone);
+    EXPECT_TRUE(rig.pages().children().empty());
+    EXPECT_TRUE(rig.lobby->isAttemptingRefresh);
+
+    rig.AnswerStateWith(StateWith(Cards(1, 1)));
+    rig.lobby->DebugState();
+    rig.Frames(2);
+    EXPECT_EQ(rig.Layout()[0], "All Cards Page(Clone): Card 1");
+}
+
 TEST(SlotMenuControllerTest, UnknownCardsAreLeftOutAndAnUnofferedCurrencyIsAskedForAgain) {
     LobbyRig rig;
     int received = 0;

@@ -13,6 +13,7 @@
 #include "app/ClientSettings.h"
 #include "app/GameServices.h"
 #include "app/values/ValueAssets.h"
+#include "cards/CardDefinitions.h"
 #include "platform/display/Screen.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/World.h"
@@ -22,6 +23,7 @@
 #include "platform/storage/AppPaths.h"
 #include "platform/ui/EventSystem.h"
 #include "scenes/SceneCatalog.h"
+#include "server/DevServer.h"
 
 namespace {
 
@@ -72,7 +74,8 @@ int main(int argc, char** argv) {
            "Base address of the backend, e.g. http://127.0.0.1:8080: functions at URL, configuration "
            "at URL/config/, server time at URL/live/time, geolocation at URL/live/geo, content at URL. "
            "Replaces the \"backend\" entry of the settings file in the data folder; addresses the file "
-           "sets one by one still apply (default: none yet, and backend requests fail)")
+           "sets one by one still apply (default: the development backend, started inside the game on a "
+           "free loopback port with its data in the data folder's \"server\" folder)")
         ->type_name("URL")
         ->check(CLI::Validator(
             [](const std::string& text) -> std::string {
@@ -111,6 +114,14 @@ int main(int argc, char** argv) {
         platform::log::Info("Random numbers seeded with {}", *seed);
     }
 
+    // A broken definitions file would only surface as cards that cannot be dealt or shown: refuse it
+    // before anything starts.
+    auto cardDefinitions = cards::CardDefinitions::Load(*paths);
+    if (!cardDefinitions) {
+        std::cerr << "tarrowin: " << cardDefinitions.error().message << "\n";
+        return 1;
+    }
+
     const std::filesystem::path settingsFile = paths->DataFolder() / app::ClientSettings::kFileName;
     auto settings = app::ClientSettings::Load(settingsFile);
     auto addresses =
@@ -119,6 +130,25 @@ int main(int argc, char** argv) {
         platform::log::Error("tarrowin: {}", addresses.error().message);
         std::cerr << "tarrowin: " << addresses.error().message << "\n";
         return 1;
+    }
+
+    // With no backend named anywhere, the game brings its own: the development backend, in this
+    // process, on a free loopback port.
+    std::unique_ptr<server::DevServer> embeddedBackend;
+    if (addresses->IsEmpty()) {
+        const std::filesystem::path serverFolder = paths->DataFolder() / "server";
+        auto started = server::DevServer::Start(server::ServerOptions::InFolder(serverFolder));
+        if (!started) {
+            platform::log::Error("tarrowin: the development backend did not start: {}",
+                                 started.error().message);
+            std::cerr << "tarrowin: the development backend did not start: " << started.error().message
+                      << "\n";
+            return 1;
+        }
+        embeddedBackend = std::move(started).value();
+        platform::log::Info("Development backend started at {}, its data in {}", embeddedBackend->BaseUrl(),
+                            serverFolder.string());
+        *addresses = app::BackendAddresses::FromBase(embeddedBackend->BaseUrl());
     }
 
     std::signal(SIGINT, OnStopSignal);
@@ -141,7 +171,8 @@ int main(int argc, char** argv) {
     // The shared values outlive every scene: they are loaded before the first scene and unloaded
     // after the world has shut down.
     auto values = std::make_unique<app::ValueAssets>((*services)->preferences());
-    scenes::RegisterScenes(world, **services, *values);
+    scenes::RegisterScenes(world, **services, *values,
+                           std::make_shared<cards::CardDefinitions>(std::move(cardDefinitions).value()));
     if (!headless) {
         // Until the window arrives the game keeps real time without one.
         platform::log::Warning("No window support in this build yet: running without a window in real time");
@@ -163,6 +194,10 @@ int main(int argc, char** argv) {
     world.Shutdown();
     values.reset();
     services.value().reset();
+    // Last: the game's HTTP worker may still have been talking to it.
+    if (embeddedBackend) {
+        embeddedBackend->Stop();
+    }
     platform::log::Info("Tarrowin stopped after {} frames", ran);
     return 0;
 }

@@ -32,7 +32,7 @@ struct settings {
     int32_t coinsPerVoucher = 0;
     bool showInviteFriendAchievement = false;
     std::vector<currency> currencies;
-    // Times of day of the card refreshes, hour first ("09:00").
+    // Times of day of the card refreshes, four digits, hour first ("0600").
     std::vector<std::string> refreshTimes;
     std::vector<ShowTimes> whenToShowAds;
     std::vector<AdTrigger> adTriggers;

@@ -3,6 +3,8 @@
 #include "app/loading/LoadingController.h"
 #include "app/loading/LoadingSpinnerController.h"
 #include "app/loading/RestartScene.h"
+#include "app/navigation/StateTransition.h"
+#include "app/navigation/UiStateMachine.h"
 #include "backend/AWS.h"
 #include "backend/ConnectionChecker.h"
 #include "backend/CurrentTime.h"
@@ -31,12 +33,17 @@ cards::SlotMenuController& BuildScreens(World& world, GameObject& canvas, app::G
                                         app::ValueAssets& values,
                                         std::shared_ptr<cards::CardDefinitions> definitions) {
     GameObject& screens = CreateFullScreen(world, "Screens", canvas);
-    auto& machine = screens.AddComponent<platform::StateMachine>();
+    auto& machine = screens.AddComponent<app::UiStateMachine>();
     platform::State& menu = CreateScreenState(world, "Menu", screens, "");
+    menu.gameObject().AddComponent<app::StateTransition>()._targets = {menu.gameObject()};
+    machine._menuScreen = menu.gameObject();
     machine.initialState = menu.gameObject();
     cards::SlotMenuController& lobby =
         BuildLobby(world, menu.gameObject(), values, std::move(definitions), services.preferences());
-    lobby.gameplayScreen = BuildCardPlayScreen(world, screens, menu);
+    platform::State& gameplay = BuildCardPlayScreen(world, screens, machine);
+    gameplay.gameObject().AddComponent<app::StateTransition>()._targets = {gameplay.gameObject()};
+    machine._gameplayScreen = gameplay.gameObject();
+    lobby.gameplayScreen = gameplay;
     return lobby;
 }
 

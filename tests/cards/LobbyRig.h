@@ -11,6 +11,7 @@
 
 #include "ads/Advert.h"
 #include "app/loading/LoadingSpinnerController.h"
+#include "app/navigation/UiStateMachine.h"
 #include "app/values/ValueAssets.h"
 #include "backend/AWS.h"
 #include "backend/GameSettings.h"
@@ -162,11 +163,12 @@ class LobbyRig {
 
         platform::GameObject& canvas = scenes::CreateCanvas(world, "Canvas");
         platform::GameObject& screens = scenes::CreateFullScreen(world, "Screens", canvas);
-        auto& machine = screens.AddComponent<platform::StateMachine>();
+        // Without the slides between the menu and card play: screens change at once.
+        auto& machine = screens.AddComponent<app::UiStateMachine>();
         menu = &scenes::CreateScreenState(world, "Menu", screens, "");
         machine.initialState = menu->gameObject();
         lobby = &scenes::BuildLobby(world, menu->gameObject(), values, definitions, preferences);
-        gameplay = &scenes::BuildCardPlayScreen(world, screens, *menu);
+        gameplay = &scenes::BuildCardPlayScreen(world, screens, machine);
         lobby->gameplayScreen = *gameplay;
         lobby->utcNow = [this] {
             return now;

@@ -10,9 +10,11 @@
 #include "backend/GameSettings.h"
 #include "backend/GameStatusChecker.h"
 #include "cards/SlotMenuController.h"
+#include "platform/cloud/LambdaInvokeClient.h"
 #include "platform/device/ScriptedDeviceServices.h"
 #include "platform/engine/StateMachine.h"
 #include "platform/engine/World.h"
+#include "platform/net/HttpResponse.h"
 #include "platform/net/ScriptedHttpClient.h"
 #include "platform/net/ScriptedNetworkReachability.h"
 #include "platform/storage/MemoryPreferenceStore.h"
@@ -54,7 +56,7 @@ class ScenesTest : public ::testing::Test {
             .headless = true,
         });
         values = std::make_unique<app::ValueAssets>(services->preferences());
-        RegisterScenes(world, *services, *values);
+        RegisterScenes(world, *services, *values, nullptr);
         world.LoadSceneNow(kSplashScene);
     }
     ~ScenesTest() override {
@@ -79,6 +81,12 @@ class ScenesTest : public ::testing::Test {
         return *found;
     }
     std::string TextOf(const char* path) { return Get(path).GetComponent<platform::ui::Text>()->text; }
+    platform::device::ScriptedDeviceServices& device() {
+        return static_cast<platform::device::ScriptedDeviceServices&>(services->device());
+    }
+    static std::string FunctionUrl(const char* name) {
+        return platform::cloud::LambdaInvokeClient::InvocationUrl("http://127.0.0.1:9", name, "");
+    }
 
     platform::storage_test::TemporaryFolder folder;
     platform::World world;
@@ -146,6 +154,43 @@ TEST_F(ScenesTest, StalledLoadingOffersARestartThatRebuildsTheScene) {
     EXPECT_FALSE(gate);
     EXPECT_TRUE(world.FindObjectOfType<app::LoadingController>());
     EXPECT_EQ(world.activeSceneName(), kMainScene);
+}
+
+TEST_F(ScenesTest, FailedSettingsKeepTheGateOnCheckingSettings) {
+    ASSERT_GT(RunUntilMain(), 0);
+    // The backend client listens for sign-in from its Start on.
+    world.Step(kFrame);
+    http->Answer(FunctionUrl("Korvane_InitCheck"),
+                 platform::net::HttpResponse::WithStatus(200, R"({"country":"GB","DBID":"db-1"})"));
+    http->Answer(FunctionUrl("Korvane-GetSettings"),
+                 platform::net::HttpResponse::WithStatus(200, R"({"errorMessage":"no settings for you"})"));
+    account::FacebookController::IsInitComplete = true;
+    account::FacebookController::OnInitComplete.Raise();
+    world.RunFrames(5, kFrame);
+    // The init check waits for the device's advertising identifier.
+    EXPECT_EQ(http->CountRequestsTo(FunctionUrl("Korvane_InitCheck")), 0u);
+    EXPECT_EQ(TextOf("MainCanvas/LoadingScreen/DoingText"), "Connecting to server");
+
+    device().AnswerAdvertisingRequests("ad-id-1", true);
+    world.RunFrames(30, kFrame);
+    EXPECT_TRUE(backend::AWS::userInitChecksComplete);
+    EXPECT_EQ(http->CountRequestsTo(FunctionUrl("Korvane-GetSettings")), 1u);
+    EXPECT_FALSE(backend::GameSettings::Done);
+    EXPECT_EQ(TextOf("MainCanvas/LoadingScreen/DoingText"), "Checking Settings");
+    EXPECT_EQ(TextOf("MainCanvas/LoadingScreen/ProgressText"), "20%");
+}
+
+TEST_F(ScenesTest, HelpScreenClosesWithItsButton) {
+    ASSERT_GT(RunUntilMain(), 0);
+    world.Step(kFrame);
+    ASSERT_TRUE(backend::GameSettings::instance);
+    backend::GameSettings::instance->ShowHelp();
+    platform::GameObject* clicked =
+        platform::ui::EventSystem::Of(world).Press(Get("MainCanvas/HelpScreen(Clone)/CloseButton"));
+    ASSERT_NE(clicked, nullptr);
+    EXPECT_EQ(clicked->name(), "CloseButton");
+    world.Step(kFrame);
+    EXPECT_EQ(world.Find("MainCanvas/HelpScreen(Clone)"), nullptr);
 }
 
 }  // namespace

@@ -14,14 +14,20 @@
 #include "app/GameServices.h"
 #include "app/values/ValueAssets.h"
 #include "cards/CardDefinitions.h"
+#include "platform/device/LocalDeviceServices.h"
 #include "platform/display/Screen.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsSystem2D.h"
 #include "platform/random/Random.h"
+#include "platform/render/ArtworkCatalog.h"
+#include "platform/render/DisplaySetup.h"
+#include "platform/render/ScreenshotRecorder.h"
+#include "platform/render/UiRenderer.h"
 #include "platform/storage/AppPaths.h"
 #include "platform/ui/EventSystem.h"
+#include "scenes/GameArtwork.h"
 #include "scenes/SceneCatalog.h"
 #include "server/DevServer.h"
 
@@ -69,6 +75,15 @@ int main(int argc, char** argv) {
                    "Seed the game's random numbers (reel spins, shuffles) so that a run can be "
                    "repeated (default: a fresh seed each run)")
         ->type_name("N");
+    std::string screenshotFile;
+    std::string screenshotFolder;
+    app.add_option("--screenshot", screenshotFile,
+                   "Write the last frame (frame N of --frames N) as a PNG file")
+        ->type_name("FILE")
+        ->needs(app.get_option("--frames"));
+    app.add_option("--screenshots", screenshotFolder,
+                   "Write a PNG file into this folder each time the screen changes, once it has settled")
+        ->type_name("DIR");
     app.add_option(
            "--backend", backend,
            "Base address of the backend, e.g. http://127.0.0.1:8080: functions at URL, configuration "
@@ -158,6 +173,18 @@ int main(int argc, char** argv) {
     world.AddSystem<platform::display::Screen>();
     world.AddSystem<platform::physics::PhysicsSystem2D>();
     platform::ui::EventSystem::Of(world);
+    using platform::render::DisplaySetup;
+    DisplaySetup display =
+        DisplaySetup::Install(world, headless ? DisplaySetup::Mode::Headless : DisplaySetup::Mode::Windowed);
+    headless = !display.windowed();
+    scenes::GameArtwork::AddTo(platform::render::ArtworkCatalog::Of(world));
+    auto& screenshots = world.AddSystem<platform::render::ScreenshotRecorder>(world, display.renderer());
+    if (!screenshotFile.empty()) {
+        screenshots.CaptureFrame(frames, screenshotFile);
+    }
+    if (!screenshotFolder.empty()) {
+        screenshots.CaptureScreenChanges(screenshotFolder);
+    }
     platform::log::Info("Tarrowin {} starting ({}), data in {}", appVersion,
                         headless ? "headless" : "windowed", paths->DataFolder().string());
     auto services = app::GameServices::Create(
@@ -168,21 +195,20 @@ int main(int argc, char** argv) {
         std::cerr << "tarrowin: " << services.error().message << "\n";
         return 1;
     }
+    if (auto* local = dynamic_cast<platform::device::LocalDeviceServices*>(&(*services)->device())) {
+        display.ServeDevice(*local);
+    }
     // The shared values outlive every scene: they are loaded before the first scene and unloaded
     // after the world has shut down.
     auto values = std::make_unique<app::ValueAssets>((*services)->preferences());
     scenes::RegisterScenes(world, **services, *values,
                            std::make_shared<cards::CardDefinitions>(std::move(cardDefinitions).value()));
-    if (!headless) {
-        // Until the window arrives the game keeps real time without one.
-        platform::log::Warning("No window support in this build yet: running without a window in real time");
-    }
     world.LoadSceneNow(scenes::kSplashScene);
 
     platform::FrameLoop loop(world,
                              {.pacing = headless ? platform::Pacing::Virtual : platform::Pacing::RealTime,
                               .maxFrames = frames,
-                              .pump = {},
+                              .pump = display.pump(),
                               .stopRequested = [] { return stopSignal != 0; },
                               .waitingOnOutside =
                                   [&services] {
@@ -199,5 +225,9 @@ int main(int argc, char** argv) {
         embeddedBackend->Stop();
     }
     platform::log::Info("Tarrowin stopped after {} frames", ran);
+    if (!screenshotFile.empty() && !screenshots.frameWritten()) {
+        std::cerr << "tarrowin: the screenshot " << screenshotFile << " was not written (see the log)\n";
+        return 1;
+    }
     return 0;
 }

@@ -141,6 +141,8 @@ class LobbyRig {
         ResetStatics();
         backend::GameSettings::gameSettings = TestSettings();
 
+        // Built as a scene loads: every hook waits until the whole lobby is set up.
+        world.BeginActivationBatch();
         platform::GameObject& systems =
             world.CreateObject("Systems", nullptr, platform::TransformKind::Plain);
         aws = &systems.AddComponent<backend::AWS>();
@@ -183,6 +185,7 @@ class LobbyRig {
         platform::GameObject& busy = world.CreateObject("Busy", &canvas);
         busyPanel = &world.CreateObject("Panel", &busy);
         busy.AddComponent<app::LoadingSpinnerController>()._panel = *busyPanel;
+        world.EndActivationBatch();
 
         Frames();
     }

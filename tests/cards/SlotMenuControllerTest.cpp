@@ -73,6 +73,7 @@ TEST(SlotMenuControllerTest, TheFirstStateAfterTheSettingsLaysOutSevenCardsOnThr
     EXPECT_EQ(rig.values.tokens().Value(), 1200);
     EXPECT_FLOAT_EQ(rig.values.money().Value(), 1.5f);
     EXPECT_EQ(rig.values.adsSeen().Value(), 3);
+    EXPECT_EQ(rig.world.Find("Canvas/WalletBar/Tokens")->GetComponent<platform::ui::Text>()->text, "1,200");
     EXPECT_EQ(rig.lobby->localSpinsPlayed, 42);
     EXPECT_EQ(SlotMenuController::refreshesRemaining, 2);
     EXPECT_EQ(rig.lobby->slotSequence().size(), 1u);

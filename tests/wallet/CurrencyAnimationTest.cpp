@@ -26,11 +26,13 @@ class CurrencyAnimationTest : public ::testing::Test {
   protected:
     CurrencyAnimationTest() {
         CurrencyConroller::currency = backend::currency{"USD", "$"};
+        world.BeginActivationBatch();
         platform::GameObject& canvas = scenes::CreateCanvas(world, "Canvas");
         coins = scenes::BuildWalletBar(world, canvas, values).coinFlight;
         auto& balances = world.CreateObject("Wallet").AddComponent<WalletController>();
         balances._tokens = values.tokens();
         balances._money = values.money();
+        world.EndActivationBatch();
         world.RunFrames(1, kStep);
         values.tokens().SetValue(5);
         values.money().SetValue(2.5f);

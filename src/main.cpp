@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -13,12 +14,14 @@
 #include "app/ClientSettings.h"
 #include "app/GameServices.h"
 #include "app/values/ValueAssets.h"
+#include "devtools/ScriptedPresses.h"
 #include "platform/display/Screen.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsSystem2D.h"
 #include "platform/random/Random.h"
+#include "platform/social/GraphSocialNetwork.h"
 #include "platform/storage/AppPaths.h"
 #include "platform/ui/EventSystem.h"
 #include "scenes/SceneCatalog.h"
@@ -45,6 +48,8 @@ int main(int argc, char** argv) {
     std::optional<uint32_t> seed;
     std::optional<std::string> backend;
     std::string appVersion = TARROWIN_APP_VERSION;
+    std::string facebookUser;
+    std::vector<std::string> presses;
     app.add_flag("--headless", headless,
                  "Run without a window, on a virtual clock that steps frames as fast as the machine allows");
     app.add_option("--frames", frames, "Stop after this many frames (0: run until the game quits or Ctrl-C)")
@@ -95,6 +100,20 @@ int main(int argc, char** argv) {
                 return plain ? "" : "expected letters, digits, '.', '_' or '-', not '" + text + "'";
             },
             ""));
+    app.add_option("--fb-user", facebookUser,
+                   "The backend's test user that signing in with Facebook logs in as, created on first use "
+                   "(default: none, and a Facebook sign-in fails)")
+        ->type_name("NAME")
+        ->check(CLI::Validator(
+            [](const std::string& text) -> std::string {
+                platform::Status valid = platform::social::GraphSocialNetwork::CheckTestUserName(text);
+                return valid ? "" : valid.error().message;
+            },
+            ""));
+    app.add_option("--press", presses,
+                   "Press the button at this path of screen objects once it shows, e.g. "
+                   "MainCanvas/Prompts/FBLoginPrompt/GuestLoginBtn; repeat for more presses, made in order")
+        ->type_name("PATH");
     CLI11_PARSE(app, argc, argv);
 
     auto paths = platform::AppPaths::Create(
@@ -130,9 +149,12 @@ int main(int argc, char** argv) {
     platform::ui::EventSystem::Of(world);
     platform::log::Info("Tarrowin {} starting ({}), data in {}", appVersion,
                         headless ? "headless" : "windowed", paths->DataFolder().string());
-    auto services = app::GameServices::Create(
-        *paths, {.addresses = std::move(addresses).value(), .appVersion = appVersion, .headless = headless},
-        world.mainThreadQueue());
+    auto services = app::GameServices::Create(*paths,
+                                              {.addresses = std::move(addresses).value(),
+                                               .appVersion = appVersion,
+                                               .headless = headless,
+                                               .facebookUser = facebookUser},
+                                              world.mainThreadQueue());
     if (!services) {
         platform::log::Error("tarrowin: {}", services.error().message);
         std::cerr << "tarrowin: " << services.error().message << "\n";
@@ -141,7 +163,10 @@ int main(int argc, char** argv) {
     // The shared values outlive every scene: they are loaded before the first scene and unloaded
     // after the world has shut down.
     auto values = std::make_unique<app::ValueAssets>((*services)->preferences());
-    scenes::RegisterScenes(world, **services);
+    scenes::RegisterScenes(world, **services, *values);
+    if (!presses.empty()) {
+        world.AddSystem<devtools::ScriptedPresses>(world, presses);
+    }
     if (!headless) {
         // Until the window arrives the game keeps real time without one.
         platform::log::Warning("No window support in this build yet: running without a window in real time");

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "account/FacebookController.h"
 #include "app/loading/LoadingController.h"
 #include "backend/EventDataBatch.h"
 #include "backend/GameStatusChecker.h"
@@ -82,6 +83,11 @@ void AWS::Awake() {
 
 void AWS::Start() {
     platform::Ref<AWS> self(this);
+    runTime_.initComplete = account::FacebookController::OnInitComplete.Connect([self] {
+        if (self) {
+            self->OnFacebookInitComplete();
+        }
+    });
     runTime_.gameReady = app::LoadingController::OnGameReady.Connect([self] {
         if (self) {
             self->OnGameReady();
@@ -99,6 +105,7 @@ void AWS::Start() {
 }
 
 void AWS::OnDestroy() {
+    runTime_.initComplete.Disconnect();
     runTime_.gameReady.Disconnect();
     runTime_.eventSettings.Disconnect();
     if (Instance == this) {

@@ -217,6 +217,7 @@ class AWS final : public platform::Behaviour<AWS> {
         // A send was asked for while another was under way.
         bool sendAfterInFlight = false;
 
+        platform::Connection initComplete;
         platform::Connection gameReady;
         platform::Connection eventSettings;
     };

@@ -1,5 +1,6 @@
 #include "scenes/MainScene.h"
 
+#include "account/FacebookController.h"
 #include "app/loading/LoadingController.h"
 #include "app/loading/LoadingSpinnerController.h"
 #include "app/loading/RestartScene.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/Slider.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/ScreenParts.h"
+#include "scenes/SignInScreens.h"
 
 namespace scenes {
 
@@ -92,11 +94,12 @@ Popups BuildPopups(World& world, GameObject& canvas) {
 
 }  // namespace
 
-void BuildMainScene(World& world, app::GameServices& services) {
+void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets& values) {
     GameObject& canvas = CreateCanvas(world, "MainCanvas");
     BuildScreens(world, canvas);
     BuildBusyOverlay(world, canvas);
     LoadingScreen loading = BuildLoadingScreen(world, canvas);
+    SignInScreens signIn = BuildSignInScreens(world, canvas);
     Popups popups = BuildPopups(world, canvas);
 
     GameObject& systems = world.CreateObject("Systems", nullptr, platform::TransformKind::Plain);
@@ -113,6 +116,16 @@ void BuildMainScene(World& world, app::GameServices& services) {
         }
         return std::make_shared<platform::cloud::LambdaInvokeClient>(services.http(), world.mainThreadQueue(),
                                                                      services.addresses().functions);
+    };
+    // Who the player is comes from the sign-in, read afresh on every call.
+    aws.sources.userId = [] {
+        return account::FacebookController::FBid();
+    };
+    aws.sources.signedInAsGuestOrApple = [] {
+        return account::FacebookController::UsedGuestLogin() || account::FacebookController::UsedAppleLogin();
+    };
+    aws.sources.facebookToken = [] {
+        return account::FacebookController::Token();
     };
 
     auto& status = systems.AddComponent<backend::GameStatusChecker>();
@@ -144,6 +157,25 @@ void BuildMainScene(World& world, app::GameServices& services) {
     gate.progressText = *loading.progressText;
     gate.doingText = *loading.doingText;
     gate.notLoading = *popups.notLoading;
+
+    // Last: when the social network is already initialised (a reload), sign-in completes inside its
+    // Start, and everyone who listens for that subscribes in a Start that must have run before.
+    auto& facebook = systems.AddComponent<account::FacebookController>();
+    facebook.loginPromptTemplate = *signIn.loginPrompt;
+    facebook.logoutPromptTemplate = *signIn.logoutPrompt;
+    facebook._guestWarningPopup = *signIn.guestWarning;
+    facebook._facebookAccountWarning = *signIn.facebookAccountWarning;
+    facebook.promptParent = *signIn.layer;
+    facebook._loadingScreen = *signIn.upgradeLoadingScreen;
+    // The settings, lobby and leaderboard screens give the profile picture its three places.
+    facebook._firstname = values.firstName();
+    facebook._surname = values.surname();
+    facebook._email = values.email();
+    facebook._gameId = values.userId();
+    facebook.preferences = &services.preferences();
+    facebook.deviceServices = &services.device();
+    facebook.social = services.social();
+    facebook.http = &services.http();
 
     platform::log::Info("Scene built: {}", kMainScene);
 }

@@ -11,9 +11,11 @@ platform::GameObject& CreateCanvas(platform::World& world, const char* name) {
     return canvas;
 }
 
-void RegisterScenes(platform::World& world, app::GameServices& services) {
+void RegisterScenes(platform::World& world, app::GameServices& services, app::ValueAssets& values) {
     world.RegisterScene(kSplashScene, [](platform::World& scene) { BuildSplashScene(scene); });
-    world.RegisterScene(kMainScene, [&services](platform::World& scene) { BuildMainScene(scene, services); });
+    world.RegisterScene(kMainScene, [&services, &values](platform::World& scene) {
+        BuildMainScene(scene, services, values);
+    });
 }
 
 }  // namespace scenes

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/GameServices.h"
+#include "app/values/ValueAssets.h"
 #include "platform/engine/World.h"
 
 namespace scenes {
@@ -13,8 +14,9 @@ inline constexpr const char* kMainScene = "Main";
 inline constexpr float kReferenceWidth = 1080;
 inline constexpr float kReferenceHeight = 1920;
 
-// The scene builders keep a reference to `services`, which must outlive the World's scenes.
-void RegisterScenes(platform::World& world, app::GameServices& services);
+// The scene builders keep references to `services` and `values`, which must outlive the World's
+// scenes.
+void RegisterScenes(platform::World& world, app::GameServices& services, app::ValueAssets& values);
 
 // The root canvas of a scene: a rectangle of the reference size centred on the world origin.
 platform::GameObject& CreateCanvas(platform::World& world, const char* name);

@@ -14,6 +14,7 @@
 #include "platform/engine/World.h"
 #include "platform/net/ScriptedHttpClient.h"
 #include "platform/net/ScriptedNetworkReachability.h"
+#include "platform/social/ScriptedSocialNetwork.h"
 #include "platform/storage/MemoryPreferenceStore.h"
 #include "platform/storage/TemporaryFolder.h"
 #include "platform/ui/EventSystem.h"
@@ -51,8 +52,10 @@ class ScenesTest : public ::testing::Test {
             .addresses = app::BackendAddresses::FromBase("http://127.0.0.1:9"),
             .appVersion = "2.0.1",
             .headless = true,
+            .social = std::make_unique<platform::social::ScriptedSocialNetwork>(world.mainThreadQueue()),
         });
-        RegisterScenes(world, *services);
+        values = std::make_unique<app::ValueAssets>(services->preferences());
+        RegisterScenes(world, *services, *values);
         world.LoadSceneNow(kSplashScene);
     }
     ~ScenesTest() override {
@@ -82,6 +85,7 @@ class ScenesTest : public ::testing::Test {
     platform::World world;
     platform::net::ScriptedHttpClient* http = nullptr;
     std::unique_ptr<app::GameServices> services;
+    std::unique_ptr<app::ValueAssets> values;
 };
 
 TEST_F(ScenesTest, SplashGivesWayToTheLoadingScreenOnceTheLogoHasPlayed) {

@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
     app.add_option(
            "--backend", backend,
            "Base address of the backend, e.g. http://127.0.0.1:8080: functions at URL, configuration "
-           "at URL/config/, server time at URL/live/time, geolocation at URL/live/geo, content at URL. "
+           "at URL/config/, server time at URL/live/time, geolocation at URL/live/geo, content at URL, "
+           "social graph at URL/graph/. "
            "Replaces the \"backend\" entry of the settings file in the data folder; addresses the file "
            "sets one by one still apply (default: none yet, and backend requests fail)")
         ->type_name("URL")

@@ -252,6 +252,7 @@ void FacebookController::ServeLoginPrompt() {
     if (runningInEditor && !_forceLoginInEditor) {
         return;
     }
+    Log("nobody is signed in on this device: showing the sign-in prompt");
     platform::GameObject* opened = OpenPrompt(loginPromptTemplate, "sign-in prompt template");
     if (opened == nullptr) {
         return;
@@ -403,6 +404,7 @@ void FacebookController::DoFacebookInitCompleteChecks() {
     }
     runTime_.signedIn = true;
     CloseLoginPrompt();
+    Log("signed in with Facebook as user " + FBid());
     Record("Loading", "Login_Facebook");
     OnInitComplete.Raise();
     SetValue(_gameId, FBid());
@@ -427,6 +429,7 @@ void FacebookController::LoginAsGuest() {
     IsInitComplete = true;
     SetValue(_gameId, FBid());
     CloseLoginPrompt();
+    Log("signed in as a guest of this device");
     Record("Loading", "Login_Guest");
     OnInitComplete.Raise();
 }
@@ -444,6 +447,7 @@ void FacebookController::LoginAsApple() {
     IsInitComplete = true;
     SetValue(_gameId, AppleId());
     CloseLoginPrompt();
+    Log("signed in with Apple as user " + AppleId());
     Record("Loading", "Login_Apple");
     OnInitComplete.Raise();
 }

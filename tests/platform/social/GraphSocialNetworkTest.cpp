@@ -110,6 +110,13 @@ TEST_F(GraphSocialNetworkTest, LogOutRevokesTheTokenAndForgetsTheLogIn) {
     auto later = Sdk();
     Initialise(*later);
     EXPECT_FALSE(later->IsLoggedIn());
+
+    // A copy of the revoked token opens nothing any more.
+    std::ofstream(LoginFile()) << R"({"graph":")" << server.GraphAddress() << R"(","accessToken":")" << token
+                               << R"(","userId":"id-tester1"})";
+    auto copy = Sdk();
+    Initialise(*copy);
+    EXPECT_THAT(Get(*copy, "me?fields=email").error, HasSubstr("revoked"));
 }
 
 TEST_F(GraphSocialNetworkTest, GraphErrorsCarryTheServersMessage) {

@@ -129,8 +129,12 @@ const std::string* GraphTestServer::UserOf(const httplib::Request& request,
     }
     const std::string token = authorization.substr(7);
     const auto found = userOfToken_.find(token);
-    if (found == userOfToken_.end() || revoked_.contains(token)) {
+    if (found == userOfToken_.end()) {
         Fail(response, 401, 190, "Invalid OAuth access token.");
+        return nullptr;
+    }
+    if (revoked_.contains(token)) {
+        Fail(response, 401, 190, "The access token has been revoked.");
         return nullptr;
     }
     return &found->second;

@@ -14,17 +14,25 @@
 #include "app/ClientSettings.h"
 #include "app/GameServices.h"
 #include "app/values/ValueAssets.h"
+#include "cards/CardDefinitions.h"
 #include "devtools/ScriptedPresses.h"
+#include "platform/device/LocalDeviceServices.h"
 #include "platform/display/Screen.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsSystem2D.h"
 #include "platform/random/Random.h"
+#include "platform/render/ArtworkCatalog.h"
+#include "platform/render/DisplaySetup.h"
+#include "platform/render/ScreenshotRecorder.h"
+#include "platform/render/UiRenderer.h"
 #include "platform/social/GraphSocialNetwork.h"
 #include "platform/storage/AppPaths.h"
 #include "platform/ui/EventSystem.h"
+#include "scenes/GameArtwork.h"
 #include "scenes/SceneCatalog.h"
+#include "server/DevServer.h"
 
 namespace {
 
@@ -72,13 +80,23 @@ int main(int argc, char** argv) {
                    "Seed the game's random numbers (reel spins, shuffles) so that a run can be "
                    "repeated (default: a fresh seed each run)")
         ->type_name("N");
+    std::string screenshotFile;
+    std::string screenshotFolder;
+    app.add_option("--screenshot", screenshotFile,
+                   "Write the last frame (frame N of --frames N) as a PNG file")
+        ->type_name("FILE")
+        ->needs(app.get_option("--frames"));
+    app.add_option("--screenshots", screenshotFolder,
+                   "Write a PNG file into this folder each time the screen changes, once it has settled")
+        ->type_name("DIR");
     app.add_option(
            "--backend", backend,
            "Base address of the backend, e.g. http://127.0.0.1:8080: functions at URL, configuration "
            "at URL/config/, server time at URL/live/time, geolocation at URL/live/geo, content at URL, "
            "social graph at URL/graph/. "
            "Replaces the \"backend\" entry of the settings file in the data folder; addresses the file "
-           "sets one by one still apply (default: none yet, and backend requests fail)")
+           "sets one by one still apply (default: the development backend, started inside the game on a "
+           "free loopback port with its data in the data folder's \"server\" folder)")
         ->type_name("URL")
         ->check(CLI::Validator(
             [](const std::string& text) -> std::string {
@@ -131,6 +149,14 @@ int main(int argc, char** argv) {
         platform::log::Info("Random numbers seeded with {}", *seed);
     }
 
+    // A broken definitions file would only surface as cards that cannot be dealt or shown: refuse it
+    // before anything starts.
+    auto cardDefinitions = cards::CardDefinitions::Load(*paths);
+    if (!cardDefinitions) {
+        std::cerr << "tarrowin: " << cardDefinitions.error().message << "\n";
+        return 1;
+    }
+
     const std::filesystem::path settingsFile = paths->DataFolder() / app::ClientSettings::kFileName;
     auto settings = app::ClientSettings::Load(settingsFile);
     auto addresses =
@@ -141,6 +167,25 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // With no backend named anywhere, the game brings its own: the development backend, in this
+    // process, on a free loopback port.
+    std::unique_ptr<server::DevServer> embeddedBackend;
+    if (addresses->IsEmpty()) {
+        const std::filesystem::path serverFolder = paths->DataFolder() / "server";
+        auto started = server::DevServer::Start(server::ServerOptions::InFolder(serverFolder));
+        if (!started) {
+            platform::log::Error("tarrowin: the development backend did not start: {}",
+                                 started.error().message);
+            std::cerr << "tarrowin: the development backend did not start: " << started.error().message
+                      << "\n";
+            return 1;
+        }
+        embeddedBackend = std::move(started).value();
+        platform::log::Info("Development backend started at {}, its data in {}", embeddedBackend->BaseUrl(),
+                            serverFolder.string());
+        *addresses = app::BackendAddresses::FromBase(embeddedBackend->BaseUrl());
+    }
+
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
@@ -148,18 +193,33 @@ int main(int argc, char** argv) {
     world.AddSystem<platform::display::Screen>();
     world.AddSystem<platform::physics::PhysicsSystem2D>();
     platform::ui::EventSystem::Of(world);
+    using platform::render::DisplaySetup;
+    DisplaySetup display =
+        DisplaySetup::Install(world, headless ? DisplaySetup::Mode::Headless : DisplaySetup::Mode::Windowed);
+    headless = !display.windowed();
+    scenes::GameArtwork::AddTo(platform::render::ArtworkCatalog::Of(world));
+    auto& screenshots = world.AddSystem<platform::render::ScreenshotRecorder>(world, display.renderer());
+    if (!screenshotFile.empty()) {
+        screenshots.CaptureFrame(frames, screenshotFile);
+    }
+    if (!screenshotFolder.empty()) {
+        screenshots.CaptureScreenChanges(screenshotFolder);
+    }
     platform::log::Info("Tarrowin {} starting ({}), data in {}", appVersion,
                         headless ? "headless" : "windowed", paths->DataFolder().string());
     auto services = app::GameServices::Create(*paths,
                                               {.addresses = std::move(addresses).value(),
                                                .appVersion = appVersion,
-                                               .headless = headless,
-                                               .facebookUser = facebookUser},
+                                               .facebookUser = facebookUser,
+                                               .headless = headless},
                                               world.mainThreadQueue());
     if (!services) {
         platform::log::Error("tarrowin: {}", services.error().message);
         std::cerr << "tarrowin: " << services.error().message << "\n";
         return 1;
+    }
+    if (auto* local = dynamic_cast<platform::device::LocalDeviceServices*>(&(*services)->device())) {
+        display.ServeDevice(*local);
     }
     // The shared values outlive every scene: they are loaded before the first scene and unloaded
     // after the world has shut down.
@@ -168,16 +228,12 @@ int main(int argc, char** argv) {
     if (!presses.empty()) {
         world.AddSystem<devtools::ScriptedPresses>(world, presses);
     }
-    if (!headless) {
-        // Until the window arrives the game keeps real time without one.
-        platform::log::Warning("No window support in this build yet: running without a window in real time");
-    }
     world.LoadSceneNow(scenes::kSplashScene);
 
     platform::FrameLoop loop(world,
                              {.pacing = headless ? platform::Pacing::Virtual : platform::Pacing::RealTime,
                               .maxFrames = frames,
-                              .pump = {},
+                              .pump = display.pump(),
                               .stopRequested = [] { return stopSignal != 0; },
                               .waitingOnOutside =
                                   [&services] {
@@ -189,6 +245,14 @@ int main(int argc, char** argv) {
     world.Shutdown();
     values.reset();
     services.value().reset();
+    // Last: the game's HTTP worker may still have been talking to it.
+    if (embeddedBackend) {
+        embeddedBackend->Stop();
+    }
     platform::log::Info("Tarrowin stopped after {} frames", ran);
+    if (!screenshotFile.empty() && !screenshots.frameWritten()) {
+        std::cerr << "tarrowin: the screenshot " << screenshotFile << " was not written (see the log)\n";
+        return 1;
+    }
     return 0;
 }

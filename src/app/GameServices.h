@@ -37,10 +37,10 @@ class GameServices {
         BackendAddresses addresses;
         // The version reported to the backend and used to pick the configuration file.
         std::string appVersion = TARROWIN_APP_VERSION;
+        // The test user the social network logs in as; empty: Facebook log-ins fail and say so.
+        std::string facebookUser{};
         // No browser or mail program is started when headless.
         bool headless = false;
-        // The test user the social network logs in as; empty: Facebook log-ins fail and say so.
-        std::string facebookUser;
     };
 
     // Where the social network keeps its log-in between runs, in the data folder.

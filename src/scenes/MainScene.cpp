@@ -1,17 +1,29 @@
 #include "scenes/MainScene.h"
 
+#include <cstdint>
+#include <span>
+#include <string>
+#include <utility>
+
 #include "account/FacebookController.h"
 #include "app/loading/LoadingController.h"
 #include "app/loading/LoadingSpinnerController.h"
 #include "app/loading/RestartScene.h"
+#include "app/navigation/StateTransition.h"
+#include "app/navigation/UiStateMachine.h"
 #include "backend/AWS.h"
 #include "backend/ConnectionChecker.h"
 #include "backend/CurrentTime.h"
+#include "backend/DeviceChecker.h"
+#include "backend/GameSettings.h"
 #include "backend/GameStatusChecker.h"
 #include "platform/cloud/LambdaInvokeClient.h"
 #include "platform/engine/StateMachine.h"
 #include "platform/log/Log.h"
+#include "platform/render/ArtworkCatalog.h"
+#include "platform/render/PngFile.h"
 #include "platform/ui/Slider.h"
+#include "promotions/Onboarding.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/ScreenParts.h"
 #include "scenes/SignInScreens.h"
@@ -25,9 +37,11 @@ using platform::World;
 
 void BuildScreens(World& world, GameObject& canvas) {
     GameObject& screens = CreateFullScreen(world, "Screens", canvas);
-    auto& machine = screens.AddComponent<platform::StateMachine>();
-    // The card lobby fills this screen in.
+    auto& machine = screens.AddComponent<app::UiStateMachine>();
+    // The card lobby fills this screen in; card play adds the gameplay screen the menu slides to.
     platform::State& menu = CreateScreenState(world, "Menu", screens, "");
+    menu.gameObject().AddComponent<app::StateTransition>()._targets = {menu.gameObject()};
+    machine._menuScreen = menu.gameObject();
     machine.initialState = menu.gameObject();
 }
 
@@ -92,6 +106,20 @@ Popups BuildPopups(World& world, GameObject& canvas) {
     return {&notLoading, &serversDown, &updateRequired, &offline, &restart};
 }
 
+// The help screen's template. A single page that closes until the walkthrough has pages of its own.
+GameObject& BuildHelpTemplate(World& world) {
+    GameObject& screen = CreateFullScreen(world, "HelpScreen", world.templates());
+    AddImage(screen, kBackgroundColor);
+    CreateText(world, "Title", screen, "How to play", 72, {0.5f, 0.8f}, {960, 160});
+    CreateText(world, "Message", screen,
+               "Press spin and watch the three reels. Three equal symbols win the prize they show.", 44,
+               {0.5f, 0.55f}, {900, 300});
+    auto& walkthrough = screen.AddComponent<promotions::Onboarding>();
+    walkthrough._closeButton =
+        CreateButton(world, "CloseButton", screen, "Got it", {0.5f, 0.25f}, {600, 140});
+    return screen;
+}
+
 }  // namespace
 
 void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets& values) {
@@ -107,6 +135,8 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
     auto& aws = systems.AddComponent<backend::AWS>();
     aws.preferences = &services.preferences();
     aws.deviceServices = &services.device();
+    aws.http = &services.http();
+    aws._geoURL = services.addresses().geolocation;
     aws.lambdaClientFactory =
         [&services, &world](
             backend::AWS::CredentialsSource /*credentials*/,
@@ -127,6 +157,14 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
     aws.sources.facebookToken = [] {
         return account::FacebookController::Token();
     };
+
+    auto& device = systems.AddComponent<backend::DeviceChecker>();
+    device.deviceServices = &services.device();
+    aws._deviceChecker = device;
+
+    auto& gameSettings = systems.AddComponent<backend::GameSettings>();
+    gameSettings.OnBoarding = BuildHelpTemplate(world);
+    gameSettings.helpParent = canvas;
 
     auto& status = systems.AddComponent<backend::GameStatusChecker>();
     status._configURL = services.addresses().configuration;
@@ -167,7 +205,17 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
     facebook._facebookAccountWarning = *signIn.facebookAccountWarning;
     facebook.promptParent = *signIn.layer;
     facebook._loadingScreen = *signIn.upgradeLoadingScreen;
-    // The settings, lobby and leaderboard screens give the profile picture its three places.
+    // The settings, lobby and leaderboard screens give the profile picture its three places; the
+    // picture is held by the artwork under its address, which the images name.
+    facebook.pictureReceived = [&world](const std::string& name, const std::string& bytes) {
+        auto picture = platform::render::PngFile::Decode(
+            std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        if (!picture) {
+            platform::log::Error("FB - the profile picture cannot be shown: {}", picture.error().message);
+            return;
+        }
+        platform::render::ArtworkCatalog::Of(world).AddPicture(name, std::move(picture).value());
+    };
     facebook._firstname = values.firstName();
     facebook._surname = values.surname();
     facebook._email = values.email();

@@ -26,9 +26,9 @@ GameObject& BuildLoginPrompt(World& world) {
     component.LoginBtn =
         CreateButton(world, "LoginBtn", prompt, "Continue with Facebook", {0.5f, 0.46f}, kWideButton);
     component.AppleLoginBtn =
-        CreateButton(world, "AppleLoginBtn", prompt, "Sign in with Apple", {0.5f, 0.37f}, kWideButton);
+        CreateButton(world, "AppleLoginBtn", prompt, "Sign in with Apple", {0.5f, 0.28f}, kWideButton);
     component.GuestLoginBtn =
-        CreateButton(world, "GuestLoginBtn", prompt, "Play as a guest", {0.5f, 0.28f}, kWideButton);
+        CreateButton(world, "GuestLoginBtn", prompt, "Play as a guest", {0.5f, 0.37f}, kWideButton);
     platform::ui::Text& error = CreateText(world, "ErrorText", prompt, "", 44, {0.5f, 0.18f}, {900, 120});
     error.color = kErrorColor;
     error.gameObject().SetActive(false);
@@ -54,10 +54,10 @@ GameObject& BuildWarning(World& world, const char* name, const char* title, cons
     GameObject& dialog = *screen.FindChild("Dialog");
     auto& component = screen.AddComponent<account::GuestWarningPrompt>();
     component.FBLogin = CreateButton(world, "FBLogin", dialog, facebookLabel, {0.5f, 0.38f}, kWideButton);
-    component.AppleLogin = CreateButton(world, "AppleLogin", dialog, appleLabel, {0.5f, 0.24f}, kWideButton);
+    component.AppleLogin = CreateButton(world, "AppleLogin", dialog, appleLabel, {0.5f, 0.1f}, kWideButton);
     // Apple sign-in is not offered on this platform.
     component.AppleLogin->gameObject().SetActive(false);
-    component.GuestLogin = CreateButton(world, "GuestLogin", dialog, guestLabel, {0.5f, 0.1f}, kWideButton);
+    component.GuestLogin = CreateButton(world, "GuestLogin", dialog, guestLabel, {0.5f, 0.24f}, kWideButton);
     return screen;
 }
 

@@ -12,9 +12,11 @@
 #include "backend/GameStatusChecker.h"
 #include "cards/SlotMenuController.h"
 #include "devtools/ScriptedPresses.h"
+#include "platform/cloud/LambdaInvokeClient.h"
 #include "platform/device/ScriptedDeviceServices.h"
 #include "platform/engine/StateMachine.h"
 #include "platform/engine/World.h"
+#include "platform/net/HttpResponse.h"
 #include "platform/net/ScriptedHttpClient.h"
 #include "platform/net/ScriptedNetworkReachability.h"
 #include "platform/social/ScriptedSocialNetwork.h"
@@ -83,6 +85,12 @@ class ScenesTest : public ::testing::Test {
         return *found;
     }
     std::string TextOf(const char* path) { return Get(path).GetComponent<platform::ui::Text>()->text; }
+    platform::device::ScriptedDeviceServices& device() {
+        return static_cast<platform::device::ScriptedDeviceServices&>(services->device());
+    }
+    static std::string FunctionUrl(const char* name) {
+        return platform::cloud::LambdaInvokeClient::InvocationUrl("http://127.0.0.1:9", name, "");
+    }
 
     platform::storage_test::TemporaryFolder folder;
     platform::World world;
@@ -163,6 +171,43 @@ TEST_F(ScenesTest, ScriptedPressesOfTheGuestButtonsSignInAsAGuest) {
     EXPECT_EQ(Get("MainCanvas/Prompts").childCount(), 1u);  // the upgrade's loading screen alone
     EXPECT_TRUE(Get("MainCanvas/LoadingScreen").activeSelf());
     EXPECT_EQ(TextOf("MainCanvas/LoadingScreen/DoingText"), "Connecting to server");
+}
+
+TEST_F(ScenesTest, FailedSettingsKeepTheGateOnCheckingSettings) {
+    ASSERT_GT(RunUntilMain(), 0);
+    // The backend client listens for sign-in from its Start on.
+    world.Step(kFrame);
+    http->Answer(FunctionUrl("Korvane_InitCheck"),
+                 platform::net::HttpResponse::WithStatus(200, R"({"country":"GB","DBID":"db-1"})"));
+    http->Answer(FunctionUrl("Korvane-GetSettings"),
+                 platform::net::HttpResponse::WithStatus(200, R"({"errorMessage":"no settings for you"})"));
+    account::FacebookController::IsInitComplete = true;
+    account::FacebookController::OnInitComplete.Raise();
+    world.RunFrames(5, kFrame);
+    // The init check waits for the device's advertising identifier.
+    EXPECT_EQ(http->CountRequestsTo(FunctionUrl("Korvane_InitCheck")), 0u);
+    EXPECT_EQ(TextOf("MainCanvas/LoadingScreen/DoingText"), "Connecting to server");
+
+    device().AnswerAdvertisingRequests("ad-id-1", true);
+    world.RunFrames(30, kFrame);
+    EXPECT_TRUE(backend::AWS::userInitChecksComplete);
+    EXPECT_EQ(http->CountRequestsTo(FunctionUrl("Korvane-GetSettings")), 1u);
+    EXPECT_FALSE(backend::GameSettings::Done);
+    EXPECT_EQ(TextOf("MainCanvas/LoadingScreen/DoingText"), "Checking Settings");
+    EXPECT_EQ(TextOf("MainCanvas/LoadingScreen/ProgressText"), "20%");
+}
+
+TEST_F(ScenesTest, HelpScreenClosesWithItsButton) {
+    ASSERT_GT(RunUntilMain(), 0);
+    world.Step(kFrame);
+    ASSERT_TRUE(backend::GameSettings::instance);
+    backend::GameSettings::instance->ShowHelp();
+    platform::GameObject* clicked =
+        platform::ui::EventSystem::Of(world).Press(Get("MainCanvas/HelpScreen(Clone)/CloseButton"));
+    ASSERT_NE(clicked, nullptr);
+    EXPECT_EQ(clicked->name(), "CloseButton");
+    world.Step(kFrame);
+    EXPECT_EQ(world.Find("MainCanvas/HelpScreen(Clone)"), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,263 @@
+// Load on the development backend over loopback: simulated players claim spins as fast as the rules
+// allow, next to a hello-world handler on the same HTTP stack, each for a fixed time, in one run.
+//
+//   build/dev/bench/tarrowin_bench --benchmark_filter=ServerLoad
+//
+// Counters: requests (claims, or hello answers) per second and the 50th/99th percentile latency in
+// milliseconds. The database lives under the temporary folder; point TMPDIR at a disk to measure a
+// disk's syncs.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/log/Log.h"
+#include "server/DevServer.h"
+#include "server/HttpServer.h"
+#include "server/ServerSettings.h"
+
+namespace {
+
+constexpr int kPlayers = 64;
+constexpr auto kRunTime = std::chrono::seconds(3);
+constexpr const char* kClaimPath = "/2015-03-31/functions/Korvane-ClaimRewards/invocations";
+
+using Clock = std::chrono::steady_clock;
+
+class TemporaryFolder {
+  public:
+    TemporaryFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tarrowin-load-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) {
+            folder_ = pattern;
+        }
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::filesystem::path& path() const { return folder_; }
+
+  private:
+    std::filesystem::path folder_;
+};
+
+struct Measured {
+    int64_t requests = 0;
+    int64_t failures = 0;
+    std::string firstFailure;
+    std::vector<double> latenciesMs;
+
+    void Fail(const httplib::Result& result, const std::string& what) {
+        if (failures++ == 0) {
+            firstFailure = what + ": " + (result ? result->body : httplib::to_string(result.error()));
+        }
+    }
+};
+
+void Report(benchmark::State& state, std::vector<Measured>& perThread, double seconds) {
+    Measured all;
+    for (auto& measured : perThread) {
+        all.requests += measured.requests;
+        all.failures += measured.failures;
+        if (all.firstFailure.empty()) {
+            all.firstFailure = measured.firstFailure;
+        }
+        all.latenciesMs.insert(all.latenciesMs.end(), measured.latenciesMs.begin(),
+                               measured.latenciesMs.end());
+    }
+    std::sort(all.latenciesMs.begin(), all.latenciesMs.end());
+    auto percentile = [&](double p) {
+        if (all.latenciesMs.empty()) {
+            return 0.0;
+        }
+        const auto index = static_cast<size_t>(p * static_cast<double>(all.latenciesMs.size() - 1));
+        return all.latenciesMs[index];
+    };
+    state.counters["per_s"] = static_cast<double>(all.requests) / seconds;
+    state.counters["p50_ms"] = percentile(0.50);
+    state.counters["p99_ms"] = percentile(0.99);
+    state.counters["failures"] = static_cast<double>(all.failures);
+    if (all.failures > 0) {
+        state.SkipWithError(
+            fmt::format("{} requests failed, the first: {}", all.failures, all.firstFailure).c_str());
+    }
+}
+
+httplib::Client Connect(int port) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_tcp_nodelay(true);
+    client.set_keep_alive(true);
+    client.set_read_timeout(10);
+    return client;
+}
+
+// One simulated player after another: init check, card state, every spin claimed in order (money wins
+// where the win sequence schedules them, as the client deals them), extra cards while the day allows,
+// then a new player.
+void PlayClaims(int port, int thread, Clock::time_point deadline, Measured& measured) {
+    auto client = Connect(port);
+    auto invoke = [&](const char* function, const nlohmann::json& payload) -> nlohmann::json {
+        auto result = client.Post(fmt::format("/2015-03-31/functions/{}/invocations", function).c_str(),
+                                  payload.dump(), "application/json");
+        if (!result || result->status != 200 || result->has_header("X-Amz-Function-Error")) {
+            measured.Fail(result, function);
+            return {};
+        }
+        return nlohmann::json::parse(result->body, nullptr, false);
+    };
+    for (int generation = 0; Clock::now() < deadline; ++generation) {
+        const std::string id = fmt::format("load-{}-{}", thread, generation);
+        invoke("Korvane_InitCheck", {{"FBid", id}, {"IDFA", ""}, {"guest", true}, {"gameName", "tarrowin"}});
+        nlohmann::json user = invoke("korvane-dev-getState", {{"FBid", id}, {"guest", true}});
+        while (user.is_object() && Clock::now() < deadline) {
+            int64_t spinsDone = user["spinsDone"];
+            for (const auto& machine : user["state"]["machines"]) {
+                if (machine["isComplete"].get<bool>()) {
+                    continue;
+                }
+                const auto& outcomes = machine["outcomes"];
+                for (size_t i = 0; i < outcomes.size() && Clock::now() < deadline; ++i) {
+                    nlohmann::json claim{
+                        {"FBid", id},
+                        {"machineName", machine["machineName"]},
+                        {"machineSpinNumber", i},
+                        {"winType", outcomes[i]["winType"]},
+                        {"amount", fmt::format("{:g}", outcomes[i]["amount"].get<double>())}};
+                    for (const auto& scheduled : user["state"]["winSequence"]) {
+                        if (scheduled["spinNumber"] == spinsDone) {
+                            claim["winType"] = 2;
+                            claim["amount"] = fmt::format("{:g}", scheduled["amount"].get<double>());
+                        }
+                    }
+                    const auto started = Clock::now();
+                    auto result = client.Post(kClaimPath, claim.dump(), "application/json");
+                    measured.latenciesMs.push_back(
+                        std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+                    if (!result || result->status != 200 || result->has_header("X-Amz-Function-Error")) {
+                        measured.Fail(result, "claim " + claim.dump());
+                        continue;
+                    }
+                    ++measured.requests;
+                    spinsDone = nlohmann::json::parse(result->body)["spinsDone"];
+                    if (claim["winType"] == 3) {
+                        break;
+                    }
+                }
+            }
+            if (Clock::now() >= deadline || user["state"]["refreshesRemaining"].get<int>() <= 0) {
+                break;
+            }
+            user = invoke("korvane-dev-getState", {{"FBid", id}, {"getExtraCards", true}});
+        }
+    }
+}
+
+// Argument 0: commits synced to the disk (the server's default); 1: commits that survive a killed
+// process but not a power cut, which shows how much of the time the disk's syncs take.
+void BM_ServerLoadClaims(benchmark::State& state) {
+    TemporaryFolder folder;
+    auto options = server::ServerOptions::InFolder(folder.path());
+    options.durability =
+        state.range(0) == 0 ? server::Durability::PowerLoss : server::Durability::ProcessCrash;
+    auto settings = server::ServerSettings::Defaults();
+    settings["spinsPerMachine"] = 50;
+    settings["dailyRefreshAmounts"] = 7;
+    settings["server"]["tokenWinsPerCard"] = 10;
+    std::ofstream(options.settingsFile) << settings.dump();
+    options.workerThreads = kPlayers + 8;
+    platform::log::SetMinimumLevel(platform::log::Level::Warning);
+    auto started = server::DevServer::Start(options);
+    if (!started) {
+        state.SkipWithError(started.error().message.c_str());
+        return;
+    }
+    auto& server = *started.value();
+    for (auto _ : state) {
+        std::vector<Measured> perThread(kPlayers);
+        std::vector<std::thread> threads;
+        const auto begin = Clock::now();
+        const auto deadline = begin + kRunTime;
+        for (int t = 0; t < kPlayers; ++t) {
+            threads.emplace_back(
+                [&, t] { PlayClaims(server.Port(), t, deadline, perThread[static_cast<size_t>(t)]); });
+        }
+        for (auto& thread : threads) {
+            thread.join();
+        }
+        Report(state, perThread, std::chrono::duration<double>(Clock::now() - begin).count());
+    }
+    server.Stop();
+    platform::log::SetMinimumLevel(platform::log::Level::Debug);
+}
+BENCHMARK(BM_ServerLoadClaims)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// The same stack answering a fixed text: the ceiling the claims are measured against.
+void BM_ServerLoadHelloWorld(benchmark::State& state) {
+    server::HttpServer http;
+    http.set_tcp_nodelay(true);
+    http.set_keep_alive_max_count(100000);
+    http.set_keep_alive_timeout(2);
+    http.new_task_queue = [] {
+        return new httplib::ThreadPool(kPlayers + 8);
+    };
+    http.Post("/hello", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(R"({"hello":"world"})", "application/json");
+    });
+    const int port = http.bind_to_any_port("127.0.0.1");
+    if (port <= 0 || !http.WidenBacklog()) {
+        state.SkipWithError("cannot listen on a loopback port");
+        return;
+    }
+    std::thread listener([&] { http.listen_after_bind(); });
+    while (!http.is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (auto _ : state) {
+        std::vector<Measured> perThread(kPlayers);
+        std::vector<std::thread> threads;
+        const auto begin = Clock::now();
+        const auto deadline = begin + kRunTime;
+        for (int t = 0; t < kPlayers; ++t) {
+            threads.emplace_back([&, t] {
+                auto client = Connect(port);
+                auto& measured = perThread[static_cast<size_t>(t)];
+                const std::string body =
+                    R"({"FBid":"load","machineName":"Lucky Sevens","machineSpinNumber":1})";
+                while (Clock::now() < deadline) {
+                    const auto started = Clock::now();
+                    auto result = client.Post("/hello", body, "application/json");
+                    measured.latenciesMs.push_back(
+                        std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+                    if (result && result->status == 200) {
+                        ++measured.requests;
+                    } else {
+                        measured.Fail(result, "hello");
+                    }
+                }
+            });
+        }
+        for (auto& thread : threads) {
+            thread.join();
+        }
+        Report(state, perThread, std::chrono::duration<double>(Clock::now() - begin).count());
+    }
+    http.stop();
+    listener.join();
+}
+BENCHMARK(BM_ServerLoadHelloWorld)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+}  // namespace

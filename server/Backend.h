@@ -1,0 +1,97 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Result.h"
+#include "platform/random/Random.h"
+#include "server/CallContext.h"
+#include "server/CardCatalog.h"
+#include "server/RefreshSchedule.h"
+#include "server/ServerSettings.h"
+#include "server/TransactionRunner.h"
+#include "server/WalCheckpointer.h"
+
+namespace server {
+
+// The backend functions without the HTTP around them: the database, the settings, the card
+// definitions and the function table. Invoke is safe from any number of threads; the calls run one
+// after another on the transaction thread.
+class Backend {
+  public:
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+    struct Options {
+        std::filesystem::path databaseFile;
+        std::filesystem::path settingsFile;
+        std::filesystem::path cardsFile;
+        // The server's time (UTC); tests move it to cross refresh periods.
+        Clock clock = [] {
+            return std::chrono::system_clock::now();
+        };
+        // Dealing is repeatable with a seed.
+        std::optional<uint32_t> seed;
+        std::chrono::milliseconds busyTimeout{5000};
+        Durability durability = Durability::PowerLoss;
+        // How long a call may wait for the transaction thread before it fails.
+        std::chrono::milliseconds queueTimeout{10000};
+    };
+
+    struct Invocation {
+        enum class Status {
+            // The function answered `body`.
+            Answered,
+            // The function refused the call; `body` is {"errorMessage", "errorType"}.
+            FunctionError,
+            // No function has this name.
+            UnknownFunction,
+            // The server could not run the call (the database failed, or it is stopping).
+            ServiceError,
+        };
+        Status status = Status::Answered;
+        nlohmann::json body;
+        std::string errorType;
+        std::string message;
+        // The caller's id, masked, for the call's log line.
+        std::string player;
+    };
+
+    static platform::Result<std::unique_ptr<Backend>> Open(Options options);
+    ~Backend();
+
+    Invocation Invoke(std::string_view function, const nlohmann::json& payload);
+
+    bool HasFunction(std::string_view function) const;
+    std::vector<std::string> FunctionNames() const;
+    const ServerSettings& settings() const { return settings_; }
+    int64_t NowMs() const;
+
+    // Runs `read` on the transaction thread, for operators and tests (the recorded events, the ledger).
+    platform::Status Inspect(const std::function<void(Database&)>& read);
+
+    // Answers the calls still queued with a service error and closes the database.
+    void Stop();
+
+  private:
+    Backend(Options options, ServerSettings settings, CardCatalog catalog);
+
+    Options options_;
+    ServerSettings settings_;
+    CardCatalog catalog_;
+    RefreshSchedule schedule_;
+    platform::Random random_;
+    FunctionTable functions_;
+    std::unique_ptr<TransactionRunner> runner_;
+    std::unique_ptr<WalCheckpointer> checkpointer_;
+};
+
+}  // namespace server

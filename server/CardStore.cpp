@@ -1,0 +1,222 @@
+#include "server/CardStore.h"
+
+#include "server/PlayerStore.h"
+#include "server/Query.h"
+
+namespace server {
+namespace {
+
+constexpr const char* kCardColumns =
+    "SELECT c.id, c.position, c.machine_name, c.main_prize, c.jackpot_claimed, c.spin_count, "
+    "length(c.claimed) - length(replace(c.claimed, '1', '')), c.jackpot_spin FROM cards c ";
+
+CardStore::Card ReadCard(const Query& query) {
+    CardStore::Card card;
+    card.id = query.Int(0);
+    card.position = query.Int(1);
+    card.machineName = query.Text(2);
+    card.mainPrize = query.Int(3);
+    card.jackpotClaimed = query.Int(4) != 0;
+    card.spinCount = query.Int(5);
+    card.claimedCount = query.Int(6);
+    if (!query.IsNull(7)) {
+        card.jackpotSpin = query.Int(7);
+    }
+    return card;
+}
+
+}  // namespace
+
+void CardStore::Clear(int64_t playerId) {
+    Query(database_, "DELETE FROM spins WHERE card_id IN (SELECT id FROM cards WHERE player_id = ?1)",
+          playerId)
+        .Run();
+    Query(database_, "DELETE FROM cards WHERE player_id = ?1", playerId).Run();
+    Query(database_, "DELETE FROM win_sequence WHERE player_id = ?1", playerId).Run();
+}
+
+void CardStore::Add(int64_t playerId, const CardCatalog::Card& card,
+                    const std::vector<CardDealer::Spin>& spins) {
+    int64_t position = 0;
+    {
+        Query next(database_, "SELECT COALESCE(MAX(position) + 1, 0) FROM cards WHERE player_id = ?1",
+                   playerId);
+        if (next.Next()) {
+            position = next.Int(0);
+        }
+    }
+    std::optional<int64_t> jackpotSpin;
+    for (size_t i = 0; i < spins.size(); ++i) {
+        if (spins[i].winType == win_type::kJackpot && !jackpotSpin) {
+            jackpotSpin = static_cast<int64_t>(i);
+        }
+    }
+    Query(database_,
+          "INSERT INTO cards (player_id, position, machine_name, main_prize, machine_colour, stand_colour, "
+          "file_name, "
+          "spin_count, jackpot_spin, claimed) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+          playerId, position, card.machineName, card.mainPrize, card.machineColourHex, card.standColourHex,
+          card.fileName, static_cast<int64_t>(spins.size()), jackpotSpin, std::string(spins.size(), '0'))
+        .Run();
+    const int64_t cardId = database_.LastInsertId();
+    for (size_t i = 0; i < spins.size(); ++i) {
+        Query(database_, "INSERT INTO spins (card_id, spin_index, win_type, amount) VALUES (?1, ?2, ?3, ?4)",
+              cardId, static_cast<int64_t>(i), spins[i].winType, spins[i].amount)
+            .Run();
+    }
+}
+
+void CardStore::Remove(int64_t cardId) {
+    Query(database_, "DELETE FROM spins WHERE card_id = ?1", cardId).Run();
+    Query(database_, "DELETE FROM cards WHERE id = ?1", cardId).Run();
+}
+
+std::vector<CardStore::Card> CardStore::Cards(int64_t playerId) {
+    std::vector<Card> cards;
+    Query query(database_, std::string(kCardColumns) + "WHERE c.player_id = ?1 ORDER BY c.position",
+                playerId);
+    while (query.Next()) {
+        cards.push_back(ReadCard(query));
+    }
+    return cards;
+}
+
+std::optional<CardStore::Card> CardStore::Find(int64_t playerId, std::string_view machineName) {
+    Query query(database_, std::string(kCardColumns) + "WHERE c.player_id = ?1 AND c.machine_name = ?2",
+                playerId, machineName);
+    if (!query.Next()) {
+        return std::nullopt;
+    }
+    return ReadCard(query);
+}
+
+std::optional<CardStore::ClaimTarget> CardStore::FindForClaim(int64_t playerId, std::string_view machineName,
+                                                              int64_t spinIndex) {
+    Query query(
+        database_,
+        "SELECT c.id, c.main_prize, c.jackpot_claimed, c.spin_count, c.jackpot_spin, s.win_type, s.amount, "
+        "substr(c.claimed, ?3 + 1, 1) = '1' FROM cards c LEFT JOIN spins s ON s.card_id = c.id AND "
+        "s.spin_index = ?3 "
+        "WHERE c.player_id = ?1 AND c.machine_name = ?2",
+        playerId, machineName, spinIndex);
+    if (!query.Next()) {
+        return std::nullopt;
+    }
+    ClaimTarget target;
+    target.cardId = query.Int(0);
+    target.mainPrize = query.Int(1);
+    target.jackpotClaimed = query.Int(2) != 0;
+    target.spinCount = query.Int(3);
+    if (!query.IsNull(4)) {
+        target.jackpotSpin = query.Int(4);
+    }
+    if (!query.IsNull(5)) {
+        target.spin = StoredSpin{static_cast<int>(query.Int(5)), query.Real(6), query.Int(7) != 0};
+    }
+    return target;
+}
+
+void CardStore::MarkClaimed(int64_t cardId, int64_t index) {
+    Query(database_,
+          "UPDATE cards SET claimed = substr(claimed, 1, ?2) || '1' || substr(claimed, ?2 + 2) WHERE id = ?1",
+          cardId, index)
+        .Run();
+}
+
+void CardStore::MarkJackpotClaimed(int64_t cardId) {
+    Query(database_, "UPDATE cards SET jackpot_claimed = 1 WHERE id = ?1", cardId).Run();
+}
+
+std::optional<int64_t> CardStore::ScheduledMoneyCents(int64_t playerId, int64_t spinNumber) {
+    Query query(database_, "SELECT amount_cents FROM win_sequence WHERE player_id = ?1 AND spin_number = ?2",
+                playerId, spinNumber);
+    if (!query.Next()) {
+        return std::nullopt;
+    }
+    return query.Int(0);
+}
+
+std::set<int64_t> CardStore::ScheduledSpinNumbers(int64_t playerId) {
+    std::set<int64_t> numbers;
+    Query query(database_, "SELECT spin_number FROM win_sequence WHERE player_id = ?1", playerId);
+    while (query.Next()) {
+        numbers.insert(query.Int(0));
+    }
+    return numbers;
+}
+
+void CardStore::Schedule(int64_t playerId, const std::vector<CardDealer::MoneyWin>& wins) {
+    for (const auto& win : wins) {
+        Query(database_,
+              "INSERT INTO win_sequence (player_id, spin_number, amount_cents) VALUES (?1, ?2, ?3)", playerId,
+              win.spinNumber, win.cents)
+            .Run();
+    }
+}
+
+void CardStore::DropScheduledBefore(int64_t playerId, int64_t spinNumber) {
+    Query(database_, "DELETE FROM win_sequence WHERE player_id = ?1 AND spin_number < ?2", playerId,
+          spinNumber)
+        .Run();
+}
+
+int64_t CardStore::OpenSpins(int64_t playerId) {
+    int64_t open = 0;
+    for (const auto& card : Cards(playerId)) {
+        if (!card.IsComplete()) {
+            open += card.spinCount - card.claimedCount;
+        }
+    }
+    return open;
+}
+
+nlohmann::json CardStore::Machines(int64_t playerId) {
+    nlohmann::json machines = nlohmann::json::array();
+    Query cards(database_,
+                "SELECT id, machine_name, main_prize, jackpot_claimed, machine_colour, stand_colour, "
+                "file_name, claimed "
+                "FROM cards WHERE player_id = ?1 ORDER BY position",
+                playerId);
+    while (cards.Next()) {
+        nlohmann::json outcomes = nlohmann::json::array();
+        const std::string claimedSpins = cards.Text(7);
+        int64_t claimed = 0;
+        {
+            Query spins(
+                database_,
+                "SELECT spin_index, win_type, amount FROM spins WHERE card_id = ?1 ORDER BY spin_index",
+                cards.Int(0));
+            while (spins.Next()) {
+                const auto index = static_cast<size_t>(spins.Int(0));
+                const bool isClaimed = index < claimedSpins.size() && claimedSpins[index] == '1';
+                claimed += isClaimed ? 1 : 0;
+                outcomes.push_back(
+                    {{"amount", spins.Real(2)}, {"isClaimed", isClaimed}, {"winType", spins.Int(1)}});
+            }
+        }
+        const bool complete = cards.Int(3) != 0 || claimed == static_cast<int64_t>(outcomes.size());
+        machines.push_back({{"machineName", cards.Text(1)},
+                            {"isComplete", complete},
+                            {"spinsDoneOnMachine", claimed},
+                            {"mainPrize", cards.Int(2)},
+                            {"outcomes", std::move(outcomes)},
+                            {"slotMachineColourHex", cards.Text(4)},
+                            {"slotBtnStandColourHex", cards.Text(5)},
+                            {"fileName", cards.Text(6)}});
+    }
+    return machines;
+}
+
+nlohmann::json CardStore::WinSequence(int64_t playerId) {
+    nlohmann::json sequence = nlohmann::json::array();
+    Query query(
+        database_,
+        "SELECT spin_number, amount_cents FROM win_sequence WHERE player_id = ?1 ORDER BY spin_number",
+        playerId);
+    while (query.Next()) {
+        sequence.push_back({{"amount", MoneyFromCents(query.Int(1))}, {"spinNumber", query.Int(0)}});
+    }
+    return sequence;
+}
+
+}  // namespace server

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "server/CardCatalog.h"
+#include "server/CardDealer.h"
+#include "server/Database.h"
+
+namespace server {
+
+// The player's current cards, their dealt spins and the win sequence, as stored.
+class CardStore {
+  public:
+    struct Card {
+        int64_t id = 0;
+        int64_t position = 0;
+        std::string machineName;
+        int64_t mainPrize = 0;
+        bool jackpotClaimed = false;
+        int64_t spinCount = 0;
+        int64_t claimedCount = 0;
+        // The dealt jackpot's spin, if the card has one.
+        std::optional<int64_t> jackpotSpin;
+
+        bool IsComplete() const { return jackpotClaimed || claimedCount == spinCount; }
+    };
+    struct StoredSpin {
+        int winType = 0;
+        double amount = 0;
+        bool claimed = false;
+    };
+
+    // A claim's card and spin, read together.
+    struct ClaimTarget {
+        int64_t cardId = 0;
+        int64_t mainPrize = 0;
+        bool jackpotClaimed = false;
+        int64_t spinCount = 0;
+        std::optional<int64_t> jackpotSpin;
+        // None when the index is outside the card.
+        std::optional<StoredSpin> spin;
+    };
+
+    explicit CardStore(Database& database) : database_(database) {}
+
+    // Forgets every card and scheduled money win of the player.
+    void Clear(int64_t playerId);
+    void Add(int64_t playerId, const CardCatalog::Card& card, const std::vector<CardDealer::Spin>& spins);
+    void Remove(int64_t cardId);
+
+    std::vector<Card> Cards(int64_t playerId);
+    std::optional<Card> Find(int64_t playerId, std::string_view machineName);
+    std::optional<ClaimTarget> FindForClaim(int64_t playerId, std::string_view machineName,
+                                            int64_t spinIndex);
+    void MarkClaimed(int64_t cardId, int64_t index);
+    void MarkJackpotClaimed(int64_t cardId);
+
+    std::optional<int64_t> ScheduledMoneyCents(int64_t playerId, int64_t spinNumber);
+    std::set<int64_t> ScheduledSpinNumbers(int64_t playerId);
+    void Schedule(int64_t playerId, const std::vector<CardDealer::MoneyWin>& wins);
+    // Drops money wins whose spin count has passed.
+    void DropScheduledBefore(int64_t playerId, int64_t spinNumber);
+
+    // Spins not yet claimed on cards that can still be played.
+    int64_t OpenSpins(int64_t playerId);
+
+    // "machines" and "winSequence" of the player's state.
+    nlohmann::json Machines(int64_t playerId);
+    nlohmann::json WinSequence(int64_t playerId);
+
+  private:
+    Database& database_;
+};
+
+}  // namespace server

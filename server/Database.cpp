@@ -1,0 +1,87 @@
+#include "server/Database.h"
+
+#include <sqlite3.h>
+
+#include <fmt/format.h>
+
+#include "server/DatabaseError.h"
+
+namespace server {
+
+void Database::Close::operator()(sqlite3* database) const {
+    sqlite3_close_v2(database);
+}
+
+void Database::Finalize::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+
+Database::Database(const std::filesystem::path& file, std::chrono::milliseconds busyTimeout,
+                   Durability durability, bool autoCheckpoint)
+    : file_(file) {
+    sqlite3* opened = nullptr;
+    const int result = sqlite3_open_v2(
+        file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    connection_.reset(opened);
+    if (result != SQLITE_OK) {
+        throw DatabaseError(fmt::format("cannot open the database {}: {}", file.string(),
+                                        opened != nullptr ? Message() : sqlite3_errstr(result)));
+    }
+    if (sqlite3_db_readonly(opened, "main") == 1) {
+        throw DatabaseError(fmt::format("the database {} is read-only", file.string()));
+    }
+    // Another process (an operator's sqlite3 shell) may hold the lock for a moment; wait for it
+    // rather than fail the call.
+    sqlite3_busy_timeout(opened, static_cast<int>(busyTimeout.count()));
+    Execute("PRAGMA journal_mode = WAL");
+    Execute(durability == Durability::PowerLoss ? "PRAGMA synchronous = FULL"
+                                                : "PRAGMA synchronous = NORMAL");
+    Execute("PRAGMA foreign_keys = ON");
+    if (!autoCheckpoint) {
+        Execute("PRAGMA wal_autocheckpoint = 0");
+    }
+}
+
+Database::~Database() {
+    statements_.clear();
+}
+
+void Database::Execute(std::string_view sql) {
+    std::string text(sql);
+    char* failure = nullptr;
+    if (sqlite3_exec(connection_.get(), text.c_str(), nullptr, nullptr, &failure) != SQLITE_OK) {
+        std::string message = failure != nullptr ? failure : Message();
+        sqlite3_free(failure);
+        throw DatabaseError(fmt::format("{} (in: {})", message, text));
+    }
+}
+
+sqlite3_stmt* Database::Prepared(std::string_view sql) {
+    if (auto found = statements_.find(sql); found != statements_.end()) {
+        return found->second.get();
+    }
+    std::string key(sql);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(connection_.get(), key.c_str(), static_cast<int>(key.size()),
+                           SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        throw DatabaseError(fmt::format("{} (preparing: {})", Message(), key));
+    }
+    auto& slot = statements_[key];
+    slot.reset(statement);
+    return statement;
+}
+
+int64_t Database::LastInsertId() const {
+    return sqlite3_last_insert_rowid(connection_.get());
+}
+
+int Database::Changes() const {
+    return sqlite3_changes(connection_.get());
+}
+
+std::string Database::Message() const {
+    return sqlite3_errmsg(connection_.get());
+}
+
+}  // namespace server

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <httplib.h>
+
+#include "platform/core/Result.h"
+#include "server/Backend.h"
+#include "server/HttpServer.h"
+#include "server/ServerOptions.h"
+
+namespace server {
+
+// The development backend over HTTP, on the addresses the client uses with `--backend URL`:
+//   POST /2015-03-31/functions/{name}/invocations   backend functions, function service protocol
+//   GET  /config/config{version}.json                remote configuration files
+//   GET  /live/time                                  server time {"time": Unix milliseconds}
+//   POST /live/geo                                   geolocation {"country": ...}
+//   GET  /android/bundlesDebug.txt, /android/{name}  card content
+//   GET  /dev/events                                 recorded analytics events (dev mode only)
+// Embedding it takes three lines:
+//   auto backend = server::DevServer::Start(server::ServerOptions::InFolder(dataFolder / "server"));
+//   if (!backend) { ... backend.error().message ... }
+//   std::string url = (*backend)->BaseUrl();
+class DevServer {
+  public:
+    // Opens the database, reads (or first writes) the settings, the default configuration and the
+    // content list, binds the port and serves on threads of its own until Stop() or destruction.
+    static platform::Result<std::unique_ptr<DevServer>> Start(ServerOptions options);
+    ~DevServer();
+    DevServer(const DevServer&) = delete;
+    DevServer& operator=(const DevServer&) = delete;
+
+    int Port() const { return port_; }
+    // "http://host:port", no trailing slash.
+    std::string BaseUrl() const;
+    Backend& backend() { return *backend_; }
+
+    // Stops accepting, finishes the requests being served and joins every thread. Idempotent.
+    void Stop();
+
+  private:
+    DevServer(ServerOptions options, std::unique_ptr<Backend> backend);
+
+    platform::Status PrepareFolders();
+    void AddRoutes();
+    void HandleInvoke(const httplib::Request& request, httplib::Response& response);
+    void ServeFile(const std::filesystem::path& folder, const std::string& name, const char* contentType,
+                   httplib::Response& response);
+    void HandleEvents(const httplib::Request& request, httplib::Response& response);
+
+    ServerOptions options_;
+    std::unique_ptr<Backend> backend_;
+    HttpServer http_;
+    int port_ = 0;
+    std::thread listener_;
+};
+
+}  // namespace server

@@ -1,0 +1,21 @@
+#include "server/ServerOptions.h"
+
+#include "server/CardCatalog.h"
+
+namespace server {
+
+ServerOptions ServerOptions::InFolder(const std::filesystem::path& folder) {
+    ServerOptions options;
+    options.databaseFile = folder / "server.db";
+    options.configFolder = folder / "config";
+    options.contentFolder = folder / "content";
+    options.settingsFile = folder / "settings.json";
+    options.cardsFile = DefaultCardsFile();
+    return options;
+}
+
+std::filesystem::path ServerOptions::DefaultCardsFile() {
+    return std::filesystem::path(TARROWIN_ASSETS_DIR) / CardCatalog::kFileName;
+}
+
+}  // namespace server

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "server/Backend.h"
+
+namespace server {
+
+// Where the development server listens and keeps its files.
+struct ServerOptions {
+    std::string host = "127.0.0.1";
+    // 0 picks a free port; DevServer::Port() tells which.
+    int port = 0;
+    std::filesystem::path databaseFile;
+    // Remote configuration files, served as /config/<name>.
+    std::filesystem::path configFolder;
+    // Card content, served as /android/<name>.
+    std::filesystem::path contentFolder;
+    std::filesystem::path settingsFile;
+    std::filesystem::path cardsFile;
+    // Also serves the operator addresses under /dev/.
+    bool devMode = false;
+    Durability durability = Durability::PowerLoss;
+
+    Backend::Clock clock = [] {
+        return std::chrono::system_clock::now();
+    };
+    std::optional<uint32_t> seed;
+    // One thread per open connection: the pool bounds the clients served at once.
+    size_t workerThreads = 64;
+    // The function service's own limit for a synchronous request.
+    size_t maxPayloadBytes = 6291456;
+
+    // Every file in one folder: server.db, settings.json, config/ and content/, with the card
+    // definitions from the assets folder this build was configured with.
+    static ServerOptions InFolder(const std::filesystem::path& folder);
+    static std::filesystem::path DefaultCardsFile();
+};
+
+}  // namespace server

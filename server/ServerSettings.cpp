@@ -1,0 +1,229 @@
+#include "server/ServerSettings.h"
+
+#include <cctype>
+#include <fstream>
+
+#include <fmt/format.h>
+
+namespace server {
+namespace {
+
+platform::Result<int> ReadInt(const nlohmann::json& object, const char* field, int minimum, int maximum) {
+    const auto found = object.find(field);
+    if (found == object.end() || !found->is_number_integer()) {
+        return platform::Error{fmt::format("'{}' must be a whole number", field)};
+    }
+    const auto value = found->get<int64_t>();
+    if (value < minimum || value > maximum) {
+        return platform::Error{fmt::format("'{}' is {}, outside {} to {}", field, value, minimum, maximum)};
+    }
+    return static_cast<int>(value);
+}
+
+platform::Result<int> ParseRefreshTime(const nlohmann::json& entry) {
+    if (!entry.is_string()) {
+        return platform::Error{
+            "every refresh time must be text of four digits, hour then minutes (\"0600\")"};
+    }
+    const auto text = entry.get<std::string>();
+    bool digits = text.size() == 4;
+    for (const char c : text) {
+        digits = digits && std::isdigit(static_cast<unsigned char>(c)) != 0;
+    }
+    const int hour = digits ? std::stoi(text.substr(0, 2)) : -1;
+    const int minute = digits ? std::stoi(text.substr(2)) : -1;
+    if (!digits || hour > 23 || minute > 59) {
+        return platform::Error{fmt::format(
+            "the refresh time \"{}\" is not four digits of hour (00-23) and minutes (00-59)", text)};
+    }
+    return hour * 60 + minute;
+}
+
+}  // namespace
+
+nlohmann::json ServerSettings::Defaults() {
+    using nlohmann::json;
+    return json{
+        {"spinsPerMachine", 10},
+        {"objectsAfterAdWatched", 2},
+        {"amountOfAdRefreshes", 2},
+        {"dailyRefreshAmounts", 3},
+        {"minimumCashoutAmount", 10.0},
+        {"coinsPerVoucher", 5000},
+        {"showInviteFriendAchievement", true},
+        {"currencies",
+         json::array({json{{"name", "USD"}, {"symbol", "$"}}, json{{"name", "GBP"}, {"symbol", "£"}},
+                      json{{"name", "EUR"}, {"symbol", "€"}}, json{{"name", "AUD"}, {"symbol", "A$"}}})},
+        {"refreshTimes", json::array({"0600", "1800"})},
+        {"whenToShowAds", json::array({json{{"afterMachine", 2}, {"type", "interstitial"}},
+                                       json{{"afterMachine", 4}, {"type", "rewarded"}}})},
+        {"adTriggers",
+         json::array({json{{"conditions", json::array({json{{"prop", "entitiesCompleteThisRefresh"},
+                                                            {"conditionOperator", "="},
+                                                            {"value", 3},
+                                                            {"comparisonType", "int"}}})},
+                           {"adTypeToShow", "inter"},
+                           {"placement", "gameplayToLobby"}}})},
+        {"awsEventSettings", json{{"batchEvents", true},
+                                  {"sendInterval", 30},
+                                  {"immediateSendEvents", json::array({"App_Initialised", "Session_End",
+                                                                       "Money_Cash_Out_Request"})}}},
+        {"statsSettings",
+         json{{"totalPrefix", "Total_"},
+              {"sessionPrefix", "Session_"},
+              {"trackedStats",
+               json{{"Tokens_Won",
+                     json::array({json{{"propertyToIncrement", "TokensWon"}, {"incrementBy", "numberInfo"}},
+                                  json{{"propertyToIncrement", "Wins"}, {"incrementBy", "1"}}})},
+                    {"Money_Won",
+                     json::array({json{{"propertyToIncrement", "MoneyWon"}, {"incrementBy", "numberInfo"}},
+                                  json{{"propertyToIncrement", "Wins"}, {"incrementBy", "1"}}})},
+                    {"Nothing_Won",
+                     json::array({json{{"propertyToIncrement", "Losses"}, {"incrementBy", "1"}}})}}}}},
+        {"cpaEvents",
+         json::array({json{{"property", "Total_Wins"},
+                           {"type", "cpa"},
+                           {"criteria", json::array({json{{"token", "first_win"}, {"threshold", 1.0}},
+                                                     json{{"token", "ten_wins"}, {"threshold", 10.0}}})}}})},
+        {"server", json{{"settingsFunction", "Korvane-GetSettings"},
+                        {"initCheckCountry", ""},
+                        {"geoCountry", "GB"},
+                        {"tokenWinsPerCard", 3},
+                        {"jackpotChance", 0.1},
+                        {"moneyWinsPerCard", 1},
+                        {"moneyWinMinCents", 1},
+                        {"moneyWinMaxCents", 25}}},
+    };
+}
+
+platform::Result<ServerSettings> ServerSettings::LoadOrCreate(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
+        if (file.has_parent_path()) {
+            std::filesystem::create_directories(file.parent_path(), error);
+        }
+        std::ofstream out(file);
+        out << Defaults().dump(2) << '\n';
+        if (!out) {
+            return platform::Error{fmt::format("cannot write the default settings to {}", file.string())};
+        }
+    }
+    std::ifstream in(file);
+    if (!in) {
+        return platform::Error{fmt::format("cannot read the settings {}", file.string())};
+    }
+    const auto parsed = nlohmann::json::parse(in, nullptr, false);
+    if (parsed.is_discarded()) {
+        return platform::Error{fmt::format("the settings {} are not valid JSON", file.string())};
+    }
+    auto settings = FromJson(parsed);
+    if (!settings) {
+        return platform::Error{fmt::format("the settings {}: {}", file.string(), settings.error().message)};
+    }
+    return settings;
+}
+
+platform::Result<ServerSettings> ServerSettings::FromJson(const nlohmann::json& file) {
+    if (!file.is_object()) {
+        return platform::Error{"the settings must be a JSON object"};
+    }
+    nlohmann::json merged = Defaults();
+    merged.merge_patch(file);
+    const nlohmann::json& own = merged["server"];
+    if (!own.is_object()) {
+        return platform::Error{"'server' must be an object"};
+    }
+
+    ServerSettings settings;
+    auto text = [&](const char* field, std::string& target) -> platform::Status {
+        const auto found = own.find(field);
+        if (found == own.end() || !found->is_string()) {
+            return platform::Error{fmt::format("'server.{}' must be text", field)};
+        }
+        target = found->get<std::string>();
+        return {};
+    };
+    for (const auto& [field, target] : {std::pair{"settingsFunction", &settings.settingsFunction},
+                                        std::pair{"initCheckCountry", &settings.initCheckCountry},
+                                        std::pair{"geoCountry", &settings.geoCountry}}) {
+        if (auto read = text(field, *target); !read) {
+            return read.error();
+        }
+    }
+    if (settings.settingsFunction.empty()) {
+        return platform::Error{"'server.settingsFunction' must name the settings function"};
+    }
+
+    struct Number {
+        const nlohmann::json& object;
+        const char* field;
+        int minimum;
+        int maximum;
+        int* target;
+    };
+    constexpr int kLarge = 1000000;
+    for (const Number& number : {
+             Number{merged, "spinsPerMachine", 1, 1000, &settings.spinsPerCard},
+             Number{merged, "dailyRefreshAmounts", 1, 100, &settings.cardsPerDeal},
+             Number{merged, "objectsAfterAdWatched", 1, 100, &settings.extraCardsPerAd},
+             Number{merged, "amountOfAdRefreshes", 0, 1000, &settings.extraCardRefreshesPerDay},
+             Number{own, "tokenWinsPerCard", 0, 1000, &settings.tokenWinsPerCard},
+             Number{own, "moneyWinsPerCard", 0, 1000, &settings.moneyWinsPerCard},
+             Number{own, "moneyWinMinCents", 1, kLarge, &settings.moneyWinMinCents},
+             Number{own, "moneyWinMaxCents", 1, kLarge, &settings.moneyWinMaxCents},
+         }) {
+        auto value = ReadInt(number.object, number.field, number.minimum, number.maximum);
+        if (!value) {
+            return value.error();
+        }
+        *number.target = *value;
+    }
+    if (settings.tokenWinsPerCard > settings.spinsPerCard) {
+        return platform::Error{fmt::format("'server.tokenWinsPerCard' ({}) is more than spinsPerMachine ({})",
+                                           settings.tokenWinsPerCard, settings.spinsPerCard)};
+    }
+    if (settings.moneyWinMinCents > settings.moneyWinMaxCents) {
+        return platform::Error{"'server.moneyWinMinCents' is more than 'server.moneyWinMaxCents'"};
+    }
+    const auto chance = own.find("jackpotChance");
+    if (chance == own.end() || !chance->is_number() || chance->get<double>() < 0 ||
+        chance->get<double>() > 1) {
+        return platform::Error{"'server.jackpotChance' must be a number from 0 to 1"};
+    }
+    settings.jackpotChance = chance->get<double>();
+
+    const auto& times = merged["refreshTimes"];
+    if (!times.is_array() || times.empty()) {
+        return platform::Error{"'refreshTimes' must list at least one time of day (\"0600\")"};
+    }
+    for (const auto& entry : times) {
+        auto minutes = ParseRefreshTime(entry);
+        if (!minutes) {
+            return minutes.error();
+        }
+        if (!settings.refreshMinutes.empty() && *minutes <= settings.refreshMinutes.back()) {
+            return platform::Error{"'refreshTimes' must be in ascending order, as the client reads them"};
+        }
+        settings.refreshMinutes.push_back(*minutes);
+    }
+
+    const auto& currencies = merged["currencies"];
+    if (!currencies.is_array() || currencies.empty()) {
+        return platform::Error{"'currencies' must list at least one currency"};
+    }
+    for (const auto& currency : currencies) {
+        const auto name = currency.is_object() ? currency.find("name") : currency.end();
+        if (!currency.is_object() || name == currency.end() || !name->is_string() ||
+            name->get<std::string>().empty()) {
+            return platform::Error{
+                "every currency needs a 'name' (its code, such as \"USD\") and a 'symbol'"};
+        }
+        settings.currencyNames.push_back(name->get<std::string>());
+    }
+
+    merged.erase("server");
+    settings.client_ = std::move(merged);
+    return settings;
+}
+
+}  // namespace server

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Result.h"
+
+namespace server {
+
+// The settings file: the game settings record the settings function answers (currencies, refresh
+// times, ad schedule, analytics, stats, thresholds and the card numbers), plus one member "server"
+// with what only the server reads (dealing odds, countries, the settings function's name). Every
+// field missing from the file takes its default, for the client's answer as much as for the server,
+// so that both sides always read the same numbers.
+class ServerSettings {
+  public:
+    // The complete defaults, as written to a new file.
+    static nlohmann::json Defaults();
+
+    // Reads the file, writing it with the defaults first when it does not exist.
+    static platform::Result<ServerSettings> LoadOrCreate(const std::filesystem::path& file);
+    // Checks a settings object (defaults fill what it lacks).
+    static platform::Result<ServerSettings> FromJson(const nlohmann::json& file);
+
+    // The answer of the settings function.
+    const nlohmann::json& clientSettings() const { return client_; }
+
+    std::string settingsFunction;
+    // "country" of the init check; empty makes the client ask the geolocation endpoint.
+    std::string initCheckCountry;
+    // The geolocation endpoint's answer.
+    std::string geoCountry;
+
+    int spinsPerCard = 0;
+    int cardsPerDeal = 0;
+    int extraCardsPerAd = 0;
+    int extraCardRefreshesPerDay = 0;
+    // Spins of a card dealt as token wins; the rest lose (bar a rare jackpot).
+    int tokenWinsPerCard = 0;
+    // Chance that a card carries a jackpot on one of its spins (at most one per card).
+    double jackpotChance = 0;
+    // Money wins the win sequence schedules for every card dealt.
+    int moneyWinsPerCard = 0;
+    int moneyWinMinCents = 0;
+    int moneyWinMaxCents = 0;
+
+    // Refresh times as minutes after midnight UTC, in the file's order.
+    std::vector<int> refreshMinutes;
+    std::vector<std::string> currencyNames;
+
+  private:
+    nlohmann::json client_;
+};
+
+}  // namespace server

@@ -1,0 +1,183 @@
+#include "server/TransactionRunner.h"
+
+#include <pthread.h>
+
+#include <atomic>
+#include <exception>
+#include <semaphore>
+#include <utility>
+
+#include "platform/log/Log.h"
+#include "server/FunctionFailure.h"
+#include "server/Query.h"
+
+namespace server {
+
+struct TransactionRunner::Job {
+    enum class State { Queued, Running, Finished, Abandoned };
+
+    Work work;
+    std::atomic<State> state{State::Queued};
+    Outcome outcome;
+    // Released once the outcome is set. A semaphore rather than a condition variable: waking a
+    // condition's waiter can hold the notifying thread until the waiter runs, and the runner wakes a
+    // whole batch of callers between two commits.
+    std::binary_semaphore finished{0};
+
+    // Queued -> to; false when the caller gave up first (or the runner took it).
+    bool Claim(State to) {
+        State expected = State::Queued;
+        return state.compare_exchange_strong(expected, to);
+    }
+};
+
+TransactionRunner::TransactionRunner(std::unique_ptr<Database> database, size_t maxBatch)
+    : database_(std::move(database)), maxBatch_(maxBatch == 0 ? 1 : maxBatch) {
+    thread_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "tx-runner");
+        Loop();
+    });
+}
+
+TransactionRunner::~TransactionRunner() {
+    Stop();
+}
+
+TransactionRunner::Outcome TransactionRunner::Run(Work work, std::chrono::milliseconds queueTimeout) {
+    auto job = std::make_shared<Job>();
+    job->work = std::move(work);
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) {
+            return {Outcome::Kind::Failed, "", "the server is stopping"};
+        }
+        queue_.push_back(job);
+    }
+    wake_.notify_one();
+
+    if (!job->finished.try_acquire_for(queueTimeout)) {
+        if (job->Claim(Job::State::Abandoned)) {
+            // Never started: the runner skips it, so the work's captures may go out of scope now.
+            return {Outcome::Kind::Failed, "",
+                    "the database did not reach this call within " + std::to_string(queueTimeout.count()) +
+                        " ms"};
+        }
+        // Started: a running call ends (its statements wait at most the busy timeout).
+        job->finished.acquire();
+    }
+    return std::move(job->outcome);
+}
+
+void TransactionRunner::Stop() {
+    std::deque<std::shared_ptr<Job>> left;
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_ && !thread_.joinable()) {
+            return;
+        }
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        left.swap(queue_);
+    }
+    std::vector<std::shared_ptr<Job>> jobs(left.begin(), left.end());
+    Finish(jobs, std::vector<Outcome>(jobs.size(), {Outcome::Kind::Failed, "", "the server is stopping"}));
+}
+
+void TransactionRunner::Loop() {
+    for (;;) {
+        std::deque<std::shared_ptr<Job>> batch;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            if (stopping_) {
+                // Calls already queued are answered by Stop().
+                return;
+            }
+            while (!queue_.empty() && batch.size() < maxBatch_) {
+                batch.push_back(std::move(queue_.front()));
+                queue_.pop_front();
+            }
+        }
+        RunBatch(batch);
+    }
+}
+
+void TransactionRunner::Finish(const std::vector<std::shared_ptr<Job>>& jobs, std::vector<Outcome> outcomes) {
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        Job& job = *jobs[i];
+        // Jobs that never ran are claimed here; an abandoned one has no caller left.
+        if (job.state == Job::State::Running || job.Claim(Job::State::Running)) {
+            job.outcome = std::move(outcomes[i]);
+            job.state = Job::State::Finished;
+            job.finished.release();
+        }
+    }
+}
+
+void TransactionRunner::RunBatch(std::deque<std::shared_ptr<Job>>& batch) {
+    std::vector<std::shared_ptr<Job>> running;
+    for (auto& job : batch) {
+        if (job->Claim(Job::State::Running)) {
+            running.push_back(job);
+        }
+    }
+    if (running.empty()) {
+        return;
+    }
+    // Callers hear only when the batch is over, so a failed commit can still change their answers.
+    std::vector<Outcome> outcomes(running.size());
+    Database& database = *database_;
+    auto failAll = [&](const std::string& message) {
+        Finish(running, std::vector<Outcome>(running.size(), {Outcome::Kind::Failed, "", message}));
+    };
+
+    try {
+        Query(database, "BEGIN IMMEDIATE").Run();
+    } catch (const std::exception& error) {
+        platform::log::Error("server - cannot begin a transaction: {}", error.what());
+        failAll(std::string("the database cannot begin a transaction: ") + error.what());
+        return;
+    }
+
+    try {
+        for (size_t i = 0; i < running.size(); ++i) {
+            Query(database, "SAVEPOINT call").Run();
+            try {
+                running[i]->work(database);
+                Query(database, "RELEASE call").Run();
+                outcomes[i] = {Outcome::Kind::Done, "", ""};
+            } catch (const FunctionFailure& failure) {
+                Query(database, "ROLLBACK TO call").Run();
+                Query(database, "RELEASE call").Run();
+                outcomes[i] = {Outcome::Kind::Refused, failure.type(), failure.what()};
+            } catch (const std::exception& error) {
+                Query(database, "ROLLBACK TO call").Run();
+                Query(database, "RELEASE call").Run();
+                outcomes[i] = {Outcome::Kind::Failed, "", error.what()};
+            }
+        }
+        Query(database, "COMMIT").Run();
+    } catch (const std::exception& error) {
+        // The transaction itself broke (a savepoint could not roll back, or the commit failed):
+        // nothing of this batch is kept.
+        platform::log::Error("server - a batch of {} calls was rolled back: {}", running.size(),
+                             error.what());
+        try {
+            Query(database, "ROLLBACK").Run();
+        } catch (const std::exception& rollback) {
+            platform::log::Error("server - rollback failed too: {}", rollback.what());
+        }
+        failAll(std::string("the database could not commit the call: ") + error.what());
+        return;
+    }
+
+    Finish(running, std::move(outcomes));
+}
+
+}  // namespace server

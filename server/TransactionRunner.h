@@ -1,0 +1,74 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/Database.h"
+
+namespace server {
+
+// Runs every function call against the database on one thread, in group commits: the calls that
+// queued up while the last commit was syncing run together in one transaction, each inside its own
+// savepoint. A call's changes are therefore all or nothing (a refused call rolls back to its
+// savepoint and leaves the others alone), and no call is answered before the commit that holds it
+// has reached the disk. With one sync for many calls the server stays durable under load.
+class TransactionRunner {
+  public:
+    struct Outcome {
+        enum class Kind {
+            // Committed.
+            Done,
+            // The work threw FunctionFailure: its changes were rolled back, the batch went on.
+            Refused,
+            // The database failed (the call's statement, or the commit of its batch), the work threw
+            // something else, the queue did not reach the call in time, or the runner is stopping.
+            Failed,
+        };
+        Kind kind = Kind::Done;
+        std::string errorType;  // for Refused
+        std::string message;    // for Refused and Failed
+    };
+    using Work = std::function<void(Database&)>;
+
+    static constexpr size_t kDefaultMaxBatch = 256;
+
+    explicit TransactionRunner(std::unique_ptr<Database> database, size_t maxBatch = kDefaultMaxBatch);
+    ~TransactionRunner();
+    TransactionRunner(const TransactionRunner&) = delete;
+    TransactionRunner& operator=(const TransactionRunner&) = delete;
+
+    // Queues the work and waits for its batch to commit. `queueTimeout` bounds the wait before the
+    // work starts; once started, a call runs to its end (its statements wait at most the database's
+    // busy timeout). Safe from any thread.
+    Outcome Run(Work work, std::chrono::milliseconds queueTimeout);
+
+    // Answers every queued call with Failed and joins the thread. Later Runs fail at once.
+    void Stop();
+
+  private:
+    struct Job;
+
+    void Loop();
+    void RunBatch(std::deque<std::shared_ptr<Job>>& batch);
+    // Answers the jobs with one wake-up for all their callers.
+    void Finish(const std::vector<std::shared_ptr<Job>>& jobs, std::vector<Outcome> outcomes);
+
+    std::unique_ptr<Database> database_;
+    size_t maxBatch_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::shared_ptr<Job>> queue_;
+    bool stopping_ = false;
+
+    std::thread thread_;
+};
+
+}  // namespace server

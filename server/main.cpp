@@ -1,0 +1,93 @@
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include <CLI/CLI.hpp>
+
+#include "platform/log/Log.h"
+#include "platform/storage/AppPaths.h"
+#include "server/DevServer.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+void OnStopSignal(int /*signal*/) {
+    stopSignal = 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto dataFolder = platform::AppPaths::DefaultDataFolder();
+    const std::filesystem::path home =
+        dataFolder ? *dataFolder / "server" : std::filesystem::path("tarrowin-server");
+    server::ServerOptions options = server::ServerOptions::InFolder(home);
+    options.port = 8123;
+
+    CLI::App app{
+        "Tarrowin development backend: the game's backend functions, remote configuration, server time, "
+        "geolocation and card content on one HTTP port, with its data in SQLite."};
+    app.set_version_flag("--version", std::string(TARROWIN_APP_VERSION));
+    app.add_option("--host", options.host, "Address to listen on")->capture_default_str();
+    app.add_option("--port", options.port, "Port to listen on (0: a free port, printed at start)")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 65535));
+    app.add_option("--db", options.databaseFile,
+                   "SQLite database file (created with its schema when missing)")
+        ->type_name("FILE")
+        ->capture_default_str();
+    app.add_option("--config-dir", options.configFolder,
+                   "Folder of the remote configuration files served as /config/config{version}.json (a live "
+                   "configuration for this version is written when missing)")
+        ->type_name("DIR")
+        ->capture_default_str();
+    app.add_option(
+           "--content-dir", options.contentFolder,
+           "Folder of the card content served as /android/{name} (an empty bundlesDebug.txt is written "
+           "when missing)")
+        ->type_name("DIR")
+        ->capture_default_str();
+    app.add_option(
+           "--settings", options.settingsFile,
+           "Game settings file answered by the settings function (written with complete defaults when "
+           "missing; its \"server\" member holds the dealing rules)")
+        ->type_name("FILE")
+        ->capture_default_str();
+    app.add_option("--cards", options.cardsFile,
+                   "Card definitions the server deals from (the client's cards.json)")
+        ->type_name("FILE")
+        ->capture_default_str();
+    std::string syncMode = "full";
+    app.add_option("--sync", syncMode,
+                   "full: an answered call survives a power cut (a disk sync per group of calls); normal: it "
+                   "survives the server being killed but not a power cut, without the syncs")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"full", "normal"}));
+    app.add_flag(
+        "--dev-mode", options.devMode,
+        "Also serve operator addresses: GET /dev/events?user=ID&limit=N lists recorded analytics events");
+    CLI11_PARSE(app, argc, argv);
+    options.durability =
+        syncMode == "full" ? server::Durability::PowerLoss : server::Durability::ProcessCrash;
+
+    platform::log::SetTerminal(true);
+    auto server = server::DevServer::Start(options);
+    if (!server) {
+        std::cerr << "tarrowin-server: " << server.error().message << "\n";
+        return 1;
+    }
+    std::cout << "tarrowin-server: serving " << (*server)->BaseUrl() << " (database "
+              << options.databaseFile.string() << "); Ctrl-C stops" << std::endl;
+
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    while (stopSignal == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    (*server)->Stop();
+    return 0;
+}

@@ -1,0 +1,127 @@
+#include "server/ServerTestSupport.h"
+
+#include <fstream>
+#include <random>
+
+#include <fmt/format.h>
+
+#include "server/Query.h"
+#include "server/ServerSettings.h"
+
+namespace server::testing {
+
+TemporaryFolder::TemporaryFolder() {
+    std::random_device entropy;
+    path_ = std::filesystem::temp_directory_path() /
+            fmt::format("tarrowin-server-test-{:08x}{:08x}", entropy(), entropy());
+    std::filesystem::create_directories(path_);
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+nlohmann::json TestSettings(const nlohmann::json& overrides, const nlohmann::json& serverOverrides) {
+    nlohmann::json settings = ServerSettings::Defaults();
+    settings.merge_patch(overrides);
+    settings["server"].merge_patch(serverOverrides);
+    return settings;
+}
+
+ServerOptions TestServerOptions(const TemporaryFolder& folder, ManualClock& clock,
+                                const nlohmann::json& settings) {
+    ServerOptions options = ServerOptions::InFolder(folder.path() / "server");
+    std::filesystem::create_directories(folder.path() / "server");
+    std::ofstream(options.settingsFile) << settings.dump(2);
+    options.clock = clock.AsClock();
+    options.seed = 7;
+    options.workerThreads = 16;
+    return options;
+}
+
+void BackendTest::Open(const nlohmann::json& settings) {
+    backend_.reset();
+    std::filesystem::remove_all(folder_.path() / "server");
+    const ServerOptions options = TestServerOptions(folder_, clock_, settings);
+    auto opened = Backend::Open({.databaseFile = options.databaseFile,
+                                 .settingsFile = options.settingsFile,
+                                 .cardsFile = options.cardsFile,
+                                 .clock = options.clock,
+                                 .seed = options.seed});
+    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    backend_ = std::move(opened).value();
+}
+
+Backend::Invocation BackendTest::Call(const std::string& function, const nlohmann::json& payload) {
+    if (!backend_) {
+        Open();
+    }
+    return backend_->Invoke(function, payload);
+}
+
+nlohmann::json BackendTest::Answer(const std::string& function, const nlohmann::json& payload) {
+    auto invocation = Call(function, payload);
+    EXPECT_EQ(invocation.status, Backend::Invocation::Status::Answered)
+        << function << " " << payload.dump() << ": " << invocation.message;
+    return invocation.body;
+}
+
+std::string BackendTest::ErrorMessage(const std::string& function, const nlohmann::json& payload) {
+    auto invocation = Call(function, payload);
+    EXPECT_EQ(invocation.status, Backend::Invocation::Status::FunctionError)
+        << function << " " << payload.dump() << " answered " << invocation.body.dump();
+    if (invocation.status == Backend::Invocation::Status::FunctionError) {
+        EXPECT_EQ(invocation.body["errorMessage"], invocation.message);
+        EXPECT_FALSE(invocation.body["errorType"].get<std::string>().empty());
+    }
+    return invocation.message;
+}
+
+void BackendTest::CreatePlayer(const std::string& id, bool guest) {
+    Answer("Korvane_InitCheck", {{"FBid", id}, {"IDFA", ""}, {"gameName", "tarrowin"}, {"guest", guest}});
+}
+
+nlohmann::json BackendTest::State(const std::string& id) {
+    return Answer("korvane-dev-getState", {{"FBid", id}, {"gameName", "tarrowin"}, {"guest", true}});
+}
+
+nlohmann::json BackendTest::Claim(const std::string& id, const std::string& machine, int spin, int winType,
+                                  const std::string& amount) {
+    return Answer("Korvane-ClaimRewards", {{"FBid", id},
+                                           {"machineName", machine},
+                                           {"machineSpinNumber", spin},
+                                           {"winType", winType},
+                                           {"amount", amount},
+                                           {"gameName", "tarrowin"}});
+}
+
+std::string BackendTest::LedgerMismatches() {
+    return testing::LedgerMismatches(*backend_);
+}
+
+std::string LedgerMismatches(Backend& backend) {
+    std::string mismatches;
+    const auto read = backend.Inspect([&](Database& database) {
+        Query query(
+            database,
+            "SELECT p.user_id, p.coins, p.money_cents, "
+            "(SELECT COALESCE(SUM(delta), 0) FROM ledger l WHERE l.player_id = p.id AND asset = 'coins'), "
+            "(SELECT COALESCE(SUM(delta), 0) FROM ledger l WHERE l.player_id = p.id AND asset = "
+            "'money_cents') FROM players p");
+        while (query.Next()) {
+            if (query.Int(1) != query.Int(3) || query.Int(2) != query.Int(4)) {
+                mismatches += fmt::format("{}: coins {} vs ledger {}, money {} vs ledger {}; ", query.Text(0),
+                                          query.Int(1), query.Int(3), query.Int(2), query.Int(4));
+            }
+        }
+    });
+    EXPECT_TRUE(read.ok());
+    return mismatches;
+}
+
+std::string AmountText(double amount) {
+    return fmt::format("{:g}", amount);
+}
+
+}  // namespace server::testing

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "server/Backend.h"
+#include "server/ServerOptions.h"
+
+namespace server::testing {
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class TemporaryFolder {
+  public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// 2024-03-05 12:00:00 UTC: between the default refresh times 0600 and 1800.
+inline constexpr int64_t kNoonMs = 1709640000000;
+inline constexpr int64_t kHourMs = 60LL * 60 * 1000;
+
+// A clock the test moves by hand.
+class ManualClock {
+  public:
+    explicit ManualClock(int64_t nowMs = kNoonMs) : nowMs_(nowMs) {}
+    void Set(int64_t nowMs) { nowMs_ = nowMs; }
+    void Advance(int64_t ms) { nowMs_ += ms; }
+    Backend::Clock AsClock() {
+        return [this] {
+            return std::chrono::system_clock::time_point(std::chrono::milliseconds(nowMs_.load()));
+        };
+    }
+
+  private:
+    std::atomic<int64_t> nowMs_;
+};
+
+// Settings for tests: the defaults with `serverOverrides` merged into "server" and `overrides` into
+// the whole record. Dealing is seeded.
+nlohmann::json TestSettings(const nlohmann::json& overrides = nlohmann::json::object(),
+                            const nlohmann::json& serverOverrides = nlohmann::json::object());
+
+ServerOptions TestServerOptions(const TemporaryFolder& folder, ManualClock& clock,
+                                const nlohmann::json& settings = TestSettings());
+
+// A backend on a temporary database with the shipped card definitions.
+class BackendTest : public ::testing::Test {
+  protected:
+    // Opens the backend; call again with other settings to reopen on a fresh database.
+    void Open(const nlohmann::json& settings = TestSettings());
+
+    Backend::Invocation Call(const std::string& function, const nlohmann::json& payload);
+    // Asserts (non-fatally) that the function answered, and returns the answer.
+    nlohmann::json Answer(const std::string& function, const nlohmann::json& payload);
+    // The error message of a function error; empty, with a failure, when the call answered.
+    std::string ErrorMessage(const std::string& function, const nlohmann::json& payload);
+
+    // Runs the init check for a guest with this id.
+    void CreatePlayer(const std::string& id, bool guest = true);
+    nlohmann::json State(const std::string& id);
+    nlohmann::json Claim(const std::string& id, const std::string& machine, int spin, int winType,
+                         const std::string& amount);
+
+    // Per player and asset, the stored balance against the sum of the ledger; empty when they agree.
+    std::string LedgerMismatches();
+
+    TemporaryFolder folder_;
+    ManualClock clock_;
+    std::unique_ptr<Backend> backend_;
+};
+
+// Per player and asset, the stored balance against the sum of the ledger; empty when they agree.
+std::string LedgerMismatches(Backend& backend);
+
+// The spin's amount as the client writes it.
+std::string AmountText(double amount);
+
+}  // namespace server::testing

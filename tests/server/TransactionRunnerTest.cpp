@@ -1,0 +1,100 @@
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "server/Database.h"
+#include "server/FunctionFailure.h"
+#include "server/Query.h"
+#include "server/ServerTestSupport.h"
+#include "server/TransactionRunner.h"
+
+namespace server::testing {
+namespace {
+
+class TransactionRunnerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto database =
+            std::make_unique<Database>(folder_.path() / "runner.db", std::chrono::milliseconds(1000));
+        database->Execute("CREATE TABLE rows (value INTEGER NOT NULL)");
+        runner_ = std::make_unique<TransactionRunner>(std::move(database));
+    }
+
+    int64_t Count() {
+        int64_t count = -1;
+        runner_->Run(
+            [&](Database& database) {
+                Query query(database, "SELECT COUNT(*) FROM rows");
+                count = query.Next() ? query.Int(0) : -1;
+            },
+            std::chrono::seconds(5));
+        return count;
+    }
+
+    TemporaryFolder folder_;
+    std::unique_ptr<TransactionRunner> runner_;
+};
+
+// Calls from many threads share batches; a refused or failing call rolls back its own rows only.
+TEST_F(TransactionRunnerTest, EachCallIsAllOrNothingInsideASharedBatch) {
+    constexpr int kThreads = 16;
+    constexpr int kCallsPerThread = 20;
+    std::atomic<int> done{0};
+    std::atomic<int> refused{0};
+    std::atomic<int> failed{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kCallsPerThread; ++i) {
+                const int kind = (t + i) % 3;
+                const auto outcome = runner_->Run(
+                    [kind](Database& database) {
+                        Query(database, "INSERT INTO rows (value) VALUES (1)").Run();
+                        Query(database, "INSERT INTO rows (value) VALUES (2)").Run();
+                        if (kind == 1) {
+                            throw FunctionFailure(error_type::kRefused, "refused after two rows");
+                        }
+                        if (kind == 2) {
+                            // A statement SQLite rejects midway.
+                            Query(database, "INSERT INTO rows (value) VALUES (NULL)").Run();
+                        }
+                    },
+                    std::chrono::seconds(10));
+                switch (outcome.kind) {
+                    case TransactionRunner::Outcome::Kind::Done:
+                        ++done;
+                        break;
+                    case TransactionRunner::Outcome::Kind::Refused:
+                        EXPECT_EQ(outcome.errorType, error_type::kRefused);
+                        EXPECT_EQ(outcome.message, "refused after two rows");
+                        ++refused;
+                        break;
+                    case TransactionRunner::Outcome::Kind::Failed:
+                        EXPECT_NE(outcome.message.find("NOT NULL"), std::string::npos) << outcome.message;
+                        ++failed;
+                        break;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_GT(refused.load(), 0);
+    EXPECT_GT(failed.load(), 0);
+    EXPECT_EQ(done + refused + failed, kThreads * kCallsPerThread);
+    EXPECT_EQ(Count(), 2 * done.load());
+}
+
+TEST_F(TransactionRunnerTest, AStoppedRunnerAnswersAtOnce) {
+    runner_->Stop();
+    const auto outcome = runner_->Run([](Database&) {}, std::chrono::seconds(5));
+    EXPECT_EQ(outcome.kind, TransactionRunner::Outcome::Kind::Failed);
+    EXPECT_NE(outcome.message.find("stopping"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace server::testing

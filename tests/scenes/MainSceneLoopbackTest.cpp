@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "backend/GameStatusChecker.h"
 #include "cards/CardDefinitions.h"
 #include "cards/SlotMenuController.h"
+#include "devtools/ScriptedPresses.h"
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
 #include "platform/storage/AppPaths.h"
@@ -83,9 +85,6 @@ class MainSceneLoopbackTest : public ::testing::Test {
         ASSERT_TRUE(definitions.ok()) << definitions.error().message;
         RegisterScenes(world_, *services_, *values_,
                        std::make_shared<cards::CardDefinitions>(std::move(definitions).value()));
-        world_.LoadSceneNow(kMainScene);
-        // Every component has started and listens for sign-in.
-        world_.Step(kFrame);
     }
 
     std::string DoingText() {
@@ -102,21 +101,20 @@ class MainSceneLoopbackTest : public ::testing::Test {
     platform::log::Capture log_;
 };
 
+// A new player presses the guest buttons of the sign-in prompt, as the scripted input does.
 TEST_F(MainSceneLoopbackTest, GuestPassesTheInitCheckAndTheSettings) {
+    world_.AddSystem<devtools::ScriptedPresses>(
+        world_, std::vector<std::string>{"MainCanvas/Prompts/FBLoginPrompt/GuestLoginBtn",
+                                         "MainCanvas/Prompts/GuestWarningPrompt/Dialog/GuestLogin"});
+    world_.LoadSceneNow(kMainScene);
     backend::AWS* aws = backend::AWS::Instance;
     ASSERT_NE(aws, nullptr);
-    // What sign-in provides.
-    aws->sources.userId = [] {
-        return std::string("loopback-guest-1");
-    };
-    aws->sources.signedInAsGuestOrApple = [] {
-        return true;
-    };
-    account::FacebookController::IsInitComplete = true;
-    account::FacebookController::OnInitComplete.Raise();
 
     ASSERT_TRUE(StepUntil(world_, [&] { return backend::GameSettings::Done && !aws->_country.empty(); }))
         << ::testing::PrintToString(log_.Texts());
+    EXPECT_TRUE(account::FacebookController::IsInitComplete);
+    EXPECT_TRUE(account::FacebookController::UsedGuestLogin());
+    EXPECT_EQ(values_->userId().Value(), services_->device().DeviceUniqueIdentifier());
     EXPECT_TRUE(backend::AWS::userInitChecksComplete);
     EXPECT_FALSE(aws->_dbid.empty());
     // The backend's init check knows no country; the geolocation endpoint does.
@@ -129,16 +127,10 @@ TEST_F(MainSceneLoopbackTest, GuestPassesTheInitCheckAndTheSettings) {
 }
 
 TEST_F(MainSceneLoopbackTest, ANewGuestChoosesACurrencyAndGetsTodaysCards) {
-    backend::AWS* aws = backend::AWS::Instance;
-    ASSERT_NE(aws, nullptr);
-    aws->sources.userId = [] {
-        return std::string("loopback-guest-2");
-    };
-    aws->sources.signedInAsGuestOrApple = [] {
-        return true;
-    };
-    account::FacebookController::IsInitComplete = true;
-    account::FacebookController::OnInitComplete.Raise();
+    world_.AddSystem<devtools::ScriptedPresses>(
+        world_, std::vector<std::string>{"MainCanvas/Prompts/FBLoginPrompt/GuestLoginBtn",
+                                         "MainCanvas/Prompts/GuestWarningPrompt/Dialog/GuestLogin"});
+    world_.LoadSceneNow(kMainScene);
 
     // A new player has no currency: the choice comes up over the loading screen.
     auto* chooser = wallet::CurrencyConroller::instance.get();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -14,6 +15,7 @@
 #include "app/GameServices.h"
 #include "app/values/ValueAssets.h"
 #include "cards/CardDefinitions.h"
+#include "devtools/ScriptedPresses.h"
 #include "platform/device/LocalDeviceServices.h"
 #include "platform/display/Screen.h"
 #include "platform/engine/FrameLoop.h"
@@ -25,6 +27,7 @@
 #include "platform/render/DisplaySetup.h"
 #include "platform/render/ScreenshotRecorder.h"
 #include "platform/render/UiRenderer.h"
+#include "platform/social/GraphSocialNetwork.h"
 #include "platform/storage/AppPaths.h"
 #include "platform/ui/EventSystem.h"
 #include "scenes/GameArtwork.h"
@@ -53,6 +56,8 @@ int main(int argc, char** argv) {
     std::optional<uint32_t> seed;
     std::optional<std::string> backend;
     std::string appVersion = TARROWIN_APP_VERSION;
+    std::string facebookUser;
+    std::vector<std::string> presses;
     app.add_flag("--headless", headless,
                  "Run without a window, on a virtual clock that steps frames as fast as the machine allows");
     app.add_option("--frames", frames, "Stop after this many frames (0: run until the game quits or Ctrl-C)")
@@ -87,7 +92,8 @@ int main(int argc, char** argv) {
     app.add_option(
            "--backend", backend,
            "Base address of the backend, e.g. http://127.0.0.1:8080: functions at URL, configuration "
-           "at URL/config/, server time at URL/live/time, geolocation at URL/live/geo, content at URL. "
+           "at URL/config/, server time at URL/live/time, geolocation at URL/live/geo, content at URL, "
+           "social graph at URL/graph/. "
            "Replaces the \"backend\" entry of the settings file in the data folder; addresses the file "
            "sets one by one still apply (default: the development backend, started inside the game on a "
            "free loopback port with its data in the data folder's \"server\" folder)")
@@ -113,6 +119,20 @@ int main(int argc, char** argv) {
                 return plain ? "" : "expected letters, digits, '.', '_' or '-', not '" + text + "'";
             },
             ""));
+    app.add_option("--fb-user", facebookUser,
+                   "The backend's test user that signing in with Facebook logs in as, created on first use "
+                   "(default: none, and a Facebook sign-in fails)")
+        ->type_name("NAME")
+        ->check(CLI::Validator(
+            [](const std::string& text) -> std::string {
+                platform::Status valid = platform::social::GraphSocialNetwork::CheckTestUserName(text);
+                return valid ? "" : valid.error().message;
+            },
+            ""));
+    app.add_option("--press", presses,
+                   "Press the button at this path of screen objects once it shows, e.g. "
+                   "MainCanvas/Prompts/FBLoginPrompt/GuestLoginBtn; repeat for more presses, made in order")
+        ->type_name("PATH");
     CLI11_PARSE(app, argc, argv);
 
     auto paths = platform::AppPaths::Create(
@@ -187,9 +207,12 @@ int main(int argc, char** argv) {
     }
     platform::log::Info("Tarrowin {} starting ({}), data in {}", appVersion,
                         headless ? "headless" : "windowed", paths->DataFolder().string());
-    auto services = app::GameServices::Create(
-        *paths, {.addresses = std::move(addresses).value(), .appVersion = appVersion, .headless = headless},
-        world.mainThreadQueue());
+    auto services = app::GameServices::Create(*paths,
+                                              {.addresses = std::move(addresses).value(),
+                                               .appVersion = appVersion,
+                                               .facebookUser = facebookUser,
+                                               .headless = headless},
+                                              world.mainThreadQueue());
     if (!services) {
         platform::log::Error("tarrowin: {}", services.error().message);
         std::cerr << "tarrowin: " << services.error().message << "\n";
@@ -201,7 +224,11 @@ int main(int argc, char** argv) {
     // The shared values outlive every scene: they are loaded before the first scene and unloaded
     // after the world has shut down.
     auto values = std::make_unique<app::ValueAssets>((*services)->preferences());
-    scenes::RegisterScenes(world, **services, *values);
+    scenes::RegisterScenes(world, **services, *values,
+                           std::make_shared<cards::CardDefinitions>(std::move(cardDefinitions).value()));
+    if (!presses.empty()) {
+        world.AddSystem<devtools::ScriptedPresses>(world, presses);
+    }
     world.LoadSceneNow(scenes::kSplashScene);
 
     platform::FrameLoop loop(world,

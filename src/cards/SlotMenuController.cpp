@@ -244,7 +244,8 @@ void SlotMenuController::TakeCurrency(const std::string& code) {
 
 void SlotMenuController::RecivedEverything() {
     Log("Controller - Recived Everything");
-    if (isGettingExtraCards || isAttemptingRefresh) {
+    // Without a state (the currency chosen elsewhere before any state came) the rebuild waits for one.
+    if ((isGettingExtraCards || isAttemptingRefresh) && slotStates && slotStates->machines) {
         isGettingExtraCards = false;
         isAttemptingRefresh = false;
         ClearScreen();

@@ -162,15 +162,15 @@ cards::SlotMenuController& BuildLobby(World& world, GameObject& menu, app::Value
     return lobby;
 }
 
-platform::State& BuildCardPlayScreen(World& world, GameObject& screens, platform::State& menu) {
+platform::State& BuildCardPlayScreen(World& world, GameObject& screens, app::UiStateMachine& machine) {
     platform::State& screen = CreateScreenState(world, "Gameplay", screens, "Card play");
     GameObject& object = screen.gameObject();
     CreateText(world, "Message", object, "The reels of this card are on their way.", 48, {0.5f, 0.6f},
                {960, 200});
     platform::ui::Button& back = CreateButton(world, "BackButton", object, "Back", {0.5f, 0.3f}, {600, 140});
-    back.onClick.AddListener(menu, [target = platform::Ref<platform::State>(menu)] {
+    back.onClick.AddListener(machine, [target = platform::Ref<app::UiStateMachine>(machine)] {
         if (target) {
-            target->Enter();
+            target->GoBack();
         }
     });
     return screen;

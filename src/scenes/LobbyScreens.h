@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/navigation/UiStateMachine.h"
 #include "app/values/ValueAssets.h"
 #include "cards/CardDefinitions.h"
 #include "cards/SlotMenuController.h"
@@ -23,8 +24,8 @@ cards::SlotMenuController& BuildLobby(platform::World& world, platform::GameObje
                                       std::shared_ptr<cards::CardDefinitions> definitions,
                                       platform::PreferenceStore& preferences);
 
-// The screen a card opens on, until card play fills it in: it leads back to the lobby.
+// The screen a card opens on, until card play fills it in: it leads back to the lobby (GoBack).
 platform::State& BuildCardPlayScreen(platform::World& world, platform::GameObject& screens,
-                                     platform::State& menu);
+                                     app::UiStateMachine& machine);
 
 }  // namespace scenes

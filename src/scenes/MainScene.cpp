@@ -1,5 +1,11 @@
 #include "scenes/MainScene.h"
 
+#include <cstdint>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "account/FacebookController.h"
 #include "app/loading/LoadingController.h"
 #include "app/loading/LoadingSpinnerController.h"
 #include "app/loading/RestartScene.h"
@@ -15,12 +21,15 @@
 #include "platform/cloud/LambdaInvokeClient.h"
 #include "platform/engine/StateMachine.h"
 #include "platform/log/Log.h"
+#include "platform/render/ArtworkCatalog.h"
+#include "platform/render/PngFile.h"
 #include "platform/ui/Slider.h"
 #include "promotions/Onboarding.h"
 #include "scenes/GameplayScreen.h"
 #include "scenes/LobbyScreens.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/ScreenParts.h"
+#include "scenes/SignInScreens.h"
 #include "scenes/WalletScreens.h"
 #include "wallet/WalletController.h"
 
@@ -136,6 +145,7 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
     screens.gameplay->coinAnimations = *wallet.coinFlight;
     BuildBusyOverlay(world, canvas);
     LoadingScreen loading = BuildLoadingScreen(world, canvas);
+    SignInScreens signIn = BuildSignInScreens(world, canvas);
     BuildCurrencyChoice(world, canvas, *wallet.currencyIcon);
     Popups popups = BuildPopups(world, canvas);
 
@@ -155,6 +165,16 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
         }
         return std::make_shared<platform::cloud::LambdaInvokeClient>(services.http(), world.mainThreadQueue(),
                                                                      services.addresses().functions);
+    };
+    // Who the player is comes from the sign-in, read afresh on every call.
+    aws.sources.userId = [] {
+        return account::FacebookController::FBid();
+    };
+    aws.sources.signedInAsGuestOrApple = [] {
+        return account::FacebookController::UsedGuestLogin() || account::FacebookController::UsedAppleLogin();
+    };
+    aws.sources.facebookToken = [] {
+        return account::FacebookController::Token();
     };
 
     auto& device = systems.AddComponent<backend::DeviceChecker>();
@@ -200,6 +220,35 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
     gate.progressText = *loading.progressText;
     gate.doingText = *loading.doingText;
     gate.notLoading = *popups.notLoading;
+
+    // Last: when the social network is already initialised (a reload), sign-in completes inside its
+    // Start, and everyone who listens for that subscribes in a Start that must have run before.
+    auto& facebook = systems.AddComponent<account::FacebookController>();
+    facebook.loginPromptTemplate = *signIn.loginPrompt;
+    facebook.logoutPromptTemplate = *signIn.logoutPrompt;
+    facebook._guestWarningPopup = *signIn.guestWarning;
+    facebook._facebookAccountWarning = *signIn.facebookAccountWarning;
+    facebook.promptParent = *signIn.layer;
+    facebook._loadingScreen = *signIn.upgradeLoadingScreen;
+    // The settings, lobby and leaderboard screens give the profile picture its three places; the
+    // picture is held by the artwork under its address, which the images name.
+    facebook.pictureReceived = [&world](const std::string& name, const std::string& bytes) {
+        auto picture = platform::render::PngFile::Decode(
+            std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        if (!picture) {
+            platform::log::Error("FB - the profile picture cannot be shown: {}", picture.error().message);
+            return;
+        }
+        platform::render::ArtworkCatalog::Of(world).AddPicture(name, std::move(picture).value());
+    };
+    facebook._firstname = values.firstName();
+    facebook._surname = values.surname();
+    facebook._email = values.email();
+    facebook._gameId = values.userId();
+    facebook.preferences = &services.preferences();
+    facebook.deviceServices = &services.device();
+    facebook.social = services.social();
+    facebook.http = &services.http();
 
     platform::log::Info("Scene built: {}", kMainScene);
 }

@@ -16,10 +16,13 @@ namespace scenes {
 //   MainCanvas/CoinFlight    coins of a win flying into the balances
 //   MainCanvas/BusyOverlay   the busy overlay, over the screens while they wait for the backend
 //   MainCanvas/LoadingScreen the loading gate's screen, over everything of the game
+//   MainCanvas/Prompts       the sign-in prompts and warnings, over the loading screen (sign-in comes
+//                            before loading), and the screen shown while an account is upgraded
 //   MainCanvas/CurrencyChoice the currency choice, which a first start asks for during loading
 //   MainCanvas/Popups        full screens that must show even over the loading screen: not loading,
 //                            servers down, update required, offline
-//   Systems                  components without a screen of their own (backend client, loading gate)
+//   Systems                  components without a screen of their own (backend client, sign-in,
+//                            loading gate)
 // `definitions` are the built-in cards, read once per run (null when they could not be read).
 void BuildMainScene(platform::World& world, app::GameServices& services, app::ValueAssets& values,
                     std::shared_ptr<cards::CardDefinitions> definitions);

@@ -17,11 +17,12 @@ namespace wallet {
 class CurrencyAnimation : public platform::Behaviour<CurrencyAnimation> {
   public:
     static constexpr int kCoins = 5;
-    static constexpr float kCoinInterval = 0.1f;
+    // Waits are doubles: a float 0.1 is a little more than 0.1 and would cost a frame.
+    static constexpr double kCoinInterval = 0.1;
     static constexpr float kFlightSeconds = 0.4f;
     static constexpr float kFadeSeconds = 0.2f;
     static constexpr float kFadeDelay = 0.2f;
-    static constexpr float kAnnounceAfter = 0.4f;
+    static constexpr double kAnnounceAfter = 0.4;
 
     // Where the coins start and where they fly to, by anchored position.
     platform::Ref<platform::GameObject> start;

@@ -8,7 +8,8 @@ namespace wallet {
 // On every flying coin: the coin goes away when its flight is over.
 class DestoryCurency : public platform::Behaviour<DestoryCurency> {
   public:
-    static constexpr float kLifeSeconds = 0.4f;
+    // A double, as waits count: a float 0.4 is a little more than 0.4 and would cost a frame.
+    static constexpr double kLifeSeconds = 0.4;
 
   protected:
     void Awake() override;

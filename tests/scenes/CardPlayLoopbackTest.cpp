@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,15 @@
 #include "backend/AWS.h"
 #include "backend/GameSettings.h"
 #include "backend/GameStatusChecker.h"
+#include "cards/CardDefinitions.h"
 #include "cards/GameplayController.h"
 #include "cards/SlotMenuController.h"
+#include "devtools/ScriptedPresses.h"
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsSystem2D.h"
 #include "platform/storage/AppPaths.h"
+#include "platform/ui/EventSystem.h"
 #include "scenes/SceneCatalog.h"
 #include "server/DevServer.h"
 #include "server/ServerTestSupport.h"
@@ -76,9 +80,39 @@ class CardPlayLoopbackTest : public ::testing::Test {
         ASSERT_TRUE(services.ok()) << services.error().message;
         services_ = std::move(services).value();
         values_ = std::make_unique<app::ValueAssets>(services_->preferences());
-        RegisterScenes(world_, *services_, *values_);
+        auto definitions = cards::CardDefinitions::Load(*paths);
+        ASSERT_TRUE(definitions.ok()) << definitions.error().message;
+        RegisterScenes(world_, *services_, *values_,
+                       std::make_shared<cards::CardDefinitions>(std::move(definitions).value()));
+        // The player signs in as a guest through the prompt's buttons.
+        world_.AddSystem<devtools::ScriptedPresses>(
+            world_, std::vector<std::string>{"MainCanvas/Prompts/FBLoginPrompt/GuestLoginBtn",
+                                             "MainCanvas/Prompts/GuestWarningPrompt/Dialog/GuestLogin"});
         world_.LoadSceneNow(kMainScene);
-        world_.Step(kFrame);
+    }
+
+    // A tap at the object's centre when nothing covers it there; true when it reached the object.
+    bool TapIfReachable(const platform::GameObject& target) {
+        auto& input = platform::ui::EventSystem::Of(world_);
+        if (input.Raycast(target.rectTransform()->worldRect().center()) != &target) {
+            return false;
+        }
+        return input.Press(target) == &target;
+    }
+
+    // A tap at the object's centre, through hit testing as a finger's, once nothing covers it there (the
+    // loading screen fades out after the game is ready): true when it reached the object.
+    bool Press(const platform::GameObject& target) {
+        auto& input = platform::ui::EventSystem::Of(world_);
+        auto reachable = [&] {
+            return input.Raycast(target.rectTransform()->worldRect().center()) == &target;
+        };
+        if (!StepUntil(reachable, 5)) {
+            platform::GameObject* cover = input.Raycast(target.rectTransform()->worldRect().center());
+            ADD_FAILURE() << target.name() << " is covered by " << (cover ? cover->name() : "nothing");
+            return false;
+        }
+        return input.Press(target) == &target;
     }
 
     // Steps frames as the game would until `done` holds; false when the watchdog runs out.
@@ -111,30 +145,19 @@ class CardPlayLoopbackTest : public ::testing::Test {
 };
 
 TEST_F(CardPlayLoopbackTest, ANewGuestPlaysEveryCardOfTheDay) {
-    backend::AWS* aws = backend::AWS::Instance;
-    ASSERT_NE(aws, nullptr);
-    aws->sources.userId = [] {
-        return std::string("loopback-player-1");
-    };
-    aws->sources.signedInAsGuestOrApple = [] {
-        return true;
-    };
-    account::FacebookController::IsInitComplete = true;
-    account::FacebookController::OnInitComplete.Raise();
-
     // The first card state has no currency: the player picks the first one and confirms.
-    wallet::CurrencyConroller* chooser = nullptr;
-    ASSERT_TRUE(StepUntil([&] {
-        chooser = wallet::CurrencyConroller::instance.get();
-        return chooser && !chooser->currencyChoiceButtons.empty();
-    })) << ::testing::PrintToString(log_.Texts());
-    ASSERT_TRUE(chooser->currencyChoiceButtons[0]->GetComponent<platform::ui::Button>()->Click());
+    wallet::CurrencyConroller* chooser = wallet::CurrencyConroller::instance.get();
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return chooser->currencyPopup->IsCurrent(); }))
+        << ::testing::PrintToString(log_.Texts());
+    world_.Step(kFrame);  // the choice buttons are laid out
+    ASSERT_TRUE(Press(*chooser->currencyChoiceButtons[0]));
     world_.Step(kFrame);
-    ASSERT_TRUE(chooser->continueBtn->Click());
+    ASSERT_TRUE(Press(chooser->continueBtn->gameObject()));
     cards::SlotMenuController* lobby = cards::SlotMenuController::instance.get();
     ASSERT_NE(lobby, nullptr);
-    ASSERT_TRUE(
-        StepUntil([&] { return cards::SlotMenuController::userInfoIsDone && !lobby->buttons().empty(); }));
+    ASSERT_TRUE(StepUntil([&] { return app::LoadingController::gameReady && !lobby->buttons().empty(); }))
+        << ::testing::PrintToString(log_.Texts());
 
     auto* play = world_.FindObjectOfType<cards::GameplayController>(true);
     ASSERT_NE(play, nullptr);
@@ -154,16 +177,21 @@ TEST_F(CardPlayLoopbackTest, ANewGuestPlaysEveryCardOfTheDay) {
             }
         }
         ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(button->GetComponent<platform::ui::Button>()->Click());
+        world_.Step(kFrame);  // the pages are laid out
+        ASSERT_TRUE(Press(*button));
         ASSERT_TRUE(StepUntil([&] { return machine->currentState() == &play->gameObject(); }));
-        // Spin whenever the button takes a press, bank whenever the pop-up asks, until the card is left.
+        // Close the help when it shows, spin whenever the button takes a tap, bank whenever the pop-up
+        // asks, until the card is left.
         const bool left = StepUntil(
             [&] {
-                if (play->spinBtn->Click()) {
+                if (platform::GameObject* help = world_.Find("MainCanvas/HelpScreen(Clone)/CloseButton")) {
+                    TapIfReachable(*help);
+                }
+                if (play->spinBtn->IsActiveAndInteractable() && TapIfReachable(play->spinBtn->gameObject())) {
                     ++spins;
                 }
                 if (play->BankButton->activeInHierarchy()) {
-                    play->BankButton->GetComponent<platform::ui::Button>()->Click();
+                    TapIfReachable(*play->BankButton);
                 }
                 return machine->currentState() == machine->_menuScreen.get() &&
                        !play->gameObject().activeSelf();

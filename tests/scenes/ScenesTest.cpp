@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "account/FacebookController.h"
 #include "app/GameServices.h"
@@ -10,6 +12,7 @@
 #include "backend/GameSettings.h"
 #include "backend/GameStatusChecker.h"
 #include "cards/SlotMenuController.h"
+#include "devtools/ScriptedPresses.h"
 #include "platform/cloud/LambdaInvokeClient.h"
 #include "platform/device/ScriptedDeviceServices.h"
 #include "platform/engine/StateMachine.h"
@@ -17,6 +20,7 @@
 #include "platform/net/HttpResponse.h"
 #include "platform/net/ScriptedHttpClient.h"
 #include "platform/net/ScriptedNetworkReachability.h"
+#include "platform/social/ScriptedSocialNetwork.h"
 #include "platform/storage/MemoryPreferenceStore.h"
 #include "platform/storage/TemporaryFolder.h"
 #include "platform/ui/EventSystem.h"
@@ -54,9 +58,10 @@ class ScenesTest : public ::testing::Test {
             .addresses = app::BackendAddresses::FromBase("http://127.0.0.1:9"),
             .appVersion = "2.0.1",
             .headless = true,
+            .social = std::make_unique<platform::social::ScriptedSocialNetwork>(world.mainThreadQueue()),
         });
         values = std::make_unique<app::ValueAssets>(services->preferences());
-        RegisterScenes(world, *services, *values);
+        RegisterScenes(world, *services, *values, nullptr);
         world.LoadSceneNow(kSplashScene);
     }
     ~ScenesTest() override {
@@ -154,6 +159,23 @@ TEST_F(ScenesTest, StalledLoadingOffersARestartThatRebuildsTheScene) {
     EXPECT_FALSE(gate);
     EXPECT_TRUE(world.FindObjectOfType<app::LoadingController>());
     EXPECT_EQ(world.activeSceneName(), kMainScene);
+}
+
+TEST_F(ScenesTest, ScriptedPressesOfTheGuestButtonsSignInAsAGuest) {
+    http->Answer("http://127.0.0.1:9/config/config2.0.1.json",
+                 platform::net::HttpResponse::WithStatus(200, R"({"isLive":"1","mustUpdate":"0"})"));
+    world.AddSystem<devtools::ScriptedPresses>(
+        world, std::vector<std::string>{"MainCanvas/Prompts/FBLoginPrompt/GuestLoginBtn",
+                                        "MainCanvas/Prompts/GuestWarningPrompt/Dialog/GuestLogin"});
+    ASSERT_GT(RunUntilMain(), 0);
+    world.RunFrames(30, kFrame);
+
+    EXPECT_TRUE(account::FacebookController::IsInitComplete);
+    EXPECT_EQ(services->preferences().GetInt("GuestLogin"), 1);
+    EXPECT_EQ(values->userId().Value(), services->device().DeviceUniqueIdentifier());
+    EXPECT_EQ(Get("MainCanvas/Prompts").childCount(), 1u);  // the upgrade's loading screen alone
+    EXPECT_TRUE(Get("MainCanvas/LoadingScreen").activeSelf());
+    EXPECT_EQ(TextOf("MainCanvas/LoadingScreen/DoingText"), "Connecting to server");
 }
 
 TEST_F(ScenesTest, FailedSettingsKeepTheGateOnCheckingSettings) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <type_traits>
 
 namespace platform::json {
 
@@ -63,6 +64,26 @@ void JsonWriter::BeforeValue() {
     needsComma_ = true;
 }
 
+template <typename Number>
+void JsonWriter::AppendNumber(Number value) {
+    constexpr bool kFractional = std::is_floating_point_v<Number>;
+    if constexpr (kFractional) {
+        if (!std::isfinite(value)) {
+            String(std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity"));
+            return;
+        }
+    }
+    BeforeValue();
+    // Enough for the longest shortest form of a double ("-2.2250738585072014e-308") and any 64-bit integer.
+    std::array<char, 32> buffer{};
+    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+    const std::string_view digits(buffer.data(), static_cast<size_t>(end - buffer.data()));
+    text_.append(digits);
+    if (kFractional && digits.find_first_of(".e") == std::string_view::npos) {
+        text_.append(".0");
+    }
+}
+
 void JsonWriter::BeginObject() {
     BeforeValue();
     text_.push_back('{');
@@ -104,51 +125,24 @@ void JsonWriter::Bool(bool value) {
 }
 
 void JsonWriter::Signed(std::int64_t value) {
-    BeforeValue();
-    std::array<char, 24> buffer{};
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
-    AppendNumber(std::string_view(buffer.data(), static_cast<size_t>(end - buffer.data())), false);
+    AppendNumber(value);
 }
 
 void JsonWriter::Unsigned(std::uint64_t value) {
-    BeforeValue();
-    std::array<char, 24> buffer{};
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
-    AppendNumber(std::string_view(buffer.data(), static_cast<size_t>(end - buffer.data())), false);
+    AppendNumber(value);
 }
 
 void JsonWriter::Float(float value) {
-    if (!std::isfinite(value)) {
-        String(std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity"));
-        return;
-    }
-    BeforeValue();
-    std::array<char, 32> buffer{};
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
-    AppendNumber(std::string_view(buffer.data(), static_cast<size_t>(end - buffer.data())), true);
+    AppendNumber(value);
 }
 
 void JsonWriter::Double(double value) {
-    if (!std::isfinite(value)) {
-        String(std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity"));
-        return;
-    }
-    BeforeValue();
-    std::array<char, 32> buffer{};
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
-    AppendNumber(std::string_view(buffer.data(), static_cast<size_t>(end - buffer.data())), true);
+    AppendNumber(value);
 }
 
 void JsonWriter::String(std::string_view value) {
     BeforeValue();
     AppendEscaped(value);
-}
-
-void JsonWriter::AppendNumber(std::string_view digits, bool keepFraction) {
-    text_.append(digits);
-    if (keepFraction && digits.find_first_of(".e") == std::string_view::npos) {
-        text_.append(".0");
-    }
 }
 
 void JsonWriter::AppendEscaped(std::string_view value) {

@@ -1,6 +1,5 @@
 #include "account/FacebookController.h"
 
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -22,6 +21,7 @@
 #include "platform/log/Log.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
+#include "platform/net/PendingResponse.h"
 
 namespace account {
 
@@ -678,20 +678,16 @@ platform::Routine FacebookController::DownloadPicture(std::string address) {
         LogError("no HTTP client is set: cannot download the profile picture");
         co_return;
     }
-    auto answer = std::make_shared<std::optional<platform::net::HttpResponse>>();
-    http->Send(platform::net::HttpRequest::Get(address), *this,
-               [answer](platform::net::HttpResponse response) { *answer = std::move(response); });
-    const std::function<bool()> arrived = [answer] {
-        return answer->has_value();
-    };
-    co_await platform::WaitUntil(arrived);
-    if (std::string error = (*answer)->ErrorText(); !error.empty()) {
+    const platform::net::PendingResponse answer(http, platform::net::HttpRequest::Get(address), *this);
+    co_await answer.Arrival();
+    const platform::net::HttpResponse& response = answer.response();
+    if (std::string error = response.ErrorText(); !error.empty()) {
         LogError("profile picture download failed: " + error);
         co_return;
     }
-    Log(fmt::format("profile picture downloaded ({} bytes)", (*answer)->body.size()));
+    Log(fmt::format("profile picture downloaded ({} bytes)", response.body.size()));
     if (pictureReceived) {
-        pictureReceived(address, (*answer)->body);
+        pictureReceived(address, response.body);
     }
     // The whole picture, shown by its address in each of the three places.
     for (const platform::Ref<platform::ui::Image>* image :

@@ -255,7 +255,11 @@ TextRenderer::Layout TextRenderer::Arrange(const TextBox& box, float fontSize) {
     float height = 0;
     size_t kept = 0;
     for (const Line& each : layout.lines) {
-        if (box.truncate && height + each.height > box.size.y + 0.5f) {
+        // Font sizes round to whole pixels and small fonts round their line height up by more, so a
+        // smaller window makes lines relatively taller than at the reference size: some slack keeps a
+        // text that fits there from vanishing here.
+        const float slack = std::max(0.5f, std::min((height + each.height) * 0.1f, each.height * 0.5f));
+        if (box.truncate && height + each.height > box.size.y + slack) {
             break;
         }
         height += each.height;

@@ -104,6 +104,23 @@ TEST(TextDrawingTest, LongTextsWrapTruncateOrShrinkToFit) {
     EXPECT_GT(shrunk.bottom - shrunk.top, 25);
 }
 
+TEST(TextDrawingTest, ALineThatFitsAtFullSizeStillShowsInASmallWindow) {
+    RenderScene scene;
+    // 40 units of font need 47 of line. At about a third of the size the font is rounded to 15 pixels
+    // and needs 18, and the rectangle's edges round to 17 pixels here.
+    Label(scene, "Worth", {0, -1}, {180, 47.5f}, "£30").fontSize = 40;
+    scene.renderer->SetOutputSize(73, 146);
+    Picture picture = scene.Draw();
+    int ink = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            ink += picture.At(x, y).r > 0.5f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ink, 20);
+    EXPECT_TRUE(scene.renderer->cutTexts().empty());
+}
+
 TEST(TextDrawingTest, FocusedInputShowsABlinkingCaretWhereTypingGoes) {
     RenderScene scene;
     ui::Text& typed = Label(scene, "Name", {0, 100}, {180, 40}, "");

@@ -162,6 +162,7 @@ void FacebookController::Start() {
 
 void FacebookController::OnDestroy() {
     runTime_.gameReady.Disconnect();
+    runTime_.initChecks.Disconnect();
     if (live_ == this) {
         live_.reset();
     }
@@ -408,7 +409,7 @@ void FacebookController::DoFacebookInitCompleteChecks() {
     Record("Loading", "Login_Facebook");
     OnInitComplete.Raise();
     SetValue(_gameId, FBid());
-    DoEmailChecks();
+    DoEmailChecksAfterInitCheck();
     RequestProfile();
     IsInitComplete = true;
 }
@@ -567,6 +568,20 @@ void FacebookController::Logout() {
 }
 
 // ---- e-mail and profile
+
+void FacebookController::DoEmailChecksAfterInitCheck() {
+    if (backend::AWS::userInitChecksComplete) {
+        DoEmailChecks();
+        return;
+    }
+    platform::Ref<FacebookController> self(this);
+    runTime_.initChecks = backend::AWS::OnUserInitChecksComplete.Connect([self] {
+        if (self) {
+            self->runTime_.initChecks.Disconnect();
+            self->DoEmailChecks();
+        }
+    });
+}
 
 void FacebookController::DoEmailChecks() {
     backend::AWS* aws = Backend("read the stored e-mail");

@@ -146,6 +146,8 @@ class FacebookController : public platform::Behaviour<FacebookController> {
         bool signedIn = false;
         bool loginUnderWay = false;
         platform::Connection gameReady;
+        // The e-mail checks waiting for the server init check.
+        platform::Connection initChecks;
     };
 
     void Init();
@@ -162,6 +164,9 @@ class FacebookController : public platform::Behaviour<FacebookController> {
     Action Run(void (FacebookController::*step)());
     void ShowLoadingScreen(bool visible);
     void ReloadScene();
+    // Runs DoEmailChecks once the server init check has answered: the backend knows the player only
+    // from then on.
+    void DoEmailChecksAfterInitCheck();
     void DoEmailChecks();
     void RequestProfile();
     platform::Routine DownloadPicture(std::string address);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/values/StringVar.h"
 #include "platform/engine/CloneMap.h"
@@ -153,6 +154,13 @@ class FacebookController : public platform::Behaviour<FacebookController> {
     void Init();
     void SDKinitComplete();
     void SignInDecision(bool facebookLoggedIn);
+    // Takes this scene's one sign-in for `way` ("guest"); false, logged, when one has been taken.
+    bool ClaimSignIn(std::string_view way);
+    // The end of a guest or Apple sign-in: the shown id, the prompt closed, the event recorded and
+    // OnInitComplete raised.
+    void CompleteSignIn(const std::string& gameId, std::string_view logLine, const std::string& event);
+    // The backend client forgets the Facebook identity: on sign-out and for guest and Apple players.
+    static void DropFacebookIdentity();
     void CloseLoginPrompt();
     // Opens a warning from `prompt` and gives its buttons their actions; each button then closes it.
     GuestWarningPrompt* OpenWarning(const platform::Ref<platform::GameObject>& prompt,

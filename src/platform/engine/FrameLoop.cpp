@@ -39,11 +39,14 @@ int64_t FrameLoop::Run() {
         }
         world_->Step(delta);
         ++frames;
-        const bool keepWallPace =
-            options_.pacing == Pacing::RealTime || (options_.waitingOnOutside && options_.waitingOnOutside());
-        if (keepWallPace) {
-            std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
-                                                           std::chrono::duration<double>(frameLength)));
+        const Clock::time_point frameEnd = frameStart + std::chrono::duration_cast<Clock::duration>(
+                                                            std::chrono::duration<double>(frameLength));
+        if (options_.pacing == Pacing::RealTime) {
+            std::this_thread::sleep_until(frameEnd);
+        } else if (options_.waitingOnOutside && options_.waitingOnOutside()) {
+            // The frame ends early once an answer arrives: only the time in which nothing arrives is
+            // kept to the wall clock, which is all that timeouts and retries need.
+            world_->mainThreadQueue().WaitForNextPost(frameEnd);
         }
     }
     return frames;

@@ -27,8 +27,9 @@ class FrameLoop {
         // Checked before each frame, for stop requests from outside the game (signals).
         std::function<bool()> stopRequested;
         // True while the world waits on work outside it (network answers). A virtual clock then lets
-        // each frame last at least its length in wall time, so game-time waits and wall-clock
-        // timeouts keep step instead of the game racing through its retries and stall guards.
+        // each frame last its length in wall time, or until a worker posts to the world's main thread
+        // queue if that comes sooner, so game-time waits and wall-clock timeouts keep step
+        // instead of the game racing through its retries and stall guards.
         std::function<bool()> waitingOnOutside;
     };
 

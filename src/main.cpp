@@ -252,7 +252,14 @@ int main(int argc, char** argv) {
     }
     devtools::Autoplay* player = nullptr;
     if (autoplay) {
-        player = &world.AddSystem<devtools::Autoplay>(world, &devtools::BackendBalances::Fetch, std::cout);
+        devtools::Autoplay::Options options;
+        if (!screenshotFolder.empty()) {
+            options.holdWhile = [&screenshots] {
+                return screenshots.screenPending();
+            };
+        }
+        player = &world.AddSystem<devtools::Autoplay>(world, &devtools::BackendBalances::Fetch, std::cout,
+                                                      std::move(options));
     }
     world.LoadSceneNow(scenes::kSplashScene);
 

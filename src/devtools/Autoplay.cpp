@@ -239,6 +239,10 @@ void Autoplay::Play() {
         return;
     }
     waitingFor_.clear();
+    if (options_.holdWhile && options_.holdWhile()) {
+        waitingFor_ = "a screenshot to be taken";
+        return;
+    }
     if (TapHelp() || SignIn() || ChooseCurrency()) {
         return;
     }
@@ -444,7 +448,7 @@ void Autoplay::Settle() {
         walletSince_ = now;
         return;
     }
-    if (now - walletSince_ < options_.walletSettleSeconds) {
+    if (now - walletSince_ < options_.walletSettleSeconds || (options_.holdWhile && options_.holdWhile())) {
         return;
     }
     const std::optional<double> tokenAmount = AmountIn(tokens);

@@ -38,6 +38,9 @@ class Autoplay final : public platform::EngineSystem {
         // Game seconds the wallet must show the same amounts before they are read at the end: the
         // coin flights and the counters finish first.
         double walletSettleSeconds = 2;
+        // While it says so, no tap is made and the run does not end: screenshots of each screen are
+        // taken before the next tap changes it.
+        std::function<bool()> holdWhile = {};
     };
 
     Autoplay(platform::World& world, BalancesFetch fetchBalances, std::ostream& out, Options options);

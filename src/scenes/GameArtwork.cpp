@@ -220,10 +220,54 @@ struct Reading {
     std::string kindWord;
 };
 
+// Reel pictures glue their kind to the card's name ("icn_rollercherryrushA", "icn_winnercherryrush"):
+// the kind is read apart.
+std::vector<std::string> SplitGluedKinds(std::vector<std::string> words) {
+    std::vector<std::string> split;
+    for (std::string& word : words) {
+        bool glued = false;
+        for (std::string_view kind : {"roller", "winner"}) {
+            if (word.size() > kind.size() && word.starts_with(kind)) {
+                split.emplace_back(kind);
+                split.push_back(word.substr(kind.size()));
+                glued = true;
+                break;
+            }
+        }
+        if (!glued) {
+            split.push_back(std::move(word));
+        }
+    }
+    return split;
+}
+
+// A card's own symbols are lettered ("icn_roller cherryrush a" to "d"). Each letter gets a symbol of
+// its own, starting from the one the card's name mentions, and none of them is a symbol every card
+// shares (the bar, the bell) or the jackpot, so that three equal pictures always mean three equal
+// symbols.
+std::optional<Symbol> LetteredSymbol(const std::vector<std::string>& words) {
+    if (words.size() < 2 || words.back().size() != 1 || words.back()[0] < 'a' || words.back()[0] > 'h') {
+        return std::nullopt;
+    }
+    constexpr std::array<Symbol, 9> kOwn{Symbol::Cherry,  Symbol::Lemon,  Symbol::Seven,
+                                         Symbol::Star,    Symbol::Clover, Symbol::Heart,
+                                         Symbol::Diamond, Symbol::Grape,  Symbol::Crown};
+    const std::string& card = words[words.size() - 2];
+    size_t start = Hash(card) % kOwn.size();
+    for (const auto& [word, symbol] : SymbolWords()) {
+        const auto own = std::find(kOwn.begin(), kOwn.end(), symbol);
+        if (own != kOwn.end() && word.size() > 2 && card.find(word) != std::string::npos) {
+            start = static_cast<size_t>(own - kOwn.begin());
+            break;
+        }
+    }
+    return kOwn[(start + static_cast<size_t>(words.back()[0] - 'a')) % kOwn.size()];
+}
+
 Reading Read(std::string_view name) {
     Reading reading;
     reading.hash = Hash(name);
-    std::vector<std::string> words = GameArtwork::Words(name);
+    std::vector<std::string> words = SplitGluedKinds(GameArtwork::Words(name));
     // Among reel symbols "bar" is the symbol, elsewhere a progress bar.
     const bool symbolContext = std::any_of(words.begin(), words.end(), [](const std::string& word) {
         return word == "symbol" || word == "sym" || word == "roller" || word == "reel";
@@ -261,6 +305,17 @@ Reading Read(std::string_view name) {
             continue;
         }
         reading.caption.push_back(word);
+    }
+    if (reading.kind == Kind::Symbol && !reading.symbol) {
+        reading.symbol = LetteredSymbol(words);
+        // A currency's reel symbol ("symbol_usd") is its coin.
+        const bool currency = std::any_of(words.begin(), words.end(), [](const std::string& word) {
+            auto it = KindWords().find(word);
+            return it != KindWords().end() && it->second == Kind::Currency;
+        });
+        if (!reading.symbol && currency) {
+            reading.kind = Kind::Currency;
+        }
     }
     return reading;
 }

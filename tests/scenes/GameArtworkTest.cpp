@@ -57,5 +57,30 @@ TEST(GameArtworkTest, EveryNameShowsAPictureAndDifferentKindsDiffer) {
     EXPECT_NE(pictures[4].pixels, pictures[5].pixels);
 }
 
+// Three equal pictures must mean three equal symbols: a card's own lettered symbols, its jackpot and
+// the symbols every card shares all look different. The lettered ones are symbols, the first the one
+// the card is named after.
+TEST(GameArtworkTest, ACardsReelSymbolsAllDiffer) {
+    platform::render::ArtworkCatalog catalog;
+    GameArtwork::AddTo(catalog);
+    EXPECT_EQ(catalog.Draw("icn_rollercherryrushA", 64, 64).pixels, catalog.Draw("cherry", 64, 64).pixels);
+    EXPECT_EQ(catalog.Draw("icn_rollerluckysevensA", 64, 64).pixels, catalog.Draw("seven", 64, 64).pixels);
+    for (const char* card : {"cherryrush", "goldenbells", "oceantreasure"}) {
+        std::vector<std::string> names{"icn_rollergeneric-bar", "icn_rollergeneric-bell", "symbol_usd"};
+        for (const char* own : {"A", "B", "C", "D", "-jackpot"}) {
+            names.push_back(std::string("icn_roller") + card + own);
+        }
+        std::vector<platform::render::Picture> pictures;
+        for (const std::string& name : names) {
+            pictures.push_back(catalog.Draw(name, 64, 64));
+        }
+        for (size_t i = 0; i < names.size(); ++i) {
+            for (size_t j = i + 1; j < names.size(); ++j) {
+                EXPECT_NE(pictures[i].pixels, pictures[j].pixels) << names[i] << " looks like " << names[j];
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace scenes

@@ -219,7 +219,11 @@ int main(int argc, char** argv) {
         std::cout << "tarrowin: no display, so the game plays the day by itself (--autoplay)" << std::endl;
     }
     headless = !display.windowed();
-    scenes::GameArtwork::AddTo(platform::render::ArtworkCatalog::Of(world));
+    std::vector<std::string> cardNames;
+    for (const auto& machine : cardDefinitions->machines()) {
+        cardNames.push_back(machine->MachineName);
+    }
+    scenes::GameArtwork::AddTo(platform::render::ArtworkCatalog::Of(world), cardNames);
     auto& screenshots = world.AddSystem<platform::render::ScreenshotRecorder>(world, display.renderer());
     if (!screenshotFile.empty()) {
         screenshots.CaptureFrame(frames, screenshotFile);

@@ -264,7 +264,7 @@ std::optional<Symbol> LetteredSymbol(const std::vector<std::string>& words) {
     return kOwn[(start + static_cast<size_t>(words.back()[0] - 'a')) % kOwn.size()];
 }
 
-Reading Read(std::string_view name) {
+Reading Read(std::string_view name, const GameArtwork::KnownNames& known) {
     Reading reading;
     reading.hash = Hash(name);
     std::vector<std::string> words = SplitGluedKinds(GameArtwork::Words(name));
@@ -304,7 +304,21 @@ Reading Read(std::string_view name) {
             word == "normal" || (reading.known && KindWords().contains(word))) {
             continue;
         }
+        if (auto it = known.find(word); it != known.end()) {
+            reading.caption.push_back(it->second);
+            continue;
+        }
         reading.caption.push_back(word);
+    }
+    if (reading.kind == Kind::CardCover && !reading.symbol) {
+        // A card's cover shows the symbol its name speaks of ("crd_diamondmine").
+        for (const std::string& word : words) {
+            for (const auto& [symbolWord, symbol] : SymbolWords()) {
+                if (!reading.symbol && symbolWord.size() > 2 && word.find(symbolWord) != std::string::npos) {
+                    reading.symbol = symbol;
+                }
+            }
+        }
     }
     if (reading.kind == Kind::Symbol && !reading.symbol) {
         reading.symbol = LetteredSymbol(words);
@@ -1009,8 +1023,8 @@ std::vector<std::string> GameArtwork::Words(std::string_view name) {
     return words;
 }
 
-void GameArtwork::Draw(Painter& p, std::string_view name) {
-    const Reading r = Read(name);
+void GameArtwork::Draw(Painter& p, std::string_view name, const KnownNames& known) {
+    const Reading r = Read(name, known);
     if (!r.known) {
         Tile(p, r, name);
         return;
@@ -1078,8 +1092,24 @@ void GameArtwork::Draw(Painter& p, std::string_view name) {
     }
 }
 
-void GameArtwork::AddTo(platform::render::ArtworkCatalog& catalog) {
-    catalog.SetFallback([](Painter& painter, std::string_view name) { Draw(painter, name); });
+GameArtwork::KnownNames GameArtwork::Glued(const std::vector<std::string>& shownNames) {
+    KnownNames known;
+    for (const std::string& shown : shownNames) {
+        std::string glued;
+        for (const std::string& word : Words(shown)) {
+            glued += word;
+        }
+        if (!glued.empty()) {
+            known.emplace(std::move(glued), shown);
+        }
+    }
+    return known;
+}
+
+void GameArtwork::AddTo(platform::render::ArtworkCatalog& catalog,
+                        const std::vector<std::string>& shownNames) {
+    catalog.SetFallback(
+        [known = Glued(shownNames)](Painter& painter, std::string_view name) { Draw(painter, name, known); });
 }
 
 }  // namespace scenes

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +24,14 @@ namespace scenes {
 // everything else is drawn in its own colours for an image left white.
 class GameArtwork {
   public:
-    static void AddTo(platform::render::ArtworkCatalog& catalog);
-    static void Draw(platform::render::Painter& painter, std::string_view name);
+    // Names the game shows, by their glued lower-case form in picture names ("goldenbells" → "Golden
+    // Bells"), so that captions read as the player knows them.
+    using KnownNames = std::map<std::string, std::string, std::less<>>;
+
+    static void AddTo(platform::render::ArtworkCatalog& catalog,
+                      const std::vector<std::string>& shownNames = {});
+    static void Draw(platform::render::Painter& painter, std::string_view name, const KnownNames& known = {});
+    static KnownNames Glued(const std::vector<std::string>& shownNames);
 
     // The words of a picture name, lower case.
     static std::vector<std::string> Words(std::string_view name);

@@ -49,10 +49,11 @@ GameObject& CurrencyButtonTemplate(World& world) {
     button.AddComponent<platform::ui::Button>();
 
     GameObject& box = CreatePlaced(world, "Toggle", button, {0.12f, 0.5f}, {80, 80});
-    AddPicture(box, kTextColor);
+    // One currency is chosen: round boxes, and a tick badge on the chosen one.
+    AddPicture(box, kTextColor, "circle");
     auto& toggle = box.AddComponent<platform::ui::Toggle>();
-    GameObject& check = CreatePlaced(world, "Checkmark", box, {0.5f, 0.5f}, {56, 56});
-    toggle.graphic = AddPicture(check, kAccentColor);
+    GameObject& check = CreatePlaced(world, "Checkmark", box, {0.5f, 0.5f}, {72, 72});
+    toggle.graphic = AddPicture(check, platform::Color::White(), "checkmark");
 
     CreateText(world, "Label", button, "", 52, {0.58f, 0.5f}, {520, 120});
     return button;

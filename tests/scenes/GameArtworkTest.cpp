@@ -57,6 +57,16 @@ TEST(GameArtworkTest, EveryNameShowsAPictureAndDifferentKindsDiffer) {
     EXPECT_NE(pictures[4].pixels, pictures[5].pixels);
 }
 
+TEST(GameArtworkTest, GluedCardNamesAreCaptionedAsShown) {
+    platform::render::ArtworkCatalog plain;
+    GameArtwork::AddTo(plain);
+    platform::render::ArtworkCatalog named;
+    GameArtwork::AddTo(named, {"Golden Bells"});
+    EXPECT_EQ(GameArtwork::Glued({"Golden Bells"}).at("goldenbells"), "Golden Bells");
+    EXPECT_NE(named.Draw("logo_goldenbells", 300, 80).pixels, plain.Draw("logo_goldenbells", 300, 80).pixels);
+    EXPECT_EQ(named.Draw("logo_starburst", 300, 80).pixels, plain.Draw("logo_starburst", 300, 80).pixels);
+}
+
 // Three equal pictures must mean three equal symbols: a card's own lettered symbols, its jackpot and
 // the symbols every card shares all look different. The lettered ones are symbols, the first the one
 // the card is named after.

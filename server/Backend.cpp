@@ -14,6 +14,9 @@
 namespace server {
 namespace {
 
+// Often enough that the log stays a few megabytes under load, rarely enough to cost nothing idle.
+constexpr auto kCheckpointInterval = std::chrono::milliseconds(500);
+
 // The id a payload names its player by, for the log line.
 std::string PlayerOf(const nlohmann::json& payload) {
     if (!payload.is_object()) {
@@ -51,10 +54,13 @@ platform::Result<std::unique_ptr<Backend>> Backend::Open(Options options) {
         if (backend->options_.databaseFile.has_parent_path()) {
             std::filesystem::create_directories(backend->options_.databaseFile.parent_path(), ignored);
         }
-        auto database =
-            std::make_unique<Database>(backend->options_.databaseFile, backend->options_.busyTimeout);
+        auto database = std::make_unique<Database>(
+            backend->options_.databaseFile, backend->options_.busyTimeout, backend->options_.durability,
+            /*autoCheckpoint=*/false);
         MigrateSchema(*database);
         backend->runner_ = std::make_unique<TransactionRunner>(std::move(database));
+        backend->checkpointer_ =
+            std::make_unique<WalCheckpointer>(backend->options_.databaseFile, kCheckpointInterval);
     } catch (const DatabaseError& error) {
         return platform::Error{error.what()};
     }

@@ -1,6 +1,11 @@
 #include "server/Database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -18,7 +23,7 @@ void Database::Finalize::operator()(sqlite3_stmt* statement) const {
 
 Database::Database(const std::filesystem::path& file, std::chrono::milliseconds busyTimeout,
                    Durability durability, bool autoCheckpoint)
-    : file_(file) {
+    : file_(file), durability_(durability) {
     sqlite3* opened = nullptr;
     const int result = sqlite3_open_v2(
         file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -44,6 +49,50 @@ Database::Database(const std::filesystem::path& file, std::chrono::milliseconds 
 
 Database::~Database() {
     statements_.clear();
+    if (logFd_ >= 0) {
+        ::close(logFd_);
+    }
+}
+
+void Database::DeferLogSyncs() {
+    if (durability_ != Durability::PowerLoss || logFd_ >= 0) {
+        return;
+    }
+    // A read opens (and if need be creates) the log file before it is looked for.
+    Execute("SELECT count(*) FROM sqlite_master");
+    const std::string log = file_.string() + "-wal";
+    const int fd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        throw DatabaseError(fmt::format("cannot open the write-ahead log {}: {}", log, std::strerror(errno)));
+    }
+    // A log file just created is lost with a power cut unless its folder entry is on the disk too.
+    const auto folder = file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0 || ::fsync(folderFd) != 0) {
+        const std::string reason = std::strerror(errno);
+        if (folderFd >= 0) {
+            ::close(folderFd);
+        }
+        ::close(fd);
+        throw DatabaseError(fmt::format("cannot sync the folder {}: {}", folder.string(), reason));
+    }
+    ::close(folderFd);
+    // The log stays the same file while this connection is open: SQLite removes it only when the
+    // last connection closes.
+    Execute("PRAGMA synchronous = NORMAL");
+    logFd_ = fd;
+}
+
+void Database::SyncLog() {
+    if (logFd_ < 0) {
+        return;
+    }
+    ++syncsStarted_;
+    if (::fdatasync(logFd_) != 0) {
+        throw DatabaseError(
+            fmt::format("cannot sync the write-ahead log of {}: {}", file_.string(), std::strerror(errno)));
+    }
+    ++syncsDone_;
 }
 
 void Database::Execute(std::string_view sql) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -15,7 +17,8 @@ namespace server {
 
 // How much a returned commit survives.
 enum class Durability {
-    // Synced to the disk before the commit returns: survives a power cut (synchronous = FULL).
+    // Synced to the disk before the commit returns, or before SyncLog() returns when the syncs are
+    // deferred: survives a power cut.
     PowerLoss,
     // Handed to the operating system: survives the process being killed, not a power cut
     // (synchronous = NORMAL), and spares the sync per commit.
@@ -41,6 +44,17 @@ class Database {
     // The prepared statement for this text, prepared on first use and kept for the connection's life.
     sqlite3_stmt* Prepared(std::string_view sql);
 
+    // Commits stop syncing the write-ahead log themselves (PowerLoss only; otherwise nothing
+    // changes): the caller promises to call SyncLog() after a commit and before anyone relies on it.
+    // One sync then covers every commit made since the last, and the next batch can run during it.
+    void DeferLogSyncs();
+    // Brings every commit made so far to the disk when syncs are deferred; otherwise returns at once.
+    // Safe from any thread, alongside the connection's own use.
+    void SyncLog();
+    // Syncs begun and syncs finished, for tests and measurements.
+    uint64_t LogSyncsStarted() const { return syncsStarted_; }
+    uint64_t LogSyncsDone() const { return syncsDone_; }
+
     int64_t LastInsertId() const;
     int Changes() const;
     std::string Message() const;
@@ -56,7 +70,12 @@ class Database {
     };
 
     std::filesystem::path file_;
+    Durability durability_;
     std::unique_ptr<sqlite3, Close> connection_;
+    // The write-ahead log, open while its syncs are deferred; -1 otherwise.
+    int logFd_ = -1;
+    std::atomic<uint64_t> syncsStarted_{0};
+    std::atomic<uint64_t> syncsDone_{0};
     // Finalized before the connection closes (declared after it).
     // Looked up by the text without copying it (a statement runs many times per call).
     struct TextHash {

@@ -33,6 +33,11 @@ struct TransactionRunner::Job {
 
 TransactionRunner::TransactionRunner(std::unique_ptr<Database> database, size_t maxBatch)
     : database_(std::move(database)), maxBatch_(maxBatch == 0 ? 1 : maxBatch) {
+    database_->DeferLogSyncs();
+    answerer_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "tx-answer");
+        AnswerLoop();
+    });
     thread_ = std::thread([this] {
         pthread_setname_np(pthread_self(), "tx-runner");
         Loop();
@@ -81,6 +86,15 @@ void TransactionRunner::Stop() {
     if (thread_.joinable()) {
         thread_.join();
     }
+    // The batches already committed are synced and answered before the answerer ends.
+    {
+        std::lock_guard lock(committedMutex_);
+        answererStopping_ = true;
+    }
+    committedWake_.notify_all();
+    if (answerer_.joinable()) {
+        answerer_.join();
+    }
     {
         std::lock_guard lock(mutex_);
         left.swap(queue_);
@@ -108,6 +122,36 @@ void TransactionRunner::Loop() {
     }
 }
 
+void TransactionRunner::AnswerLoop() {
+    for (;;) {
+        std::vector<Committed> ready;
+        {
+            std::unique_lock lock(committedMutex_);
+            committedWake_.wait(lock, [&] { return answererStopping_ || !committed_.empty(); });
+            if (committed_.empty()) {
+                return;
+            }
+            ready.swap(committed_);
+        }
+        std::string failure;
+        try {
+            database_->SyncLog();
+        } catch (const std::exception& error) {
+            // The batches are visible to later calls but may not survive a power cut; their callers
+            // hear that it failed, and a retried claim finds its spin already claimed.
+            platform::log::Error("server - {} committed batches were not confirmed by the disk: {}",
+                                 ready.size(), error.what());
+            failure = std::string("the disk did not confirm the commit: ") + error.what();
+        }
+        for (auto& batch : ready) {
+            if (!failure.empty()) {
+                batch.outcomes.assign(batch.jobs.size(), {Outcome::Kind::Failed, "", failure});
+            }
+            Finish(batch.jobs, std::move(batch.outcomes));
+        }
+    }
+}
+
 void TransactionRunner::Finish(const std::vector<std::shared_ptr<Job>>& jobs, std::vector<Outcome> outcomes) {
     for (size_t i = 0; i < jobs.size(); ++i) {
         Job& job = *jobs[i];
@@ -130,7 +174,8 @@ void TransactionRunner::RunBatch(std::deque<std::shared_ptr<Job>>& batch) {
     if (running.empty()) {
         return;
     }
-    // Callers hear only when the batch is over, so a failed commit can still change their answers.
+    // Callers hear only when the batch is over and synced, so a failed commit can still change their
+    // answers.
     std::vector<Outcome> outcomes(running.size());
     Database& database = *database_;
     auto failAll = [&](const std::string& message) {
@@ -177,7 +222,11 @@ void TransactionRunner::RunBatch(std::deque<std::shared_ptr<Job>>& batch) {
         return;
     }
 
-    Finish(running, std::move(outcomes));
+    {
+        std::lock_guard lock(committedMutex_);
+        committed_.push_back({std::move(running), std::move(outcomes)});
+    }
+    committedWake_.notify_one();
 }
 
 }  // namespace server

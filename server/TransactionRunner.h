@@ -15,10 +15,12 @@
 namespace server {
 
 // Runs every function call against the database on one thread, in group commits: the calls that
-// queued up while the last commit was syncing run together in one transaction, each inside its own
-// savepoint. A call's changes are therefore all or nothing (a refused call rolls back to its
-// savepoint and leaves the others alone), and no call is answered before the commit that holds it
-// has reached the disk. With one sync for many calls the server stays durable under load.
+// queued up while the last batch ran go together in one transaction, each inside its own savepoint.
+// A call's changes are therefore all or nothing (a refused call rolls back to its savepoint and
+// leaves the others alone). A second thread syncs the committed batches to the disk and only then
+// answers their callers, while the first already runs the next batch: one sync covers every batch
+// committed since the last, so the server stays durable under load without waiting on the disk
+// between batches.
 class TransactionRunner {
   public:
     struct Outcome {
@@ -55,8 +57,15 @@ class TransactionRunner {
   private:
     struct Job;
 
+    // Jobs whose batch has committed, with their outcomes, waiting for the sync.
+    struct Committed {
+        std::vector<std::shared_ptr<Job>> jobs;
+        std::vector<Outcome> outcomes;
+    };
+
     void Loop();
     void RunBatch(std::deque<std::shared_ptr<Job>>& batch);
+    void AnswerLoop();
     // Answers the jobs with one wake-up for all their callers.
     void Finish(const std::vector<std::shared_ptr<Job>>& jobs, std::vector<Outcome> outcomes);
 
@@ -68,7 +77,13 @@ class TransactionRunner {
     std::deque<std::shared_ptr<Job>> queue_;
     bool stopping_ = false;
 
+    std::mutex committedMutex_;
+    std::condition_variable committedWake_;
+    std::vector<Committed> committed_;
+    bool answererStopping_ = false;
+
     std::thread thread_;
+    std::thread answerer_;
 };
 
 }  // namespace server

@@ -20,6 +20,7 @@ class TransactionRunnerTest : public ::testing::Test {
         auto database =
             std::make_unique<Database>(folder_.path() / "runner.db", std::chrono::milliseconds(1000));
         database->Execute("CREATE TABLE rows (value INTEGER NOT NULL)");
+        database_ = database.get();
         runner_ = std::make_unique<TransactionRunner>(std::move(database));
     }
 
@@ -35,6 +36,7 @@ class TransactionRunnerTest : public ::testing::Test {
     }
 
     TemporaryFolder folder_;
+    Database* database_ = nullptr;  // owned by the runner
     std::unique_ptr<TransactionRunner> runner_;
 };
 
@@ -87,6 +89,29 @@ TEST_F(TransactionRunnerTest, EachCallIsAllOrNothingInsideASharedBatch) {
     EXPECT_GT(failed.load(), 0);
     EXPECT_EQ(done + refused + failed, kThreads * kCallsPerThread);
     EXPECT_EQ(Count(), 2 * done.load());
+}
+
+// A sync that began before a call ran cannot hold it; an answered call needs one that began after.
+TEST_F(TransactionRunnerTest, NoCallIsAnsweredBeforeASyncThatBeganAfterItRan) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 25; ++i) {
+                uint64_t startedBefore = 0;
+                const auto outcome = runner_->Run(
+                    [&](Database& database) {
+                        Query(database, "INSERT INTO rows (value) VALUES (1)").Run();
+                        startedBefore = database.LogSyncsStarted();
+                    },
+                    std::chrono::seconds(10));
+                ASSERT_EQ(outcome.kind, TransactionRunner::Outcome::Kind::Done) << outcome.message;
+                EXPECT_GT(database_->LogSyncsDone(), startedBefore);
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
 }
 
 TEST_F(TransactionRunnerTest, AStoppedRunnerAnswersAtOnce) {

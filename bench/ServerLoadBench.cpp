@@ -6,12 +6,17 @@
 // Counters: requests (claims, or hello answers) per second and the 50th/99th percentile latency in
 // milliseconds. The database lives under the temporary folder; point TMPDIR at a disk to measure a
 // disk's syncs.
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -61,9 +66,9 @@ struct Measured {
     std::string firstFailure;
     std::vector<double> latenciesMs;
 
-    void Fail(const httplib::Result& result, const std::string& what) {
+    void Fail(const std::string& what) {
         if (failures++ == 0) {
-            firstFailure = what + ": " + (result ? result->body : httplib::to_string(result.error()));
+            firstFailure = what;
         }
     }
 };
@@ -105,19 +110,74 @@ httplib::Client Connect(int port) {
     return client;
 }
 
+// How a simulated player reaches the backend: over HTTP as the game does, or straight into the
+// backend, which leaves the HTTP stack out and shows what the database thread alone can take.
+class Channel {
+  public:
+    virtual ~Channel() = default;
+    // The function's answer, or nullopt with `failure` set. Only the round trip is timed into
+    // `latencyMs`, as for the hello-world requests: the caller's JSON work is not.
+    virtual std::optional<nlohmann::json> Call(const char* function, const nlohmann::json& payload,
+                                               double& latencyMs, std::string& failure) = 0;
+};
+
+class HttpChannel : public Channel {
+  public:
+    explicit HttpChannel(int port) : client_(Connect(port)) {}
+
+    std::optional<nlohmann::json> Call(const char* function, const nlohmann::json& payload, double& latencyMs,
+                                       std::string& failure) override {
+        const std::string path = fmt::format("/2015-03-31/functions/{}/invocations", function);
+        const std::string body = payload.dump();
+        const auto started = Clock::now();
+        auto result = client_.Post(path.c_str(), body, "application/json");
+        latencyMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        if (!result || result->status != 200 || result->has_header("X-Amz-Function-Error")) {
+            failure = fmt::format("{} {}: {}", function, body,
+                                  result ? result->body : httplib::to_string(result.error()));
+            return std::nullopt;
+        }
+        return nlohmann::json::parse(result->body, nullptr, false);
+    }
+
+  private:
+    httplib::Client client_;
+};
+
+class DirectChannel : public Channel {
+  public:
+    explicit DirectChannel(server::Backend& backend) : backend_(backend) {}
+
+    std::optional<nlohmann::json> Call(const char* function, const nlohmann::json& payload, double& latencyMs,
+                                       std::string& failure) override {
+        const auto started = Clock::now();
+        auto invocation = backend_.Invoke(function, payload);
+        latencyMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        if (invocation.status != server::Backend::Invocation::Status::Answered) {
+            failure = fmt::format("{} {}: {} {}", function, payload.dump(), invocation.message,
+                                  invocation.body.dump());
+            return std::nullopt;
+        }
+        return std::move(invocation.body);
+    }
+
+  private:
+    server::Backend& backend_;
+};
+
 // One simulated player after another: init check, card state, every spin claimed in order (money wins
 // where the win sequence schedules them, as the client deals them), extra cards while the day allows,
 // then a new player.
-void PlayClaims(int port, int thread, Clock::time_point deadline, Measured& measured) {
-    auto client = Connect(port);
+void PlayClaims(Channel& channel, int thread, Clock::time_point deadline, Measured& measured) {
+    double latencyMs = 0;
+    std::string failure;
     auto invoke = [&](const char* function, const nlohmann::json& payload) -> nlohmann::json {
-        auto result = client.Post(fmt::format("/2015-03-31/functions/{}/invocations", function).c_str(),
-                                  payload.dump(), "application/json");
-        if (!result || result->status != 200 || result->has_header("X-Amz-Function-Error")) {
-            measured.Fail(result, function);
+        auto answer = channel.Call(function, payload, latencyMs, failure);
+        if (!answer) {
+            measured.Fail(failure);
             return {};
         }
-        return nlohmann::json::parse(result->body, nullptr, false);
+        return *std::move(answer);
     };
     for (int generation = 0; Clock::now() < deadline; ++generation) {
         const std::string id = fmt::format("load-{}-{}", thread, generation);
@@ -143,16 +203,14 @@ void PlayClaims(int port, int thread, Clock::time_point deadline, Measured& meas
                             claim["amount"] = fmt::format("{:g}", scheduled["amount"].get<double>());
                         }
                     }
-                    const auto started = Clock::now();
-                    auto result = client.Post(kClaimPath, claim.dump(), "application/json");
-                    measured.latenciesMs.push_back(
-                        std::chrono::duration<double, std::milli>(Clock::now() - started).count());
-                    if (!result || result->status != 200 || result->has_header("X-Amz-Function-Error")) {
-                        measured.Fail(result, "claim " + claim.dump());
+                    auto wallet = channel.Call("Korvane-ClaimRewards", claim, latencyMs, failure);
+                    measured.latenciesMs.push_back(latencyMs);
+                    if (!wallet || !wallet->is_object()) {
+                        measured.Fail(failure);
                         continue;
                     }
                     ++measured.requests;
-                    spinsDone = nlohmann::json::parse(result->body)["spinsDone"];
+                    spinsDone = (*wallet)["spinsDone"];
                     if (claim["winType"] == 3) {
                         break;
                     }
@@ -166,44 +224,82 @@ void PlayClaims(int port, int thread, Clock::time_point deadline, Measured& meas
     }
 }
 
-// Argument 0: commits synced to the disk (the server's default); 1: commits that survive a killed
-// process but not a power cut, which shows how much of the time the disk's syncs take.
-void BM_ServerLoadClaims(benchmark::State& state) {
-    TemporaryFolder folder;
-    auto options = server::ServerOptions::InFolder(folder.path());
-    options.durability =
-        state.range(0) == 0 ? server::Durability::PowerLoss : server::Durability::ProcessCrash;
+// The players' rules: short cards, many of them, tokens often, so that claims outnumber the rest.
+server::ServerOptions LoadOptions(const std::filesystem::path& folder, server::Durability durability) {
+    auto options = server::ServerOptions::InFolder(folder);
+    options.durability = durability;
     auto settings = server::ServerSettings::Defaults();
     settings["spinsPerMachine"] = 50;
     settings["dailyRefreshAmounts"] = 7;
     settings["server"]["tokenWinsPerCard"] = 10;
     std::ofstream(options.settingsFile) << settings.dump();
     options.workerThreads = kPlayers + 8;
-    platform::log::SetMinimumLevel(platform::log::Level::Warning);
-    auto started = server::DevServer::Start(options);
-    if (!started) {
-        state.SkipWithError(started.error().message.c_str());
-        return;
-    }
-    auto& server = *started.value();
+    return options;
+}
+
+// Runs the players for the fixed time, each on a channel of its own.
+void RunPlayers(benchmark::State& state, const std::function<std::unique_ptr<Channel>()>& open) {
     for (auto _ : state) {
         std::vector<Measured> perThread(kPlayers);
         std::vector<std::thread> threads;
         const auto begin = Clock::now();
         const auto deadline = begin + kRunTime;
         for (int t = 0; t < kPlayers; ++t) {
-            threads.emplace_back(
-                [&, t] { PlayClaims(server.Port(), t, deadline, perThread[static_cast<size_t>(t)]); });
+            threads.emplace_back([&, t] {
+                // Named, so that a profile tells the players from the server's threads.
+                pthread_setname_np(pthread_self(), "load-player");
+                auto channel = open();
+                PlayClaims(*channel, t, deadline, perThread[static_cast<size_t>(t)]);
+            });
         }
         for (auto& thread : threads) {
             thread.join();
         }
         Report(state, perThread, std::chrono::duration<double>(Clock::now() - begin).count());
     }
+}
+
+server::Durability DurabilityOf(const benchmark::State& state) {
+    return state.range(0) == 0 ? server::Durability::PowerLoss : server::Durability::ProcessCrash;
+}
+
+// Argument 0: commits synced to the disk (the server's default); 1: commits that survive a killed
+// process but not a power cut, which shows how much of the time the disk's syncs take.
+void BM_ServerLoadClaims(benchmark::State& state) {
+    TemporaryFolder folder;
+    platform::log::SetMinimumLevel(platform::log::Level::Warning);
+    auto started = server::DevServer::Start(LoadOptions(folder.path(), DurabilityOf(state)));
+    if (!started) {
+        state.SkipWithError(started.error().message.c_str());
+        return;
+    }
+    auto& server = *started.value();
+    RunPlayers(state, [&] { return std::make_unique<HttpChannel>(server.Port()); });
     server.Stop();
     platform::log::SetMinimumLevel(platform::log::Level::Debug);
 }
 BENCHMARK(BM_ServerLoadClaims)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// The same players calling the backend in-process: the database thread's own ceiling.
+void BM_ServerLoadClaimsWithoutHttp(benchmark::State& state) {
+    TemporaryFolder folder;
+    platform::log::SetMinimumLevel(platform::log::Level::Warning);
+    auto started = server::DevServer::Start(LoadOptions(folder.path(), DurabilityOf(state)));
+    if (!started) {
+        state.SkipWithError(started.error().message.c_str());
+        return;
+    }
+    auto& server = *started.value();
+    RunPlayers(state, [&] { return std::make_unique<DirectChannel>(server.backend()); });
+    server.Stop();
+    platform::log::SetMinimumLevel(platform::log::Level::Debug);
+}
+BENCHMARK(BM_ServerLoadClaimsWithoutHttp)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 // The same stack answering a fixed text: the ceiling the claims are measured against.
 void BM_ServerLoadHelloWorld(benchmark::State& state) {
@@ -233,6 +329,7 @@ void BM_ServerLoadHelloWorld(benchmark::State& state) {
         const auto deadline = begin + kRunTime;
         for (int t = 0; t < kPlayers; ++t) {
             threads.emplace_back([&, t] {
+                pthread_setname_np(pthread_self(), "load-player");
                 auto client = Connect(port);
                 auto& measured = perThread[static_cast<size_t>(t)];
                 const std::string body =
@@ -245,7 +342,8 @@ void BM_ServerLoadHelloWorld(benchmark::State& state) {
                     if (result && result->status == 200) {
                         ++measured.requests;
                     } else {
-                        measured.Fail(result, "hello");
+                        measured.Fail("hello: " +
+                                      (result ? result->body : httplib::to_string(result.error())));
                     }
                 }
             });

@@ -151,7 +151,7 @@ nlohmann::json ClaimRewards(CallContext& call, const Payload& payload) {
     const int64_t spinIndex = payload.Whole("machineSpinNumber", INT32_MIN, INT32_MAX);
     const int64_t winType = payload.Whole("winType", INT32_MIN, INT32_MAX);
     const double amount = payload.NumberText("amount");
-    const Player player = call.players.Require(userId);
+    const auto player = call.players.RequireSpinCount(userId);
     CardStore cards(call.database);
 
     const auto card = cards.FindForClaim(player.id, machineName, spinIndex);

@@ -15,6 +15,13 @@ constexpr const char* kSelectPlayer =
     "rated, email, dealt_period, state_created, refresh_day, refreshes_remaining FROM players WHERE user_id "
     "= ?1";
 
+FunctionFailure NoSuchPlayer(std::string_view userId, std::string_view field) {
+    return FunctionFailure(
+        error_type::kNotFound,
+        fmt::format("no player with {} '{}'; Korvane_InitCheck creates the player on first sight", field,
+                    MaskId(userId)));
+}
+
 }  // namespace
 
 double MoneyFromCents(int64_t cents) {
@@ -50,14 +57,19 @@ std::optional<Player> PlayerStore::Find(std::string_view userId) {
     return player;
 }
 
+PlayerStore::SpinCount PlayerStore::RequireSpinCount(std::string_view userId) {
+    Query query(database_, "SELECT id, spins_done FROM players WHERE user_id = ?1", userId);
+    if (!query.Next()) {
+        throw NoSuchPlayer(userId, "FBid");
+    }
+    return {query.Int(0), query.Int(1)};
+}
+
 Player PlayerStore::Require(std::string_view userId, std::string_view field) {
     if (auto player = Find(userId)) {
         return *std::move(player);
     }
-    throw FunctionFailure(
-        error_type::kNotFound,
-        fmt::format("no player with {} '{}'; Korvane_InitCheck creates the player on first sight", field,
-                    MaskId(userId)));
+    throw NoSuchPlayer(userId, field);
 }
 
 Player PlayerStore::Create(std::string_view userId, bool guest, std::string_view idfa, int64_t nowMs) {
@@ -89,20 +101,14 @@ void PlayerStore::Credit(int64_t playerId, Asset asset, int64_t delta, std::stri
 
 nlohmann::json PlayerStore::RecordSpin(int64_t playerId, int64_t coins, int64_t cents,
                                        std::string_view reason, std::string_view detail, int64_t nowMs) {
-    nlohmann::json wallet;
-    {
-        Query query(database_,
-                    "UPDATE players SET spins_done = spins_done + 1, coins = coins + ?2, money_cents = "
-                    "money_cents + ?3 "
-                    "WHERE id = ?1 RETURNING spins_done, coins, money_cents",
-                    playerId, coins, cents);
-        if (!query.Next()) {
-            throw FunctionFailure(error_type::kInternal, "the player vanished during the call");
-        }
-        wallet = {
-            {"spinsDone", query.Int(0)}, {"coins", query.Int(1)}, {"money", MoneyFromCents(query.Int(2))}};
-        query.Run();
-    }
+    // Not one UPDATE ... RETURNING: SQLite gathers returned rows in a temporary table, whose
+    // opening and closing cost more than a second lookup of the row just written.
+    Query(
+        database_,
+        "UPDATE players SET spins_done = spins_done + 1, coins = coins + ?2, money_cents = money_cents + ?3 "
+        "WHERE id = ?1",
+        playerId, coins, cents)
+        .Run();
     for (const auto& [asset, delta] : {std::pair{"coins", coins}, std::pair{"money_cents", cents}}) {
         if (delta != 0) {
             Query(database_,
@@ -112,7 +118,7 @@ nlohmann::json PlayerStore::RecordSpin(int64_t playerId, int64_t coins, int64_t 
                 .Run();
         }
     }
-    return wallet;
+    return WalletAndTotalCardsPlayed(playerId);
 }
 
 nlohmann::json PlayerStore::WalletAndTotalCardsPlayed(int64_t playerId) {

@@ -43,6 +43,12 @@ class PlayerStore {
     std::optional<Player> Find(std::string_view userId);
     // The player, or a NotFound function failure that tells the caller to run the init check first.
     Player Require(std::string_view userId, std::string_view field = "FBid");
+    // Only what a spin claim reads of the player, with Require's refusal.
+    struct SpinCount {
+        int64_t id = 0;
+        int64_t spinsDone = 0;
+    };
+    SpinCount RequireSpinCount(std::string_view userId);
     Player Create(std::string_view userId, bool guest, std::string_view idfa, int64_t nowMs);
 
     // Adds `delta` (tokens, or hundredths of money) to the balance and writes the ledger row.

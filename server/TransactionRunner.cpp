@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <exception>
-#include <semaphore>
 #include <utility>
 
 #include "platform/log/Log.h"
@@ -19,10 +18,22 @@ struct TransactionRunner::Job {
     Work work;
     std::atomic<State> state{State::Queued};
     Outcome outcome;
-    // Released once the outcome is set. A semaphore rather than a condition variable: waking a
-    // condition's waiter can hold the notifying thread until the waiter runs, and the runner wakes a
-    // whole batch of callers between two commits.
-    std::binary_semaphore finished{0};
+    // Set with the outcome. A plain condition rather than a semaphore: the library's timed semaphore
+    // wait spins through sched_yield() before it sleeps, and with a caller waiting per connection
+    // those yields hand the processor away on a busy machine. The notify comes after the unlock, so
+    // the woken caller never waits for the answering thread's lock.
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool finished = false;
+
+    void Answer(Outcome answered) {
+        {
+            std::lock_guard lock(mutex);
+            outcome = std::move(answered);
+            finished = true;
+        }
+        wake.notify_one();
+    }
 
     // Queued -> to; false when the caller gave up first (or the runner took it).
     bool Claim(State to) {
@@ -60,7 +71,8 @@ TransactionRunner::Outcome TransactionRunner::Run(Work work, std::chrono::millis
     }
     wake_.notify_one();
 
-    if (!job->finished.try_acquire_for(queueTimeout)) {
+    std::unique_lock lock(job->mutex);
+    if (!job->wake.wait_for(lock, queueTimeout, [&] { return job->finished; })) {
         if (job->Claim(Job::State::Abandoned)) {
             // Never started: the runner skips it, so the work's captures may go out of scope now.
             return {Outcome::Kind::Failed, "",
@@ -68,7 +80,7 @@ TransactionRunner::Outcome TransactionRunner::Run(Work work, std::chrono::millis
                         " ms"};
         }
         // Started: a running call ends (its statements wait at most the busy timeout).
-        job->finished.acquire();
+        job->wake.wait(lock, [&] { return job->finished; });
     }
     return std::move(job->outcome);
 }
@@ -157,9 +169,8 @@ void TransactionRunner::Finish(const std::vector<std::shared_ptr<Job>>& jobs, st
         Job& job = *jobs[i];
         // Jobs that never ran are claimed here; an abandoned one has no caller left.
         if (job.state == Job::State::Running || job.Claim(Job::State::Running)) {
-            job.outcome = std::move(outcomes[i]);
             job.state = Job::State::Finished;
-            job.finished.release();
+            job.Answer(std::move(outcomes[i]));
         }
     }
 }

@@ -66,7 +66,7 @@ class TransactionRunner {
     void Loop();
     void RunBatch(std::deque<std::shared_ptr<Job>>& batch);
     void AnswerLoop();
-    // Answers the jobs with one wake-up for all their callers.
+    // Gives each job that still has a caller its outcome and wakes the caller.
     void Finish(const std::vector<std::shared_ptr<Job>>& jobs, std::vector<Outcome> outcomes);
 
     std::unique_ptr<Database> database_;

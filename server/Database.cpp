@@ -87,12 +87,14 @@ void Database::SyncLog() {
     if (logFd_ < 0) {
         return;
     }
-    ++syncsStarted_;
+    const uint64_t number = ++syncsBegun_;
     if (::fdatasync(logFd_) != 0) {
         throw DatabaseError(
             fmt::format("cannot sync the write-ahead log of {}: {}", file_.string(), std::strerror(errno)));
     }
-    ++syncsDone_;
+    uint64_t through = syncedThrough_;
+    while (through < number && !syncedThrough_.compare_exchange_weak(through, number)) {
+    }
 }
 
 void Database::Execute(std::string_view sql) {

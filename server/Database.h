@@ -51,9 +51,10 @@ class Database {
     // Brings every commit made so far to the disk when syncs are deferred; otherwise returns at once.
     // Safe from any thread, alongside the connection's own use.
     void SyncLog();
-    // Syncs begun and syncs finished, for tests and measurements.
-    uint64_t LogSyncsStarted() const { return syncsStarted_; }
-    uint64_t LogSyncsDone() const { return syncsDone_; }
+    // Syncs are numbered as they begin: how many have begun, and the highest number of one that
+    // has finished (every commit before that one began is on the disk). For tests and measurements.
+    uint64_t LogSyncsBegun() const { return syncsBegun_; }
+    uint64_t LogSyncedThrough() const { return syncedThrough_; }
 
     int64_t LastInsertId() const;
     int Changes() const;
@@ -74,8 +75,8 @@ class Database {
     std::unique_ptr<sqlite3, Close> connection_;
     // The write-ahead log, open while its syncs are deferred; -1 otherwise.
     int logFd_ = -1;
-    std::atomic<uint64_t> syncsStarted_{0};
-    std::atomic<uint64_t> syncsDone_{0};
+    std::atomic<uint64_t> syncsBegun_{0};
+    std::atomic<uint64_t> syncedThrough_{0};
     // Finalized before the connection closes (declared after it).
     // Looked up by the text without copying it (a statement runs many times per call).
     struct TextHash {

@@ -11,6 +11,15 @@
 #include "server/Query.h"
 
 namespace server {
+namespace {
+
+// Syncs in flight at once. While one sync runs, the batches committed after it began wait for the
+// next; with several, a batch's sync starts as soon as it is committed. The kernel and the disk
+// merge the overlapping flushes, so a few cost little more than one (measured: 4 served about
+// twice the synced claims per second of 1, and 8 no more than 4).
+constexpr int kAnswerThreads = 4;
+
+}  // namespace
 
 struct TransactionRunner::Job {
     enum class State { Queued, Running, Finished, Abandoned };
@@ -45,10 +54,12 @@ struct TransactionRunner::Job {
 TransactionRunner::TransactionRunner(std::unique_ptr<Database> database, size_t maxBatch)
     : database_(std::move(database)), maxBatch_(maxBatch == 0 ? 1 : maxBatch) {
     database_->DeferLogSyncs();
-    answerer_ = std::thread([this] {
-        pthread_setname_np(pthread_self(), "tx-answer");
-        AnswerLoop();
-    });
+    for (int i = 0; i < kAnswerThreads; ++i) {
+        answerers_.emplace_back([this] {
+            pthread_setname_np(pthread_self(), "tx-answer");
+            AnswerLoop();
+        });
+    }
     thread_ = std::thread([this] {
         pthread_setname_np(pthread_self(), "tx-runner");
         Loop();
@@ -104,8 +115,10 @@ void TransactionRunner::Stop() {
         answererStopping_ = true;
     }
     committedWake_.notify_all();
-    if (answerer_.joinable()) {
-        answerer_.join();
+    for (auto& answerer : answerers_) {
+        if (answerer.joinable()) {
+            answerer.join();
+        }
     }
     {
         std::lock_guard lock(mutex_);

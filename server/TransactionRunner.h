@@ -17,9 +17,9 @@ namespace server {
 // Runs every function call against the database on one thread, in group commits: the calls that
 // queued up while the last batch ran go together in one transaction, each inside its own savepoint.
 // A call's changes are therefore all or nothing (a refused call rolls back to its savepoint and
-// leaves the others alone). A second thread syncs the committed batches to the disk and only then
-// answers their callers, while the first already runs the next batch: one sync covers every batch
-// committed since the last, so the server stays durable under load without waiting on the disk
+// leaves the others alone). Other threads sync the committed batches to the disk and only then
+// answer their callers, while the first already runs the next batch: one sync covers every batch
+// committed before it began, so the server stays durable under load without waiting on the disk
 // between batches.
 class TransactionRunner {
   public:
@@ -83,7 +83,7 @@ class TransactionRunner {
     bool answererStopping_ = false;
 
     std::thread thread_;
-    std::thread answerer_;
+    std::vector<std::thread> answerers_;
 };
 
 }  // namespace server

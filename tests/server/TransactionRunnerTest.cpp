@@ -97,15 +97,15 @@ TEST_F(TransactionRunnerTest, NoCallIsAnsweredBeforeASyncThatBeganAfterItRan) {
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&] {
             for (int i = 0; i < 25; ++i) {
-                uint64_t startedBefore = 0;
+                uint64_t begunBefore = 0;
                 const auto outcome = runner_->Run(
                     [&](Database& database) {
                         Query(database, "INSERT INTO rows (value) VALUES (1)").Run();
-                        startedBefore = database.LogSyncsStarted();
+                        begunBefore = database.LogSyncsBegun();
                     },
                     std::chrono::seconds(10));
                 ASSERT_EQ(outcome.kind, TransactionRunner::Outcome::Kind::Done) << outcome.message;
-                EXPECT_GT(database_->LogSyncsDone(), startedBefore);
+                EXPECT_GT(database_->LogSyncedThrough(), begunBefore);
             }
         });
     }

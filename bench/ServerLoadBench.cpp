@@ -263,36 +263,36 @@ server::Durability DurabilityOf(const benchmark::State& state) {
     return state.range(0) == 0 ? server::Durability::PowerLoss : server::Durability::ProcessCrash;
 }
 
-// Argument 0: commits synced to the disk (the server's default); 1: commits that survive a killed
-// process but not a power cut, which shows how much of the time the disk's syncs take.
-void BM_ServerLoadClaims(benchmark::State& state) {
+// Starts a server in a fresh folder and runs the players against it, each on a channel from `open`.
+void RunAgainstServer(benchmark::State& state,
+                      const std::function<std::unique_ptr<Channel>(server::DevServer&)>& open) {
     TemporaryFolder folder;
-    platform::log::SetMinimumLevel(platform::log::Level::Warning);
+    // Every call over HTTP logs its line, as the server always does; into a file, as in the game.
+    platform::log::OpenFile(folder.path() / "load.log");
     auto started = server::DevServer::Start(LoadOptions(folder.path(), DurabilityOf(state)));
     if (!started) {
+        platform::log::CloseFile();
         state.SkipWithError(started.error().message.c_str());
         return;
     }
     auto& server = *started.value();
-    RunPlayers(state, [&] { return std::make_unique<HttpChannel>(server.Port()); });
+    RunPlayers(state, [&] { return open(server); });
     server.Stop();
-    platform::log::SetMinimumLevel(platform::log::Level::Debug);
+    platform::log::CloseFile();
+}
+
+// Argument 0: commits synced to the disk (the server's default); 1: commits that survive a killed
+// process but not a power cut, which shows how much of the time the disk's syncs take.
+void BM_ServerLoadClaims(benchmark::State& state) {
+    RunAgainstServer(state,
+                     [](server::DevServer& server) { return std::make_unique<HttpChannel>(server.Port()); });
 }
 BENCHMARK(BM_ServerLoadClaims)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 // The same players calling the backend in-process: the database thread's own ceiling.
 void BM_ServerLoadClaimsWithoutHttp(benchmark::State& state) {
-    TemporaryFolder folder;
-    platform::log::SetMinimumLevel(platform::log::Level::Warning);
-    auto started = server::DevServer::Start(LoadOptions(folder.path(), DurabilityOf(state)));
-    if (!started) {
-        state.SkipWithError(started.error().message.c_str());
-        return;
-    }
-    auto& server = *started.value();
-    RunPlayers(state, [&] { return std::make_unique<DirectChannel>(server.backend()); });
-    server.Stop();
-    platform::log::SetMinimumLevel(platform::log::Level::Debug);
+    RunAgainstServer(
+        state, [](server::DevServer& server) { return std::make_unique<DirectChannel>(server.backend()); });
 }
 BENCHMARK(BM_ServerLoadClaimsWithoutHttp)
     ->Arg(0)

@@ -28,8 +28,18 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/log/Log.h"
+#include "server/CallContext.h"
+#include "server/CardCatalog.h"
+#include "server/CardFunctions.h"
+#include "server/Database.h"
 #include "server/DevServer.h"
 #include "server/HttpServer.h"
+#include "server/Payload.h"
+#include "server/PlayerFunctions.h"
+#include "server/PlayerStore.h"
+#include "server/Query.h"
+#include "server/RefreshSchedule.h"
+#include "server/Schema.h"
 #include "server/ServerSettings.h"
 
 namespace {
@@ -165,6 +175,61 @@ class DirectChannel : public Channel {
     server::Backend& backend_;
 };
 
+// The functions run on the calling thread in open transactions of `batch` calls, each call in its
+// own savepoint, as the database thread runs them under load: the database work alone, without
+// threads handing calls over. Answers are there at once, inside the transaction.
+class InlineChannel : public Channel {
+  public:
+    InlineChannel(const server::ServerOptions& options, size_t batch)
+        : settings_(server::ServerSettings::LoadOrCreate(options.settingsFile).value()),
+          catalog_(server::CardCatalog::Load(options.cardsFile).value()),
+          schedule_(settings_.refreshMinutes),
+          random_(7),
+          database_(options.databaseFile, std::chrono::seconds(5), server::Durability::ProcessCrash),
+          batch_(batch) {
+        server::MigrateSchema(database_);
+        server::RegisterCardFunctions(functions_);
+        server::RegisterPlayerFunctions(functions_, settings_);
+        database_.Execute("BEGIN IMMEDIATE");
+    }
+    ~InlineChannel() override { database_.Execute("COMMIT"); }
+
+    std::optional<nlohmann::json> Call(const char* function, const nlohmann::json& payload, double& latencyMs,
+                                       std::string& failure) override {
+        const auto started = Clock::now();
+        nlohmann::json answer;
+        try {
+            server::Query(database_, "SAVEPOINT call").Run();
+            const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count();
+            server::CallContext call{
+                database_, server::PlayerStore(database_), now, random_, settings_, catalog_, schedule_};
+            answer = functions_.find(function)->second(call, server::Payload(payload)).Take();
+            server::Query(database_, "RELEASE call").Run();
+        } catch (const std::exception& error) {
+            failure = fmt::format("{} {}: {}", function, payload.dump(), error.what());
+            return std::nullopt;
+        }
+        if (++calls_ % batch_ == 0) {
+            server::Query(database_, "COMMIT").Run();
+            server::Query(database_, "BEGIN IMMEDIATE").Run();
+        }
+        latencyMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        return answer;
+    }
+
+  private:
+    server::ServerSettings settings_;
+    server::CardCatalog catalog_;
+    server::RefreshSchedule schedule_;
+    platform::Random random_;
+    server::Database database_;
+    server::FunctionTable functions_;
+    size_t batch_;
+    size_t calls_ = 0;
+};
+
 // One simulated player after another: init check, card state, every spin claimed in order (money wins
 // where the win sequence schedules them, as the client deals them), extra cards while the day allows,
 // then a new player.
@@ -262,6 +327,23 @@ void RunPlayers(benchmark::State& state, const std::function<std::unique_ptr<Cha
 server::Durability DurabilityOf(const benchmark::State& state) {
     return state.range(0) == 0 ? server::Durability::PowerLoss : server::Durability::ProcessCrash;
 }
+
+// One player after another on one thread, the calls run inline: what a claim costs the database
+// thread, in claims per second of that thread (p50/p99: one claim's work).
+void BM_ServerClaimWork(benchmark::State& state) {
+    TemporaryFolder folder;
+    const auto options = LoadOptions(folder.path(), server::Durability::ProcessCrash);
+    for (auto _ : state) {
+        std::vector<Measured> measured(1);
+        const auto begin = Clock::now();
+        {
+            InlineChannel channel(options, 32);
+            PlayClaims(channel, 0, begin + kRunTime, measured[0]);
+        }
+        Report(state, measured, std::chrono::duration<double>(Clock::now() - begin).count());
+    }
+}
+BENCHMARK(BM_ServerClaimWork)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 // Starts a server in a fresh folder and runs the players against it, each on a channel from `open`.
 void RunAgainstServer(benchmark::State& state,

@@ -116,7 +116,7 @@ Backend::Invocation Backend::Invoke(std::string_view function, const nlohmann::j
     }
     const FunctionHandler& handler = found->second;
     const int64_t now = NowMs();
-    nlohmann::json answer;
+    Answer answer(nullptr);
     const auto outcome = runner_->Run(
         [&](Database& database) {
             CallContext call{database, PlayerStore(database), now, random_, settings_, catalog_, schedule_};
@@ -125,8 +125,13 @@ Backend::Invocation Backend::Invoke(std::string_view function, const nlohmann::j
         options_.queueTimeout);
     switch (outcome.kind) {
         case TransactionRunner::Outcome::Kind::Done:
-            invocation.status = Invocation::Status::Answered;
-            invocation.body = std::move(answer);
+            try {
+                invocation.body = answer.Take();
+                invocation.status = Invocation::Status::Answered;
+            } catch (const std::exception& error) {
+                invocation.status = Invocation::Status::ServiceError;
+                invocation.message = std::string("the answer could not be written: ") + error.what();
+            }
             break;
         case TransactionRunner::Outcome::Kind::Refused:
             invocation.status = Invocation::Status::FunctionError;

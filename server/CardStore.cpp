@@ -116,15 +116,12 @@ std::optional<CardStore::ClaimTarget> CardStore::FindForClaim(int64_t playerId, 
     return target;
 }
 
-void CardStore::MarkClaimed(int64_t cardId, int64_t index) {
+void CardStore::MarkClaimed(int64_t cardId, int64_t index, bool jackpot) {
     Query(database_,
-          "UPDATE cards SET claimed = substr(claimed, 1, ?2) || '1' || substr(claimed, ?2 + 2) WHERE id = ?1",
-          cardId, index)
+          "UPDATE cards SET claimed = substr(claimed, 1, ?2) || '1' || substr(claimed, ?2 + 2), "
+          "jackpot_claimed = jackpot_claimed OR ?3 WHERE id = ?1",
+          cardId, index, jackpot)
         .Run();
-}
-
-void CardStore::MarkJackpotClaimed(int64_t cardId) {
-    Query(database_, "UPDATE cards SET jackpot_claimed = 1 WHERE id = ?1", cardId).Run();
 }
 
 std::optional<int64_t> CardStore::ScheduledMoneyCents(int64_t playerId, int64_t spinNumber) {
@@ -170,53 +167,74 @@ int64_t CardStore::OpenSpins(int64_t playerId) {
     return open;
 }
 
-nlohmann::json CardStore::Machines(int64_t playerId) {
-    nlohmann::json machines = nlohmann::json::array();
+std::vector<CardStore::Machine> CardStore::Machines(int64_t playerId) {
+    std::vector<Machine> machines;
     Query cards(database_,
                 "SELECT id, machine_name, main_prize, jackpot_claimed, machine_colour, stand_colour, "
                 "file_name, claimed "
                 "FROM cards WHERE player_id = ?1 ORDER BY position",
                 playerId);
     while (cards.Next()) {
-        nlohmann::json outcomes = nlohmann::json::array();
+        Machine& machine = machines.emplace_back();
+        machine.machineName = cards.Text(1);
+        machine.mainPrize = cards.Int(2);
+        machine.machineColourHex = cards.Text(4);
+        machine.standColourHex = cards.Text(5);
+        machine.fileName = cards.Text(6);
         const std::string claimedSpins = cards.Text(7);
-        int64_t claimed = 0;
-        {
-            Query spins(
-                database_,
-                "SELECT spin_index, win_type, amount FROM spins WHERE card_id = ?1 ORDER BY spin_index",
-                cards.Int(0));
-            while (spins.Next()) {
-                const auto index = static_cast<size_t>(spins.Int(0));
-                const bool isClaimed = index < claimedSpins.size() && claimedSpins[index] == '1';
-                claimed += isClaimed ? 1 : 0;
-                outcomes.push_back(
-                    {{"amount", spins.Real(2)}, {"isClaimed", isClaimed}, {"winType", spins.Int(1)}});
-            }
+        Query spins(database_,
+                    "SELECT spin_index, win_type, amount FROM spins WHERE card_id = ?1 ORDER BY spin_index",
+                    cards.Int(0));
+        while (spins.Next()) {
+            const auto index = static_cast<size_t>(spins.Int(0));
+            const bool claimed = index < claimedSpins.size() && claimedSpins[index] == '1';
+            machine.spinsDone += claimed ? 1 : 0;
+            machine.outcomes.push_back({spins.Int(1), spins.Real(2), claimed});
         }
-        const bool complete = cards.Int(3) != 0 || claimed == static_cast<int64_t>(outcomes.size());
-        machines.push_back({{"machineName", cards.Text(1)},
-                            {"isComplete", complete},
-                            {"spinsDoneOnMachine", claimed},
-                            {"mainPrize", cards.Int(2)},
-                            {"outcomes", std::move(outcomes)},
-                            {"slotMachineColourHex", cards.Text(4)},
-                            {"slotBtnStandColourHex", cards.Text(5)},
-                            {"fileName", cards.Text(6)}});
+        machine.complete =
+            cards.Int(3) != 0 || machine.spinsDone == static_cast<int64_t>(machine.outcomes.size());
     }
     return machines;
 }
 
-nlohmann::json CardStore::WinSequence(int64_t playerId) {
-    nlohmann::json sequence = nlohmann::json::array();
+std::vector<CardStore::ScheduledWin> CardStore::WinSequence(int64_t playerId) {
+    std::vector<ScheduledWin> sequence;
     Query query(
         database_,
         "SELECT spin_number, amount_cents FROM win_sequence WHERE player_id = ?1 ORDER BY spin_number",
         playerId);
     while (query.Next()) {
-        sequence.push_back({{"amount", MoneyFromCents(query.Int(1))}, {"spinNumber", query.Int(0)}});
+        sequence.push_back({query.Int(0), query.Int(1)});
     }
     return sequence;
+}
+
+nlohmann::json CardStore::ToJson(const std::vector<Machine>& machines) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& machine : machines) {
+        nlohmann::json outcomes = nlohmann::json::array();
+        for (const auto& outcome : machine.outcomes) {
+            outcomes.push_back(
+                {{"amount", outcome.amount}, {"isClaimed", outcome.claimed}, {"winType", outcome.winType}});
+        }
+        list.push_back({{"machineName", machine.machineName},
+                        {"isComplete", machine.complete},
+                        {"spinsDoneOnMachine", machine.spinsDone},
+                        {"mainPrize", machine.mainPrize},
+                        {"outcomes", std::move(outcomes)},
+                        {"slotMachineColourHex", machine.machineColourHex},
+                        {"slotBtnStandColourHex", machine.standColourHex},
+                        {"fileName", machine.fileName}});
+    }
+    return list;
+}
+
+nlohmann::json CardStore::ToJson(const std::vector<ScheduledWin>& sequence) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& win : sequence) {
+        list.push_back({{"amount", MoneyFromCents(win.cents)}, {"spinNumber", win.spinNumber}});
+    }
+    return list;
 }
 
 }  // namespace server

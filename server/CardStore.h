@@ -59,8 +59,8 @@ class CardStore {
     std::optional<Card> Find(int64_t playerId, std::string_view machineName);
     std::optional<ClaimTarget> FindForClaim(int64_t playerId, std::string_view machineName,
                                             int64_t spinIndex);
-    void MarkClaimed(int64_t cardId, int64_t index);
-    void MarkJackpotClaimed(int64_t cardId);
+    // Marks the spin claimed, and the card's jackpot too when `jackpot`.
+    void MarkClaimed(int64_t cardId, int64_t index, bool jackpot);
 
     std::optional<int64_t> ScheduledMoneyCents(int64_t playerId, int64_t spinNumber);
     std::set<int64_t> ScheduledSpinNumbers(int64_t playerId);
@@ -71,9 +71,33 @@ class CardStore {
     // Spins not yet claimed on cards that can still be played.
     int64_t OpenSpins(int64_t playerId);
 
-    // "machines" and "winSequence" of the player's state.
-    nlohmann::json Machines(int64_t playerId);
-    nlohmann::json WinSequence(int64_t playerId);
+    // A card as the player's state shows it.
+    struct Machine {
+        struct Outcome {
+            int64_t winType = 0;
+            double amount = 0;
+            bool claimed = false;
+        };
+        std::string machineName;
+        bool complete = false;
+        int64_t spinsDone = 0;
+        int64_t mainPrize = 0;
+        std::vector<Outcome> outcomes;
+        std::string machineColourHex;
+        std::string standColourHex;
+        std::string fileName;
+    };
+    struct ScheduledWin {
+        int64_t spinNumber = 0;
+        int64_t cents = 0;
+    };
+
+    // The rows of "machines" and "winSequence" of the player's state, read here and written as JSON
+    // by the functions below (which need no database).
+    std::vector<Machine> Machines(int64_t playerId);
+    std::vector<ScheduledWin> WinSequence(int64_t playerId);
+    static nlohmann::json ToJson(const std::vector<Machine>& machines);
+    static nlohmann::json ToJson(const std::vector<ScheduledWin>& sequence);
 
   private:
     Database& database_;

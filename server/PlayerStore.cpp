@@ -57,12 +57,17 @@ std::optional<Player> PlayerStore::Find(std::string_view userId) {
     return player;
 }
 
-PlayerStore::SpinCount PlayerStore::RequireSpinCount(std::string_view userId) {
-    Query query(database_, "SELECT id, spins_done FROM players WHERE user_id = ?1", userId);
+nlohmann::json PlayerStore::Wallet::ToJson() const {
+    return {{"spinsDone", spinsDone}, {"coins", coins}, {"money", MoneyFromCents(moneyCents)}};
+}
+
+PlayerStore::Wallet PlayerStore::RequireWallet(std::string_view userId) {
+    Query query(database_, "SELECT id, spins_done, coins, money_cents FROM players WHERE user_id = ?1",
+                userId);
     if (!query.Next()) {
         throw NoSuchPlayer(userId, "FBid");
     }
-    return {query.Int(0), query.Int(1)};
+    return {query.Int(0), query.Int(1), query.Int(2), query.Int(3)};
 }
 
 Player PlayerStore::Require(std::string_view userId, std::string_view field) {
@@ -99,26 +104,29 @@ void PlayerStore::Credit(int64_t playerId, Asset asset, int64_t delta, std::stri
         .Run();
 }
 
-nlohmann::json PlayerStore::RecordSpin(int64_t playerId, int64_t coins, int64_t cents,
-                                       std::string_view reason, std::string_view detail, int64_t nowMs) {
-    // Not one UPDATE ... RETURNING: SQLite gathers returned rows in a temporary table, whose
-    // opening and closing cost more than a second lookup of the row just written.
+PlayerStore::Wallet PlayerStore::RecordSpin(const Wallet& before, int64_t coins, int64_t cents,
+                                            std::string_view reason, std::string_view detail, int64_t nowMs) {
+    // The wallet after is worked out rather than read back: the transaction is the only writer, and
+    // an UPDATE ... RETURNING costs SQLite a temporary table per call.
     Query(
         database_,
         "UPDATE players SET spins_done = spins_done + 1, coins = coins + ?2, money_cents = money_cents + ?3 "
         "WHERE id = ?1",
-        playerId, coins, cents)
+        before.id, coins, cents)
         .Run();
+    if (database_.Changes() != 1) {
+        throw FunctionFailure(error_type::kInternal, "the player vanished during the call");
+    }
     for (const auto& [asset, delta] : {std::pair{"coins", coins}, std::pair{"money_cents", cents}}) {
         if (delta != 0) {
             Query(database_,
                   "INSERT INTO ledger (player_id, asset, delta, reason, detail, created_at) "
                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-                  playerId, asset, delta, reason, detail, nowMs)
+                  before.id, asset, delta, reason, detail, nowMs)
                 .Run();
         }
     }
-    return WalletAndTotalCardsPlayed(playerId);
+    return {before.id, before.spinsDone + 1, before.coins + coins, before.moneyCents + cents};
 }
 
 nlohmann::json PlayerStore::WalletAndTotalCardsPlayed(int64_t playerId) {

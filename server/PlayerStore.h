@@ -43,12 +43,17 @@ class PlayerStore {
     std::optional<Player> Find(std::string_view userId);
     // The player, or a NotFound function failure that tells the caller to run the init check first.
     Player Require(std::string_view userId, std::string_view field = "FBid");
-    // Only what a spin claim reads of the player, with Require's refusal.
-    struct SpinCount {
+    // Only what a spin claim reads and pays into, with Require's refusal.
+    struct Wallet {
         int64_t id = 0;
         int64_t spinsDone = 0;
+        int64_t coins = 0;
+        int64_t moneyCents = 0;
+
+        // {"spinsDone", "coins", "money"}, as the claims answer.
+        nlohmann::json ToJson() const;
     };
-    SpinCount RequireSpinCount(std::string_view userId);
+    Wallet RequireWallet(std::string_view userId);
     Player Create(std::string_view userId, bool guest, std::string_view idfa, int64_t nowMs);
 
     // Adds `delta` (tokens, or hundredths of money) to the balance and writes the ledger row.
@@ -56,9 +61,10 @@ class PlayerStore {
                 std::string_view detail, int64_t nowMs);
 
     // Counts one more spin and pays its win (`coins` tokens, `cents` hundredths of money, either or
-    // both 0), with a ledger row for each payment; answers the wallet after it.
-    nlohmann::json RecordSpin(int64_t playerId, int64_t coins, int64_t cents, std::string_view reason,
-                              std::string_view detail, int64_t nowMs);
+    // both 0), with a ledger row for each payment; answers the wallet after it. `before` is the
+    // wallet as read in this transaction.
+    Wallet RecordSpin(const Wallet& before, int64_t coins, int64_t cents, std::string_view reason,
+                      std::string_view detail, int64_t nowMs);
 
     // {"spinsDone", "coins", "money"} of the player as stored now.
     nlohmann::json WalletAndTotalCardsPlayed(int64_t playerId);

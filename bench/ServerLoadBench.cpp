@@ -175,8 +175,8 @@ class DirectChannel : public Channel {
     server::Backend& backend_;
 };
 
-// The functions run on the calling thread in open transactions of `batch` calls, each call in its
-// own savepoint, as the database thread runs them under load: the database work alone, without
+// The functions run on the calling thread in open transactions of `batch` calls, as the database
+// thread runs them under load: the database work alone, without
 // threads handing calls over. Answers are there at once, inside the transaction.
 class InlineChannel : public Channel {
   public:
@@ -199,14 +199,20 @@ class InlineChannel : public Channel {
         const auto started = Clock::now();
         nlohmann::json answer;
         try {
-            server::Query(database_, "SAVEPOINT call").Run();
+            const auto& called = functions_.find(function)->second;
+            // As the database thread runs them: a savepoint unless the function needs none.
+            if (!called.refusesBeforeWriting) {
+                server::Query(database_, "SAVEPOINT call").Run();
+            }
             const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
                                     std::chrono::system_clock::now().time_since_epoch())
                                     .count();
             server::CallContext call{
                 database_, server::PlayerStore(database_), now, random_, settings_, catalog_, schedule_};
-            answer = functions_.find(function)->second(call, server::Payload(payload)).Take();
-            server::Query(database_, "RELEASE call").Run();
+            answer = called.handler(call, server::Payload(payload)).Take();
+            if (!called.refusesBeforeWriting) {
+                server::Query(database_, "RELEASE call").Run();
+            }
         } catch (const std::exception& error) {
             failure = fmt::format("{} {}: {}", function, payload.dump(), error.what());
             return std::nullopt;

@@ -99,7 +99,7 @@ bool Backend::HasFunction(std::string_view function) const {
 
 std::vector<std::string> Backend::FunctionNames() const {
     std::vector<std::string> names;
-    for (const auto& [name, handler] : functions_) {
+    for (const auto& [name, function] : functions_) {
         names.push_back(name);
     }
     return names;
@@ -114,15 +114,16 @@ Backend::Invocation Backend::Invoke(std::string_view function, const nlohmann::j
         invocation.message = fmt::format("Function not found: {}", function);
         return invocation;
     }
-    const FunctionHandler& handler = found->second;
+    const Function& called = found->second;
     const int64_t now = NowMs();
     Answer answer(nullptr);
     const auto outcome = runner_->Run(
         [&](Database& database) {
             CallContext call{database, PlayerStore(database), now, random_, settings_, catalog_, schedule_};
-            answer = handler(call, Payload(payload));
+            answer = called.handler(call, Payload(payload));
         },
-        options_.queueTimeout);
+        options_.queueTimeout,
+        called.refusesBeforeWriting ? TransactionRunner::Undo::Batch : TransactionRunner::Undo::Savepoint);
     switch (outcome.kind) {
         case TransactionRunner::Outcome::Kind::Done:
             try {

@@ -55,6 +55,14 @@ class Answer {
 
 // A function answers, or throws FunctionFailure.
 using FunctionHandler = std::function<Answer(CallContext&, const Payload&)>;
-using FunctionTable = std::map<std::string, FunctionHandler, std::less<>>;
+
+struct Function {
+    FunctionHandler handler;
+    // Throws FunctionFailure only before its first write: its calls then need no savepoint of their
+    // own (see TransactionRunner::Undo), which spares the busiest functions a copy of every page
+    // they change.
+    bool refusesBeforeWriting = false;
+};
+using FunctionTable = std::map<std::string, Function, std::less<>>;
 
 }  // namespace server

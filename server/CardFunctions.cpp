@@ -156,10 +156,13 @@ Answer ClaimRewards(CallContext& call, const Payload& payload) {
     const int64_t spinIndex = payload.Whole("machineSpinNumber", INT32_MIN, INT32_MAX);
     const int64_t winType = payload.Whole("winType", INT32_MIN, INT32_MAX);
     const double amount = payload.NumberText("amount");
-    const auto player = call.players.RequireWallet(userId);
     CardStore cards(call.database);
-
-    const auto card = cards.FindForClaim(player.id, machineName, spinIndex);
+    const auto target = cards.FindForClaim(userId, machineName, spinIndex);
+    if (!target) {
+        throw PlayerStore::NoSuchPlayer(userId);
+    }
+    const auto& player = target->wallet;
+    const auto& card = target->card;
     if (!card) {
         std::string names;
         for (const auto& current : cards.Cards(player.id)) {
@@ -225,7 +228,7 @@ Answer ClaimRewards(CallContext& call, const Payload& payload) {
             reason = "jackpot";
         }
     }
-    cards.MarkClaimed(card->cardId, spinIndex, winType == win_type::kJackpot);
+    cards.MarkClaimed(*card, spinIndex, winType == win_type::kJackpot);
     const auto after = call.players.RecordSpin(player, coins, cents, reason,
                                                fmt::format("{} spin {}", machineName, spinIndex), call.nowMs);
     return Answer::Later([after] { return after.ToJson(); });
@@ -234,8 +237,9 @@ Answer ClaimRewards(CallContext& call, const Payload& payload) {
 }  // namespace
 
 void RegisterCardFunctions(FunctionTable& table) {
-    table["korvane-dev-getState"] = GetState;
-    table["Korvane-ClaimRewards"] = ClaimRewards;
+    table["korvane-dev-getState"] = {GetState};
+    // Every refusal of a claim comes before its writes.
+    table["Korvane-ClaimRewards"] = {ClaimRewards, /*refusesBeforeWriting=*/true};
 }
 
 }  // namespace server

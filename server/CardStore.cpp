@@ -90,37 +90,47 @@ std::optional<CardStore::Card> CardStore::Find(int64_t playerId, std::string_vie
     return ReadCard(query);
 }
 
-std::optional<CardStore::ClaimTarget> CardStore::FindForClaim(int64_t playerId, std::string_view machineName,
+std::optional<CardStore::ClaimTarget> CardStore::FindForClaim(std::string_view userId,
+                                                              std::string_view machineName,
                                                               int64_t spinIndex) {
-    Query query(
-        database_,
-        "SELECT c.id, c.main_prize, c.jackpot_claimed, c.spin_count, c.jackpot_spin, s.win_type, s.amount, "
-        "substr(c.claimed, ?3 + 1, 1) = '1' FROM cards c LEFT JOIN spins s ON s.card_id = c.id AND "
-        "s.spin_index = ?3 "
-        "WHERE c.player_id = ?1 AND c.machine_name = ?2",
-        playerId, machineName, spinIndex);
+    Query query(database_,
+                "SELECT p.id, p.spins_done, p.coins, p.money_cents, c.id, c.main_prize, c.jackpot_claimed, "
+                "c.spin_count, c.jackpot_spin, c.claimed, s.win_type, s.amount "
+                "FROM players p LEFT JOIN cards c ON c.player_id = p.id AND c.machine_name = ?2 "
+                "LEFT JOIN spins s ON s.card_id = c.id AND s.spin_index = ?3 WHERE p.user_id = ?1",
+                userId, machineName, spinIndex);
     if (!query.Next()) {
         return std::nullopt;
     }
     ClaimTarget target;
-    target.cardId = query.Int(0);
-    target.mainPrize = query.Int(1);
-    target.jackpotClaimed = query.Int(2) != 0;
-    target.spinCount = query.Int(3);
-    if (!query.IsNull(4)) {
-        target.jackpotSpin = query.Int(4);
+    target.wallet = {query.Int(0), query.Int(1), query.Int(2), query.Int(3)};
+    if (query.IsNull(4)) {
+        return target;
     }
-    if (!query.IsNull(5)) {
-        target.spin = StoredSpin{static_cast<int>(query.Int(5)), query.Real(6), query.Int(7) != 0};
+    ClaimCard& card = target.card.emplace();
+    card.cardId = query.Int(4);
+    card.mainPrize = query.Int(5);
+    card.jackpotClaimed = query.Int(6) != 0;
+    card.spinCount = query.Int(7);
+    if (!query.IsNull(8)) {
+        card.jackpotSpin = query.Int(8);
+    }
+    card.claimed = query.Text(9);
+    if (!query.IsNull(10)) {
+        const auto index = static_cast<size_t>(spinIndex);
+        const bool claimed = index < card.claimed.size() && card.claimed[index] == '1';
+        card.spin = StoredSpin{static_cast<int>(query.Int(10)), query.Real(11), claimed};
     }
     return target;
 }
 
-void CardStore::MarkClaimed(int64_t cardId, int64_t index, bool jackpot) {
-    Query(database_,
-          "UPDATE cards SET claimed = substr(claimed, 1, ?2) || '1' || substr(claimed, ?2 + 2), "
-          "jackpot_claimed = jackpot_claimed OR ?3 WHERE id = ?1",
-          cardId, index, jackpot)
+void CardStore::MarkClaimed(const ClaimCard& card, int64_t index, bool jackpot) {
+    // Written whole rather than spliced in SQL: substr and || cost the database thread more than
+    // the text they save.
+    std::string claimed = card.claimed;
+    claimed.at(static_cast<size_t>(index)) = '1';
+    Query(database_, "UPDATE cards SET claimed = ?2, jackpot_claimed = jackpot_claimed OR ?3 WHERE id = ?1",
+          card.cardId, claimed, jackpot)
         .Run();
 }
 

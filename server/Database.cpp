@@ -131,6 +131,10 @@ int Database::Changes() const {
     return sqlite3_changes(connection_.get());
 }
 
+int64_t Database::TotalChanges() const {
+    return sqlite3_total_changes64(connection_.get());
+}
+
 std::string Database::Message() const {
     return sqlite3_errmsg(connection_.get());
 }

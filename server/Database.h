@@ -58,6 +58,8 @@ class Database {
 
     int64_t LastInsertId() const;
     int Changes() const;
+    // Rows changed by every statement so far on this connection.
+    int64_t TotalChanges() const;
     std::string Message() const;
 
     const std::filesystem::path& File() const { return file_; }

@@ -15,13 +15,6 @@ constexpr const char* kSelectPlayer =
     "rated, email, dealt_period, state_created, refresh_day, refreshes_remaining FROM players WHERE user_id "
     "= ?1";
 
-FunctionFailure NoSuchPlayer(std::string_view userId, std::string_view field) {
-    return FunctionFailure(
-        error_type::kNotFound,
-        fmt::format("no player with {} '{}'; Korvane_InitCheck creates the player on first sight", field,
-                    MaskId(userId)));
-}
-
 }  // namespace
 
 double MoneyFromCents(int64_t cents) {
@@ -61,13 +54,11 @@ nlohmann::json PlayerStore::Wallet::ToJson() const {
     return {{"spinsDone", spinsDone}, {"coins", coins}, {"money", MoneyFromCents(moneyCents)}};
 }
 
-PlayerStore::Wallet PlayerStore::RequireWallet(std::string_view userId) {
-    Query query(database_, "SELECT id, spins_done, coins, money_cents FROM players WHERE user_id = ?1",
-                userId);
-    if (!query.Next()) {
-        throw NoSuchPlayer(userId, "FBid");
-    }
-    return {query.Int(0), query.Int(1), query.Int(2), query.Int(3)};
+FunctionFailure PlayerStore::NoSuchPlayer(std::string_view userId, std::string_view field) {
+    return FunctionFailure(
+        error_type::kNotFound,
+        fmt::format("no player with {} '{}'; Korvane_InitCheck creates the player on first sight", field,
+                    MaskId(userId)));
 }
 
 Player PlayerStore::Require(std::string_view userId, std::string_view field) {

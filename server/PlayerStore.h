@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/Database.h"
+#include "server/FunctionFailure.h"
 
 namespace server {
 
@@ -43,7 +44,7 @@ class PlayerStore {
     std::optional<Player> Find(std::string_view userId);
     // The player, or a NotFound function failure that tells the caller to run the init check first.
     Player Require(std::string_view userId, std::string_view field = "FBid");
-    // Only what a spin claim reads and pays into, with Require's refusal.
+    // Only what a spin claim reads and pays into.
     struct Wallet {
         int64_t id = 0;
         int64_t spinsDone = 0;
@@ -53,7 +54,8 @@ class PlayerStore {
         // {"spinsDone", "coins", "money"}, as the claims answer.
         nlohmann::json ToJson() const;
     };
-    Wallet RequireWallet(std::string_view userId);
+    // The refusal for a player id nobody has.
+    static FunctionFailure NoSuchPlayer(std::string_view userId, std::string_view field = "FBid");
     Player Create(std::string_view userId, bool guest, std::string_view idfa, int64_t nowMs);
 
     // Adds `delta` (tokens, or hundredths of money) to the balance and writes the ledger row.

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <exception>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/log/Log.h"
@@ -25,6 +26,7 @@ struct TransactionRunner::Job {
     enum class State { Queued, Running, Finished, Abandoned };
 
     Work work;
+    Undo undo = Undo::Savepoint;
     std::atomic<State> state{State::Queued};
     Outcome outcome;
     // Set with the outcome. A plain condition rather than a semaphore: the library's timed semaphore
@@ -70,9 +72,11 @@ TransactionRunner::~TransactionRunner() {
     Stop();
 }
 
-TransactionRunner::Outcome TransactionRunner::Run(Work work, std::chrono::milliseconds queueTimeout) {
+TransactionRunner::Outcome TransactionRunner::Run(Work work, std::chrono::milliseconds queueTimeout,
+                                                  Undo undo) {
     auto job = std::make_shared<Job>();
     job->work = std::move(work);
+    job->undo = undo;
     {
         std::lock_guard lock(mutex_);
         if (stopping_) {
@@ -188,6 +192,27 @@ void TransactionRunner::Finish(const std::vector<std::shared_ptr<Job>>& jobs, st
     }
 }
 
+TransactionRunner::Outcome TransactionRunner::RunWithoutSavepoint(Job& job) {
+    Database& database = *database_;
+    const int64_t changesBefore = database.TotalChanges();
+    try {
+        job.work(database);
+        return {Outcome::Kind::Done, "", ""};
+    } catch (const FunctionFailure& failure) {
+        if (database.TotalChanges() != changesBefore) {
+            throw std::logic_error(std::string("a call refused after it had written, without a savepoint: ") +
+                                   failure.what());
+        }
+        return {Outcome::Kind::Refused, failure.type(), failure.what()};
+    } catch (const std::exception& error) {
+        // Nothing written (a read failed), nothing to take back; otherwise the batch goes.
+        if (database.TotalChanges() != changesBefore) {
+            throw;
+        }
+        return {Outcome::Kind::Failed, "", error.what()};
+    }
+}
+
 void TransactionRunner::RunBatch(std::deque<std::shared_ptr<Job>>& batch) {
     std::vector<std::shared_ptr<Job>> running;
     for (auto& job : batch) {
@@ -216,6 +241,10 @@ void TransactionRunner::RunBatch(std::deque<std::shared_ptr<Job>>& batch) {
 
     try {
         for (size_t i = 0; i < running.size(); ++i) {
+            if (running[i]->undo == Undo::Batch) {
+                outcomes[i] = RunWithoutSavepoint(*running[i]);
+                continue;
+            }
             Query(database, "SAVEPOINT call").Run();
             try {
                 running[i]->work(database);
@@ -233,8 +262,8 @@ void TransactionRunner::RunBatch(std::deque<std::shared_ptr<Job>>& batch) {
         }
         Query(database, "COMMIT").Run();
     } catch (const std::exception& error) {
-        // The transaction itself broke (a savepoint could not roll back, or the commit failed):
-        // nothing of this batch is kept.
+        // The transaction itself broke (a savepoint could not roll back, a call without one failed
+        // after writing, or the commit failed): nothing of this batch is kept.
         platform::log::Error("server - a batch of {} calls was rolled back: {}", running.size(),
                              error.what());
         try {

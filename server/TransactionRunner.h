@@ -39,6 +39,18 @@ class TransactionRunner {
     };
     using Work = std::function<void(Database&)>;
 
+    // How a failed call's changes are taken back.
+    enum class Undo {
+        // The call runs in a savepoint of its own: a failure at any point takes back its changes
+        // and no one else's.
+        Savepoint,
+        // The call throws FunctionFailure only before its first write, so it runs without a
+        // savepoint (which costs a copy of every page it changes). A failure after a write (the
+        // database failing, or a function breaking that promise) rolls back the whole batch, and
+        // every call in it fails.
+        Batch,
+    };
+
     static constexpr size_t kDefaultMaxBatch = 256;
 
     explicit TransactionRunner(std::unique_ptr<Database> database, size_t maxBatch = kDefaultMaxBatch);
@@ -49,7 +61,7 @@ class TransactionRunner {
     // Queues the work and waits for its batch to commit. `queueTimeout` bounds the wait before the
     // work starts; once started, a call runs to its end (its statements wait at most the database's
     // busy timeout). Safe from any thread.
-    Outcome Run(Work work, std::chrono::milliseconds queueTimeout);
+    Outcome Run(Work work, std::chrono::milliseconds queueTimeout, Undo undo = Undo::Savepoint);
 
     // Answers every queued call with Failed and joins the thread. Later Runs fail at once.
     void Stop();
@@ -65,6 +77,8 @@ class TransactionRunner {
 
     void Loop();
     void RunBatch(std::deque<std::shared_ptr<Job>>& batch);
+    // A call of Undo::Batch; throws what the batch must be rolled back for.
+    Outcome RunWithoutSavepoint(Job& job);
     void AnswerLoop();
     // Gives each job that still has a caller its outcome and wakes the caller.
     void Finish(const std::vector<std::shared_ptr<Job>>& jobs, std::vector<Outcome> outcomes);

@@ -91,6 +91,73 @@ TEST_F(TransactionRunnerTest, EachCallIsAllOrNothingInsideASharedBatch) {
     EXPECT_EQ(Count(), 2 * done.load());
 }
 
+// Calls without a savepoint: a refusal before any write costs only the refused call; a failure after
+// a write takes the whole batch down. Whatever the batches were, a call's rows are there exactly when
+// it was answered Done.
+TEST_F(TransactionRunnerTest, CallsWithoutASavepointKeepEveryAnswerTrueToTheRows) {
+    using Undo = TransactionRunner::Undo;
+    using Kind = TransactionRunner::Outcome::Kind;
+    enum Behaviour { Writes, WritesWithoutSavepoint, RefusesBeforeWriting, FailsAfterWriting };
+    constexpr int kThreads = 12;
+    constexpr int kCallsPerThread = 20;
+    std::vector<std::vector<Kind>> kinds(kThreads, std::vector<Kind>(kCallsPerThread));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kCallsPerThread; ++i) {
+                // One failure after writing per thread; it takes down only the batch it lands in.
+                const auto behaviour =
+                    i == kCallsPerThread / 2 ? FailsAfterWriting : static_cast<Behaviour>((t + i) % 3);
+                const int64_t tag = t * 1000 + i;
+                const auto outcome = runner_->Run(
+                    [&](Database& database) {
+                        if (behaviour == RefusesBeforeWriting) {
+                            throw FunctionFailure(error_type::kRefused, "refused first");
+                        }
+                        Query(database, "INSERT INTO rows (value) VALUES (?1)", tag).Run();
+                        if (behaviour == FailsAfterWriting) {
+                            Query(database, "INSERT INTO rows (value) VALUES (NULL)").Run();
+                        }
+                        Query(database, "INSERT INTO rows (value) VALUES (?1)", tag).Run();
+                    },
+                    std::chrono::seconds(10), behaviour == Writes ? Undo::Savepoint : Undo::Batch);
+                kinds[static_cast<size_t>(t)][static_cast<size_t>(i)] = outcome.kind;
+                if (behaviour == RefusesBeforeWriting && outcome.kind != Kind::Failed) {
+                    // Failed when a batch-mate took the batch down, refused otherwise.
+                    EXPECT_EQ(outcome.kind, Kind::Refused);
+                    EXPECT_EQ(outcome.message, "refused first");
+                }
+                if (behaviour == FailsAfterWriting) {
+                    EXPECT_EQ(outcome.kind, Kind::Failed);
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    int done = 0;
+    int refused = 0;
+    for (int t = 0; t < kThreads; ++t) {
+        for (int i = 0; i < kCallsPerThread; ++i) {
+            const Kind kind = kinds[static_cast<size_t>(t)][static_cast<size_t>(i)];
+            const bool answeredDone = kind == Kind::Done;
+            done += answeredDone ? 1 : 0;
+            refused += kind == Kind::Refused ? 1 : 0;
+            int64_t rows = -1;
+            runner_->Run(
+                [&](Database& database) {
+                    Query query(database, "SELECT COUNT(*) FROM rows WHERE value = ?1", t * 1000 + i);
+                    rows = query.Next() ? query.Int(0) : -1;
+                },
+                std::chrono::seconds(5));
+            EXPECT_EQ(rows, answeredDone ? 2 : 0) << "thread " << t << " call " << i;
+        }
+    }
+    EXPECT_GT(done, 0);
+    EXPECT_GT(refused, 0);
+}
+
 // A sync that began before a call ran cannot hold it; an answered call needs one that began after.
 TEST_F(TransactionRunnerTest, NoCallIsAnsweredBeforeASyncThatBeganAfterItRan) {
     std::vector<std::thread> threads;

@@ -44,6 +44,14 @@ Database::Database(const std::filesystem::path& file, std::chrono::milliseconds 
     Execute("PRAGMA foreign_keys = ON");
     if (!autoCheckpoint) {
         Execute("PRAGMA wal_autocheckpoint = 0");
+        // After the pragma, which clears the hook SQLite checkpoints with.
+        sqlite3_wal_hook(
+            opened,
+            [](void* self, sqlite3*, const char*, int frames) {
+                static_cast<Database*>(self)->logFrames_ = frames;
+                return SQLITE_OK;
+            },
+            this);
     }
 }
 
@@ -121,6 +129,20 @@ sqlite3_stmt* Database::Prepared(std::string_view sql) {
     auto& slot = statements_[key];
     slot.reset(statement);
     return statement;
+}
+
+bool Database::Checkpoint() {
+    int logFrames = 0;
+    int copiedFrames = 0;
+    const int result = sqlite3_wal_checkpoint_v2(connection_.get(), "main", SQLITE_CHECKPOINT_PASSIVE,
+                                                 &logFrames, &copiedFrames);
+    if (result == SQLITE_BUSY) {
+        return false;
+    }
+    if (result != SQLITE_OK) {
+        throw DatabaseError(fmt::format("checkpoint failed: {}", Message()));
+    }
+    return true;
 }
 
 int64_t Database::LastInsertId() const {

@@ -56,6 +56,14 @@ class Database {
     uint64_t LogSyncsBegun() const { return syncsBegun_; }
     uint64_t LogSyncedThrough() const { return syncedThrough_; }
 
+    // Frames in the write-ahead log after this connection's last commit (0 until the first, and
+    // always 0 when SQLite checkpoints by itself).
+    int LogFrames() const { return logFrames_; }
+    // Copies the write-ahead log into the database file as far as other readers allow and syncs the
+    // file, on this connection; when all of it was copied the next write transaction starts the log
+    // from its beginning. False when another checkpoint was running (nothing done); failures throw.
+    bool Checkpoint();
+
     int64_t LastInsertId() const;
     int Changes() const;
     // Rows changed by every statement so far on this connection.
@@ -77,6 +85,7 @@ class Database {
     std::unique_ptr<sqlite3, Close> connection_;
     // The write-ahead log, open while its syncs are deferred; -1 otherwise.
     int logFd_ = -1;
+    int logFrames_ = 0;
     std::atomic<uint64_t> syncsBegun_{0};
     std::atomic<uint64_t> syncedThrough_{0};
     // Finalized before the connection closes (declared after it).

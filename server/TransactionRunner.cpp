@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <stdexcept>
@@ -53,8 +54,12 @@ struct TransactionRunner::Job {
     }
 };
 
-TransactionRunner::TransactionRunner(std::unique_ptr<Database> database, size_t maxBatch)
-    : database_(std::move(database)), maxBatch_(maxBatch == 0 ? 1 : maxBatch) {
+TransactionRunner::TransactionRunner(std::unique_ptr<Database> database)
+    : TransactionRunner(std::move(database), Limits()) {}
+
+TransactionRunner::TransactionRunner(std::unique_ptr<Database> database, Limits limits)
+    : database_(std::move(database)), limits_(limits), nextCopyFrames_(limits.quietRestartFrames) {
+    limits_.maxBatch = std::max<size_t>(limits_.maxBatch, 1);
     database_->DeferLogSyncs();
     for (int i = 0; i < kAnswerThreads; ++i) {
         answerers_.emplace_back([this] {
@@ -142,12 +147,37 @@ void TransactionRunner::Loop() {
                 // Calls already queued are answered by Stop().
                 return;
             }
-            while (!queue_.empty() && batch.size() < maxBatch_) {
+            while (!queue_.empty() && batch.size() < limits_.maxBatch) {
                 batch.push_back(std::move(queue_.front()));
                 queue_.pop_front();
             }
         }
         RunBatch(batch);
+        KeepLogShort();
+    }
+}
+
+void TransactionRunner::KeepLogShort() {
+    const int frames = database_->LogFrames();
+    if (frames < limits_.quietRestartFrames) {
+        nextCopyFrames_ = limits_.quietRestartFrames;
+        return;
+    }
+    if (frames < nextCopyFrames_) {
+        return;
+    }
+    if (frames < limits_.forcedRestartFrames) {
+        std::lock_guard lock(mutex_);
+        if (!queue_.empty()) {
+            return;
+        }
+    }
+    // Tried again only once the log has grown by a little more, should this copy not finish.
+    nextCopyFrames_ = frames + std::max(limits_.quietRestartFrames / 4, 1);
+    try {
+        database_->Checkpoint();
+    } catch (const std::exception& error) {
+        platform::log::Warning("server - the database thread could not copy the log: {}", error.what());
     }
 }
 

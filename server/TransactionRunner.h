@@ -51,9 +51,20 @@ class TransactionRunner {
         Batch,
     };
 
-    static constexpr size_t kDefaultMaxBatch = 256;
+    struct Limits {
+        size_t maxBatch = 256;
+        // The write-ahead log starts again from its beginning only at a transaction that finds it
+        // wholly copied into the database file. Under steady load the checkpoint thread never lets
+        // that happen (the writer's next transaction has always begun), so the database thread
+        // copies the rest itself, with the syncs that takes: between batches once the log holds
+        // this many frames (of a page each) and nothing is queued...
+        int quietRestartFrames = 4096;
+        // ... and whatever is queued once it holds this many.
+        int forcedRestartFrames = 32768;
+    };
 
-    explicit TransactionRunner(std::unique_ptr<Database> database, size_t maxBatch = kDefaultMaxBatch);
+    explicit TransactionRunner(std::unique_ptr<Database> database);
+    TransactionRunner(std::unique_ptr<Database> database, Limits limits);
     ~TransactionRunner();
     TransactionRunner(const TransactionRunner&) = delete;
     TransactionRunner& operator=(const TransactionRunner&) = delete;
@@ -83,8 +94,14 @@ class TransactionRunner {
     // Gives each job that still has a caller its outcome and wakes the caller.
     void Finish(const std::vector<std::shared_ptr<Job>>& jobs, std::vector<Outcome> outcomes);
 
+    // Copies the rest of the log when it has grown past the limits, so that it restarts.
+    void KeepLogShort();
+
     std::unique_ptr<Database> database_;
-    size_t maxBatch_;
+    Limits limits_;
+    // The log's size at which the next copy is tried; a copy that could not finish is not retried
+    // after every batch.
+    int nextCopyFrames_ = 0;
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -179,6 +180,47 @@ TEST_F(TransactionRunnerTest, NoCallIsAnsweredBeforeASyncThatBeganAfterItRan) {
     for (auto& thread : threads) {
         thread.join();
     }
+}
+
+// Under writes that never pause, the log still starts again from its beginning now and then, so its
+// file stays small; nothing written is lost on the way.
+TEST(TransactionRunnerLogTest, TheLogRestartsUnderSteadyWrites) {
+    TemporaryFolder folder;
+    const auto file = folder.path() / "log.db";
+    auto database =
+        std::make_unique<Database>(file, std::chrono::milliseconds(1000), Durability::ProcessCrash,
+                                   /*autoCheckpoint=*/false);
+    database->Execute("CREATE TABLE pages (content BLOB NOT NULL)");
+    TransactionRunner runner(std::move(database),
+                             {.maxBatch = 256, .quietRestartFrames = 64, .forcedRestartFrames = 128});
+    constexpr int kThreads = 4;
+    constexpr int kCallsPerThread = 500;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < kCallsPerThread; ++i) {
+                // About a page each: 2,000 pages, 8 MB of log if it never restarted.
+                const auto outcome = runner.Run(
+                    [](Database& db) {
+                        Query(db, "INSERT INTO pages (content) VALUES (zeroblob(3000))").Run();
+                    },
+                    std::chrono::seconds(10));
+                ASSERT_EQ(outcome.kind, TransactionRunner::Outcome::Kind::Done) << outcome.message;
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_LT(std::filesystem::file_size(file.string() + "-wal"), 2u << 20);
+    int64_t rows = 0;
+    runner.Run(
+        [&](Database& db) {
+            Query query(db, "SELECT COUNT(*) FROM pages");
+            rows = query.Next() ? query.Int(0) : -1;
+        },
+        std::chrono::seconds(5));
+    EXPECT_EQ(rows, kThreads * kCallsPerThread);
 }
 
 TEST_F(TransactionRunnerTest, AStoppedRunnerAnswersAtOnce) {

@@ -14,9 +14,6 @@
 namespace server {
 namespace {
 
-// Often enough that the log stays a few megabytes under load, rarely enough to cost nothing idle.
-constexpr auto kCheckpointInterval = std::chrono::milliseconds(500);
-
 // The id a payload names its player by, for the log line.
 std::string PlayerOf(const nlohmann::json& payload) {
     if (!payload.is_object()) {
@@ -59,8 +56,7 @@ platform::Result<std::unique_ptr<Backend>> Backend::Open(Options options) {
             /*autoCheckpoint=*/false);
         MigrateSchema(*database);
         backend->runner_ = std::make_unique<TransactionRunner>(std::move(database));
-        backend->checkpointer_ =
-            std::make_unique<WalCheckpointer>(backend->options_.databaseFile, kCheckpointInterval);
+
     } catch (const DatabaseError& error) {
         return platform::Error{error.what()};
     }
@@ -83,7 +79,6 @@ Backend::~Backend() {
 }
 
 void Backend::Stop() {
-    checkpointer_.reset();
     if (runner_) {
         runner_->Stop();
     }

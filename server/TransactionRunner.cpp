@@ -21,6 +21,9 @@ namespace {
 // twice the synced claims per second of 1, and 8 no more than 4).
 constexpr int kAnswerThreads = 4;
 
+// How long a restart of the log waits for the checkpoint thread's pass before copying it all here.
+constexpr auto kCopyAheadPatience = std::chrono::seconds(2);
+
 }  // namespace
 
 struct TransactionRunner::Job {
@@ -58,8 +61,11 @@ TransactionRunner::TransactionRunner(std::unique_ptr<Database> database)
     : TransactionRunner(std::move(database), Limits()) {}
 
 TransactionRunner::TransactionRunner(std::unique_ptr<Database> database, Limits limits)
-    : database_(std::move(database)), limits_(limits), nextCopyFrames_(limits.quietRestartFrames) {
+    : database_(std::move(database)), limits_(limits), nextRestartFrames_(limits.logRestartFrames) {
     limits_.maxBatch = std::max<size_t>(limits_.maxBatch, 1);
+    if (limits_.checkpointInterval.count() > 0) {
+        checkpointer_ = std::make_unique<WalCheckpointer>(database_->File(), limits_.checkpointInterval);
+    }
     database_->DeferLogSyncs();
     for (int i = 0; i < kAnswerThreads; ++i) {
         answerers_.emplace_back([this] {
@@ -129,6 +135,7 @@ void TransactionRunner::Stop() {
             answerer.join();
         }
     }
+    checkpointer_.reset();
     {
         std::lock_guard lock(mutex_);
         left.swap(queue_);
@@ -159,21 +166,29 @@ void TransactionRunner::Loop() {
 
 void TransactionRunner::KeepLogShort() {
     const int frames = database_->LogFrames();
-    if (frames < limits_.quietRestartFrames) {
-        nextCopyFrames_ = limits_.quietRestartFrames;
+    if (frames < limits_.logRestartFrames) {
+        nextRestartFrames_ = limits_.logRestartFrames;
         return;
     }
-    if (frames < nextCopyFrames_) {
+    if (frames < nextRestartFrames_) {
         return;
     }
-    if (frames < limits_.forcedRestartFrames) {
-        std::lock_guard lock(mutex_);
-        if (!queue_.empty()) {
-            return;
-        }
+    const auto now = std::chrono::steady_clock::now();
+    if (checkpointer_ && !copyAhead_) {
+        // The bulk of the copy, and of the log's sync that comes first, off this thread.
+        copyAhead_ = true;
+        copyAheadAfterPass_ = checkpointer_->PassesBegun();
+        copyAheadSince_ = now;
+        checkpointer_->Hurry();
+        return;
     }
-    // Tried again only once the log has grown by a little more, should this copy not finish.
-    nextCopyFrames_ = frames + std::max(limits_.quietRestartFrames / 4, 1);
+    // A checkpoint thread that cannot open the database never finishes a pass; stop waiting.
+    if (checkpointer_ && checkpointer_->PassesFinished() <= copyAheadAfterPass_ &&
+        now - copyAheadSince_ < kCopyAheadPatience) {
+        return;
+    }
+    copyAhead_ = false;
+    nextRestartFrames_ = frames + std::max(limits_.logRestartFrames / 4, 1);
     try {
         database_->Checkpoint();
     } catch (const std::exception& error) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "server/Database.h"
+#include "server/WalCheckpointer.h"
 
 namespace server {
 
@@ -53,14 +54,15 @@ class TransactionRunner {
 
     struct Limits {
         size_t maxBatch = 256;
+        // How often the checkpoint thread copies the log into the database file; zero: no
+        // checkpoint thread (the database checkpoints by itself, or the limit below does it all).
+        std::chrono::milliseconds checkpointInterval{100};
         // The write-ahead log starts again from its beginning only at a transaction that finds it
         // wholly copied into the database file. Under steady load the checkpoint thread never lets
-        // that happen (the writer's next transaction has always begun), so the database thread
-        // copies the rest itself, with the syncs that takes: between batches once the log holds
-        // this many frames (of a page each) and nothing is queued...
-        int quietRestartFrames = 4096;
-        // ... and whatever is queued once it holds this many.
-        int forcedRestartFrames = 32768;
+        // that happen (the writer's next transaction has always begun), so once the log holds this
+        // many frames (a page each) the database thread has the checkpoint thread copy at once,
+        // then copies the rest, a batch or two, itself between two batches.
+        int logRestartFrames = 32768;
     };
 
     explicit TransactionRunner(std::unique_ptr<Database> database);
@@ -94,14 +96,19 @@ class TransactionRunner {
     // Gives each job that still has a caller its outcome and wakes the caller.
     void Finish(const std::vector<std::shared_ptr<Job>>& jobs, std::vector<Outcome> outcomes);
 
-    // Copies the rest of the log when it has grown past the limits, so that it restarts.
+    // Restarts the log once it has grown past its limit.
     void KeepLogShort();
 
     std::unique_ptr<Database> database_;
     Limits limits_;
-    // The log's size at which the next copy is tried; a copy that could not finish is not retried
-    // after every batch.
-    int nextCopyFrames_ = 0;
+    std::unique_ptr<WalCheckpointer> checkpointer_;
+    // The log's size at which the next restart is tried: a restart that did not happen (another
+    // reader held the log) is tried again only after a little more growth.
+    int nextRestartFrames_ = 0;
+    // Set while the checkpoint thread copies ahead of a restart.
+    bool copyAhead_ = false;
+    uint64_t copyAheadAfterPass_ = 0;
+    std::chrono::steady_clock::time_point copyAheadSince_;
 
     std::mutex mutex_;
     std::condition_variable wake_;

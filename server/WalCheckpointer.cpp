@@ -15,6 +15,14 @@ WalCheckpointer::WalCheckpointer(const std::filesystem::path& file, std::chrono:
     });
 }
 
+void WalCheckpointer::Hurry() {
+    {
+        std::lock_guard lock(mutex_);
+        hurry_ = true;
+    }
+    wake_.notify_one();
+}
+
 WalCheckpointer::~WalCheckpointer() {
     {
         std::lock_guard lock(mutex_);
@@ -46,7 +54,13 @@ void WalCheckpointer::Loop(std::filesystem::path file) {
     sqlite3_free(failure);
     bool warnedNotWal = false;
     std::unique_lock lock(mutex_);
-    while (!wake_.wait_for(lock, interval_, [&] { return stopping_; })) {
+    while (!stopping_) {
+        wake_.wait_for(lock, interval_, [&] { return stopping_ || hurry_; });
+        if (stopping_) {
+            break;
+        }
+        hurry_ = false;
+        ++begun_;
         lock.unlock();
         int logFrames = 0;
         int copiedFrames = 0;
@@ -60,6 +74,7 @@ void WalCheckpointer::Loop(std::filesystem::path file) {
                                    file.string());
             warnedNotWal = true;
         }
+        ++finished_;
         lock.lock();
     }
     lock.unlock();

@@ -191,8 +191,9 @@ TEST(TransactionRunnerLogTest, TheLogRestartsUnderSteadyWrites) {
         std::make_unique<Database>(file, std::chrono::milliseconds(1000), Durability::ProcessCrash,
                                    /*autoCheckpoint=*/false);
     database->Execute("CREATE TABLE pages (content BLOB NOT NULL)");
-    TransactionRunner runner(std::move(database),
-                             {.maxBatch = 256, .quietRestartFrames = 64, .forcedRestartFrames = 128});
+    TransactionRunner runner(
+        std::move(database),
+        {.maxBatch = 256, .checkpointInterval = std::chrono::milliseconds(10), .logRestartFrames = 64});
     constexpr int kThreads = 4;
     constexpr int kCallsPerThread = 500;
     std::vector<std::thread> threads;

@@ -176,8 +176,8 @@ class DirectChannel : public Channel {
 };
 
 // The functions run on the calling thread in open transactions of `batch` calls, as the database
-// thread runs them under load: the database work alone, without
-// threads handing calls over. Answers are there at once, inside the transaction.
+// thread runs them under load: the database work alone, without threads handing calls over.
+// Answers are there at once, inside the transaction.
 class InlineChannel : public Channel {
   public:
     InlineChannel(const server::ServerOptions& options, size_t batch)
@@ -192,16 +192,23 @@ class InlineChannel : public Channel {
         server::RegisterPlayerFunctions(functions_, settings_);
         database_.Execute("BEGIN IMMEDIATE");
     }
-    ~InlineChannel() override { database_.Execute("COMMIT"); }
+    ~InlineChannel() override {
+        try {
+            database_.Execute("COMMIT");
+        } catch (const std::exception& error) {
+            fmt::print(stderr, "the last commit failed: {}\n", error.what());
+        }
+    }
 
     std::optional<nlohmann::json> Call(const char* function, const nlohmann::json& payload, double& latencyMs,
                                        std::string& failure) override {
         const auto started = Clock::now();
         nlohmann::json answer;
+        const auto& called = functions_.find(function)->second;
+        // As the database thread runs them: a savepoint unless the function needs none.
+        const bool savepoint = !called.refusesBeforeWriting;
         try {
-            const auto& called = functions_.find(function)->second;
-            // As the database thread runs them: a savepoint unless the function needs none.
-            if (!called.refusesBeforeWriting) {
+            if (savepoint) {
                 server::Query(database_, "SAVEPOINT call").Run();
             }
             const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -210,11 +217,14 @@ class InlineChannel : public Channel {
             server::CallContext call{
                 database_, server::PlayerStore(database_), now, random_, settings_, catalog_, schedule_};
             answer = called.handler(call, server::Payload(payload)).Take();
-            if (!called.refusesBeforeWriting) {
+            if (savepoint) {
                 server::Query(database_, "RELEASE call").Run();
             }
         } catch (const std::exception& error) {
             failure = fmt::format("{} {}: {}", function, payload.dump(), error.what());
+            if (savepoint) {
+                database_.Execute("ROLLBACK TO call; RELEASE call");
+            }
             return std::nullopt;
         }
         if (++calls_ % batch_ == 0) {

@@ -11,6 +11,11 @@ find_package(benchmark REQUIRED)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
+# The window, input, fonts and PNG files; cairo draws the procedural artwork.
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 # Debian builds cpp-httplib as a library; its pkg-config flags carry the definitions (OpenSSL, zlib,
 # brotli) that every file including httplib.h must share with it.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -14,14 +15,22 @@
 #include "app/GameServices.h"
 #include "app/values/ValueAssets.h"
 #include "cards/CardDefinitions.h"
+#include "devtools/ScriptedPresses.h"
+#include "platform/device/LocalDeviceServices.h"
 #include "platform/display/Screen.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsSystem2D.h"
 #include "platform/random/Random.h"
+#include "platform/render/ArtworkCatalog.h"
+#include "platform/render/DisplaySetup.h"
+#include "platform/render/ScreenshotRecorder.h"
+#include "platform/render/UiRenderer.h"
+#include "platform/social/GraphSocialNetwork.h"
 #include "platform/storage/AppPaths.h"
 #include "platform/ui/EventSystem.h"
+#include "scenes/GameArtwork.h"
 #include "scenes/SceneCatalog.h"
 #include "server/DevServer.h"
 
@@ -47,6 +56,8 @@ int main(int argc, char** argv) {
     std::optional<uint32_t> seed;
     std::optional<std::string> backend;
     std::string appVersion = TARROWIN_APP_VERSION;
+    std::string facebookUser;
+    std::vector<std::string> presses;
     app.add_flag("--headless", headless,
                  "Run without a window, on a virtual clock that steps frames as fast as the machine allows");
     app.add_option("--frames", frames, "Stop after this many frames (0: run until the game quits or Ctrl-C)")
@@ -69,10 +80,20 @@ int main(int argc, char** argv) {
                    "Seed the game's random numbers (reel spins, shuffles) so that a run can be "
                    "repeated (default: a fresh seed each run)")
         ->type_name("N");
+    std::string screenshotFile;
+    std::string screenshotFolder;
+    app.add_option("--screenshot", screenshotFile,
+                   "Write the last frame (frame N of --frames N) as a PNG file")
+        ->type_name("FILE")
+        ->needs(app.get_option("--frames"));
+    app.add_option("--screenshots", screenshotFolder,
+                   "Write a PNG file into this folder each time the screen changes, once it has settled")
+        ->type_name("DIR");
     app.add_option(
            "--backend", backend,
            "Base address of the backend, e.g. http://127.0.0.1:8080: functions at URL, configuration "
-           "at URL/config/, server time at URL/live/time, geolocation at URL/live/geo, content at URL. "
+           "at URL/config/, server time at URL/live/time, geolocation at URL/live/geo, content at URL, "
+           "social graph at URL/graph/. "
            "Replaces the \"backend\" entry of the settings file in the data folder; addresses the file "
            "sets one by one still apply (default: the development backend, started inside the game on a "
            "free loopback port with its data in the data folder's \"server\" folder)")
@@ -98,6 +119,20 @@ int main(int argc, char** argv) {
                 return plain ? "" : "expected letters, digits, '.', '_' or '-', not '" + text + "'";
             },
             ""));
+    app.add_option("--fb-user", facebookUser,
+                   "The backend's test user that signing in with Facebook logs in as, created on first use "
+                   "(default: none, and a Facebook sign-in fails)")
+        ->type_name("NAME")
+        ->check(CLI::Validator(
+            [](const std::string& text) -> std::string {
+                platform::Status valid = platform::social::GraphSocialNetwork::CheckTestUserName(text);
+                return valid ? "" : valid.error().message;
+            },
+            ""));
+    app.add_option("--press", presses,
+                   "Press the button at this path of screen objects once it shows, e.g. "
+                   "MainCanvas/Prompts/FBLoginPrompt/GuestLoginBtn; repeat for more presses, made in order")
+        ->type_name("PATH");
     CLI11_PARSE(app, argc, argv);
 
     auto paths = platform::AppPaths::Create(
@@ -158,30 +193,48 @@ int main(int argc, char** argv) {
     world.AddSystem<platform::display::Screen>();
     world.AddSystem<platform::physics::PhysicsSystem2D>();
     platform::ui::EventSystem::Of(world);
+    using platform::render::DisplaySetup;
+    DisplaySetup display =
+        DisplaySetup::Install(world, headless ? DisplaySetup::Mode::Headless : DisplaySetup::Mode::Windowed);
+    headless = !display.windowed();
+    scenes::GameArtwork::AddTo(platform::render::ArtworkCatalog::Of(world));
+    auto& screenshots = world.AddSystem<platform::render::ScreenshotRecorder>(world, display.renderer());
+    if (!screenshotFile.empty()) {
+        screenshots.CaptureFrame(frames, screenshotFile);
+    }
+    if (!screenshotFolder.empty()) {
+        screenshots.CaptureScreenChanges(screenshotFolder);
+    }
     platform::log::Info("Tarrowin {} starting ({}), data in {}", appVersion,
                         headless ? "headless" : "windowed", paths->DataFolder().string());
-    auto services = app::GameServices::Create(
-        *paths, {.addresses = std::move(addresses).value(), .appVersion = appVersion, .headless = headless},
-        world.mainThreadQueue());
+    auto services = app::GameServices::Create(*paths,
+                                              {.addresses = std::move(addresses).value(),
+                                               .appVersion = appVersion,
+                                               .facebookUser = facebookUser,
+                                               .headless = headless},
+                                              world.mainThreadQueue());
     if (!services) {
         platform::log::Error("tarrowin: {}", services.error().message);
         std::cerr << "tarrowin: " << services.error().message << "\n";
         return 1;
     }
+    if (auto* local = dynamic_cast<platform::device::LocalDeviceServices*>(&(*services)->device())) {
+        display.ServeDevice(*local);
+    }
     // The shared values outlive every scene: they are loaded before the first scene and unloaded
     // after the world has shut down.
     auto values = std::make_unique<app::ValueAssets>((*services)->preferences());
-    scenes::RegisterScenes(world, **services);
-    if (!headless) {
-        // Until the window arrives the game keeps real time without one.
-        platform::log::Warning("No window support in this build yet: running without a window in real time");
+    scenes::RegisterScenes(world, **services, *values,
+                           std::make_shared<cards::CardDefinitions>(std::move(cardDefinitions).value()));
+    if (!presses.empty()) {
+        world.AddSystem<devtools::ScriptedPresses>(world, presses);
     }
     world.LoadSceneNow(scenes::kSplashScene);
 
     platform::FrameLoop loop(world,
                              {.pacing = headless ? platform::Pacing::Virtual : platform::Pacing::RealTime,
                               .maxFrames = frames,
-                              .pump = {},
+                              .pump = display.pump(),
                               .stopRequested = [] { return stopSignal != 0; },
                               .waitingOnOutside =
                                   [&services] {
@@ -198,5 +251,9 @@ int main(int argc, char** argv) {
         embeddedBackend->Stop();
     }
     platform::log::Info("Tarrowin stopped after {} frames", ran);
+    if (!screenshotFile.empty() && !screenshots.frameWritten()) {
+        std::cerr << "tarrowin: the screenshot " << screenshotFile << " was not written (see the log)\n";
+        return 1;
+    }
     return 0;
 }

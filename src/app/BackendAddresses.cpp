@@ -51,17 +51,18 @@ BackendAddresses BackendAddresses::FromBase(std::string_view base) {
                             .configuration = root + "/config/",
                             .time = root + "/live/time",
                             .geolocation = root + "/live/geo",
-                            .content = root};
+                            .content = root,
+                            .graph = root + "/graph/"};
 }
 
 bool BackendAddresses::IsEmpty() const {
     return functions.empty() && configuration.empty() && time.empty() && geolocation.empty() &&
-           content.empty();
+           content.empty() && graph.empty();
 }
 
 bool BackendAddresses::AllOnThisMachine() const {
     return IsLoopbackAddress(functions) && IsLoopbackAddress(configuration) && IsLoopbackAddress(time) &&
-           IsLoopbackAddress(geolocation) && IsLoopbackAddress(content);
+           IsLoopbackAddress(geolocation) && IsLoopbackAddress(content) && IsLoopbackAddress(graph);
 }
 
 platform::Status CheckServerAddress(std::string_view address) {

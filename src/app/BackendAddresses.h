@@ -8,8 +8,9 @@
 namespace app {
 
 // Where the client finds its backend: the function service, the remote configuration files, the
-// server time, the geolocation lookup and the content server. One base address gives them all, so one
-// server can serve everything; each can also be pointed elsewhere on its own.
+// server time, the geolocation lookup, the content server and the social network's graph. One base
+// address gives them all, so one server can serve everything; each can also be pointed elsewhere on
+// its own.
 struct BackendAddresses {
     // The function service's endpoint; the client adds /2015-03-31/functions/{name}/invocations.
     std::string functions;
@@ -21,6 +22,8 @@ struct BackendAddresses {
     std::string geolocation;
     // The content server; its lists and bundles live under /android/.
     std::string content;
+    // The social network's graph root, ending with '/' (docs/graph-protocol.md).
+    std::string graph;
 
     // Every address from one base ("http://127.0.0.1:8080"; a trailing '/' is ignored).
     static BackendAddresses FromBase(std::string_view base);

@@ -16,13 +16,14 @@ namespace {
 
 using Member = std::optional<std::string> ClientSettings::*;
 
-constexpr std::array<std::pair<std::string_view, Member>, 6> kMembers{{
+constexpr std::array<std::pair<std::string_view, Member>, 7> kMembers{{
     {"backend", &ClientSettings::backend},
     {"functions", &ClientSettings::functions},
     {"configuration", &ClientSettings::configuration},
     {"time", &ClientSettings::time},
     {"geolocation", &ClientSettings::geolocation},
     {"content", &ClientSettings::content},
+    {"graph", &ClientSettings::graph},
 }};
 
 }  // namespace
@@ -60,7 +61,7 @@ platform::Result<ClientSettings> ClientSettings::Parse(std::string_view text) {
         if (member == kMembers.end()) {
             return platform::Error{
                 fmt::format("unknown setting \"{}\" (known: backend, functions, configuration, time, "
-                            "geolocation, content)",
+                            "geolocation, content, graph)",
                             key)};
         }
         if (!value.is_string()) {
@@ -82,13 +83,14 @@ platform::Result<BackendAddresses> ClientSettings::Resolve(
         }
         addresses = BackendAddresses::FromBase(*base);
     }
-    const std::array<std::pair<std::string_view, std::pair<Member, std::string BackendAddresses::*>>, 5>
+    const std::array<std::pair<std::string_view, std::pair<Member, std::string BackendAddresses::*>>, 6>
         parts{{
             {"functions", {&ClientSettings::functions, &BackendAddresses::functions}},
             {"configuration", {&ClientSettings::configuration, &BackendAddresses::configuration}},
             {"time", {&ClientSettings::time, &BackendAddresses::time}},
             {"geolocation", {&ClientSettings::geolocation, &BackendAddresses::geolocation}},
             {"content", {&ClientSettings::content, &BackendAddresses::content}},
+            {"graph", {&ClientSettings::graph, &BackendAddresses::graph}},
         }};
     for (const auto& [name, members] : parts) {
         const std::optional<std::string>& own = this->*(members.first);

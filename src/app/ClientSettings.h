@@ -12,7 +12,7 @@ namespace app {
 
 // The client's settings file in the data folder: a JSON object whose members are all optional texts.
 //   "backend"        one base for every address (the --backend option replaces it)
-//   "functions", "configuration", "time", "geolocation", "content"
+//   "functions", "configuration", "time", "geolocation", "content", "graph"
 //                    one address each, replacing what the base gives for it
 // Unknown members are refused, so that a misspelt name does not go unnoticed.
 class ClientSettings {
@@ -25,6 +25,7 @@ class ClientSettings {
     std::optional<std::string> time;
     std::optional<std::string> geolocation;
     std::optional<std::string> content;
+    std::optional<std::string> graph;
 
     // A missing file is no settings at all; an unreadable or malformed one is an error naming it.
     static platform::Result<ClientSettings> Load(const std::filesystem::path& file);

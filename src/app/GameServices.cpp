@@ -6,6 +6,7 @@
 #include "platform/net/CurlHttpClient.h"
 #include "platform/net/LocalNetworkReachability.h"
 #include "platform/net/RoutingHttpClient.h"
+#include "platform/social/GraphSocialNetwork.h"
 #include "platform/storage/SqlitePreferenceStore.h"
 
 namespace app {
@@ -40,7 +41,14 @@ platform::Result<std::unique_ptr<GameServices>> GameServices::Create(const platf
         .addresses = std::move(options.addresses),
         .appVersion = std::move(options.appVersion),
         .headless = options.headless,
+        .social = nullptr,
     };
+    parts.social = std::make_unique<platform::social::GraphSocialNetwork>(
+        *parts.http, mainThread,
+        platform::social::GraphSocialNetwork::Options{
+            .graphAddress = parts.addresses.graph,
+            .testUser = std::move(options.facebookUser),
+            .loginFile = paths.DataFolder() / kSocialLoginFileName});
     return std::make_unique<GameServices>(std::move(parts));
 }
 
@@ -60,6 +68,7 @@ GameServices::GameServices(Parts parts) : parts_(std::move(parts)) {
     platform::log::Info("Geolocation at {}",
                         addresses.geolocation.empty() ? "(not set)" : addresses.geolocation);
     platform::log::Info("Content at {}", addresses.content.empty() ? "(not set)" : addresses.content);
+    platform::log::Info("Social graph at {}", addresses.graph.empty() ? "(not set)" : addresses.graph);
 }
 
 // The HTTP client joins its worker here, before the queue it posts to can go.

@@ -9,6 +9,7 @@
 #include "platform/device/DeviceServices.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/NetworkReachability.h"
+#include "platform/social/SocialNetwork.h"
 #include "platform/storage/AppPaths.h"
 #include "platform/storage/PreferenceStore.h"
 
@@ -28,19 +29,27 @@ class GameServices {
         BackendAddresses addresses;
         std::string appVersion;
         bool headless = false;
+        // Last: it sends through `http`, so it must go first.
+        std::unique_ptr<platform::social::SocialNetwork> social;
     };
 
     struct Options {
         BackendAddresses addresses;
         // The version reported to the backend and used to pick the configuration file.
         std::string appVersion = TARROWIN_APP_VERSION;
+        // The test user the social network logs in as; empty: Facebook log-ins fail and say so.
+        std::string facebookUser{};
         // No browser or mail program is started when headless.
         bool headless = false;
     };
 
+    // Where the social network keeps its log-in between runs, in the data folder.
+    static constexpr const char* kSocialLoginFileName = "social-login.json";
+
     // The real adapters: preferences in the data folder, HTTP over libcurl with asset:/// addresses
-    // served from the assets folder, this machine's network interfaces, and the local device. Their
-    // answers are delivered through `mainThread`, which must outlive the services.
+    // served from the assets folder, this machine's network interfaces, the local device, and the
+    // social network of the backend's graph. Their answers are delivered through `mainThread`, which
+    // must outlive the services.
     static platform::Result<std::unique_ptr<GameServices>> Create(const platform::AppPaths& paths,
                                                                   Options options,
                                                                   platform::MainThreadQueue& mainThread);
@@ -55,6 +64,8 @@ class GameServices {
     platform::net::HttpClient& http() const { return *parts_.http; }
     platform::net::NetworkReachability& reachability() const { return *parts_.reachability; }
     platform::device::DeviceServices& device() const { return *parts_.device; }
+    // Null when the program runs without one.
+    platform::social::SocialNetwork* social() const { return parts_.social.get(); }
     const BackendAddresses& addresses() const { return parts_.addresses; }
     const std::string& appVersion() const { return parts_.appVersion; }
     bool headless() const { return parts_.headless; }

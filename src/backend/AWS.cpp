@@ -6,13 +6,22 @@
 
 #include <fmt/format.h>
 
+#include "account/FacebookController.h"
 #include "app/loading/LoadingController.h"
+#include "backend/CountryRequest.h"
+#include "backend/CountryResponse.h"
+#include "backend/DeviceChecker.h"
 #include "backend/EventDataBatch.h"
+#include "backend/GameSettings.h"
 #include "backend/GameStatusChecker.h"
+#include "backend/InitRequest.h"
+#include "backend/InitResponse.h"
 #include "platform/device/DeviceServices.h"
 #include "platform/engine/World.h"
 #include "platform/json/ErrorMessage.h"
 #include "platform/log/Log.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/net/HttpResponse.h"
 #include "platform/storage/PreferenceStore.h"
 
 namespace backend {
@@ -50,9 +59,13 @@ AWS::AWS(const AWS& other)
       _region(other._region),
       recordEventFunctionName(other.recordEventFunctionName),
       recordEventBatchFunctionName(other.recordEventBatchFunctionName),
+      initChecksFunction(other.initChecksFunction),
+      _geoURL(other._geoURL),
       lambdaClientFactory(other.lambdaClientFactory),
       preferences(other.preferences),
       deviceServices(other.deviceServices),
+      http(other.http),
+      _deviceChecker(other._deviceChecker),
       sources(other.sources),
       utcNow(other.utcNow) {}
 
@@ -78,32 +91,51 @@ std::string AWS::ChooseQualifier(const std::string& overrideQualifier) {
 
 void AWS::Awake() {
     Instance = this;
+    // A new scene's client has not checked this sign-in yet.
+    userInitChecksComplete = false;
 }
 
 void AWS::Start() {
     platform::Ref<AWS> self(this);
+    // The identity first, so that the init check already goes out under it.
+    runTime_.initComplete = account::FacebookController::OnInitComplete.Connect([self] {
+        if (self) {
+            self->OnFacebookInitComplete();
+        }
+        if (self) {
+            self->DoServerInitChecks();
+        }
+    });
     runTime_.gameReady = app::LoadingController::OnGameReady.Connect([self] {
         if (self) {
             self->OnGameReady();
         }
     });
     if (!runTime_.settingsHandled) {
-        runTime_.eventSettings =
-            OnEventSettingsReceived.Connect([self](std::optional<AWSEventSettings> settings) {
-                if (self) {
-                    self->OnSettingsReceived(std::move(settings));
-                }
-            });
+        runTime_.grabedSettings = GameSettings::GrabedSettings.Connect([self] {
+            if (self) {
+                const auto& received = GameSettings::gameSettings;
+                self->OnSettingsReceived(received ? received->awsEventSettings : std::nullopt);
+            }
+        });
     }
     SendStoredBatch();
+    if (!_deviceChecker) {
+        _deviceChecker = world().FindObjectOfType<DeviceChecker>();
+    }
 }
 
 void AWS::OnDestroy() {
+    runTime_.initComplete.Disconnect();
     runTime_.gameReady.Disconnect();
-    runTime_.eventSettings.Disconnect();
+    runTime_.grabedSettings.Disconnect();
     if (Instance == this) {
         Instance = nullptr;
     }
+}
+
+void AWS::RemapReferences(const platform::CloneMap& map) {
+    map.Remap(_deviceChecker);
 }
 
 void AWS::FixedUpdate() {
@@ -218,6 +250,10 @@ void AWS::OnFacebookLogout() {
     Log("FB logout done.");
 }
 
+std::string AWS::UserId() const {
+    return Read(sources.userId);
+}
+
 void AWS::ClearCache() {
     if (runTime_.cachedCredentials) {
         runTime_.cachedCredentials->ClearIdentityCache();
@@ -236,7 +272,7 @@ EventData AWS::MakeEvent(const std::string& location, const std::string& descrip
     event.gameName = kGameName;
     event.sessionID = Read(sources.sessionId);
     event.version = deviceServices ? deviceServices->AppVersion() : std::string(TARROWIN_APP_VERSION);
-    std::optional<DeviceInfo> device = sources.deviceInfo ? sources.deviceInfo() : std::nullopt;
+    const std::optional<DeviceInfo> device = _deviceChecker ? _deviceChecker->DeviceInfo : std::nullopt;
     if (device) {
         event.IDFA = device->Idfa;
         event.deviceModel = device->Model;
@@ -299,7 +335,7 @@ void AWS::OnSettingsReceived(std::optional<AWSEventSettings> settings) {
         return;
     }
     runTime_.settingsHandled = true;
-    runTime_.eventSettings.Disconnect();
+    runTime_.grabedSettings.Disconnect();
     runTime_.awsEventSettings = std::move(settings);
     if (!runTime_.awsEventSettings) {
         return;
@@ -415,6 +451,75 @@ void AWS::OnGameReady() {
         preferences->SetInt(kFirstLaunchKey, 0);
     }
     RecordEvent(kDefaultLocation, "App_Initialised");
+}
+
+// ---- server init check
+
+void AWS::DoServerInitChecks() {
+    Log("Do Server Init Checks");
+    if (!_deviceChecker) {
+        LogError("no device checker in the scene: the init check goes without a device record");
+    }
+    StartCoroutine(ServerInitChecks());
+}
+
+platform::Routine AWS::ServerInitChecks() {
+    // Only a checker that is gone ends the wait early: one that never finishes keeps it waiting.
+    while (_deviceChecker && !_deviceChecker->RetrievedIDFA) {
+        co_await platform::NextFrame();
+    }
+    std::optional<DeviceInfo> device = _deviceChecker ? _deviceChecker->DeviceInfo : std::nullopt;
+    InitRequest request{
+        .FBid = UserId(),
+        .IDFA = device ? std::optional<std::string>(device->Idfa) : std::nullopt,
+        .gameName = kGameName,
+        .guest = sources.signedInAsGuestOrApple && sources.signedInAsGuestOrApple(),
+    };
+    platform::Ref<AWS> self(this);
+    CallLambdaFunctionWithTypedCallback<InitResponse>(
+        initChecksFunction, request, [self](const std::string& error, std::optional<InitResponse> answer) {
+            if (!self) {
+                return;
+            }
+            Log("in init");
+            // An error answer with an empty message still comes without a record.
+            if (!error.empty() || !answer) {
+                LogError("init failed. " + error);
+                return;
+            }
+            self->_dbid = answer->DBID;
+            self->_country = answer->country;
+            if (self->_country.empty()) {
+                self->RequestCountry();
+            }
+            Log("init completed.");
+            userInitChecksComplete = true;
+            OnUserInitChecksComplete.Raise();
+        });
+}
+
+void AWS::RequestCountry() {
+    if (!http || _geoURL.empty()) {
+        LogError("geolocation failed: no geolocation endpoint is set");
+        return;
+    }
+    const CountryRequest body{.UID = UserId(), .gameName = GameSettings::gameName};
+    http->Send(platform::net::HttpRequest::Post(_geoURL, platform::json::WriteCompact(body),
+                                                "application/json; charset=utf-8"),
+               *this, [this](platform::net::HttpResponse response) {
+                   if (std::string error = response.ErrorText(); !error.empty()) {
+                       LogError("geolocation failed: " + error);
+                       return;
+                   }
+                   platform::Result<CountryResponse> read =
+                       platform::json::Read<CountryResponse>(response.body);
+                   if (!read) {
+                       LogError("geolocation failed: " + read.error().message);
+                       return;
+                   }
+                   _country = read->country;
+                   Log("country: " + _country);
+               });
 }
 
 }  // namespace backend

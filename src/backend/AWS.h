@@ -15,9 +15,13 @@
 #include "backend/EventData.h"
 #include "platform/cloud/CloudCredentials.h"
 #include "platform/cloud/CloudFunctionClient.h"
+#include "platform/engine/CloneMap.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/EngineObject.h"
+#include "platform/engine/Routine.h"
 #include "platform/engine/Signal.h"
 #include "platform/json/Json.h"
+#include "platform/net/HttpClient.h"
 #include "platform/text/DateTime.h"
 
 namespace platform {
@@ -29,11 +33,14 @@ class DeviceServices;
 
 namespace backend {
 
+class DeviceChecker;
+
 // The one place that talks to the backend functions: it turns payload records into JSON text, adds the
 // game's name, picks the function version and hands each answer back to its caller on the main thread
 // as an error text (empty on success) and, for typed calls, the parsed record. It also records the
 // analytics events and sends them, alone or in batches kept in the preference store until the backend
-// has taken them.
+// has taken them. After each sign-in it runs the server init check, which tells the player's database
+// id and country.
 //
 // Callbacks run after the call returns, in a later frame, whatever happens to the call: a transport
 // failure arrives as a text starting with "network error: ". A caller that may be destroyed before its
@@ -54,8 +61,6 @@ class AWS final : public platform::Behaviour<AWS> {
     struct Sources {
         std::function<std::string()> userId;     // the user id of the signed-in player
         std::function<std::string()> sessionId;  // the current session
-        // The device record once the advertising identifier is known; none until then.
-        std::function<std::optional<DeviceInfo>()> deviceInfo;
         // Whether the player signed in as a guest or with Apple rather than with Facebook.
         std::function<bool()> signedInAsGuestOrApple;
         std::function<std::string()> facebookToken;
@@ -70,10 +75,7 @@ class AWS final : public platform::Behaviour<AWS> {
     static inline AWS* Instance = nullptr;
     // Every recorded event, as it is recorded.
     static inline platform::StaticEvent<EventData> OnEventData;
-    // The analytics part of the game settings, raised by the settings component when they arrive
-    // (none: the settings carried no analytics part). The recorder takes the first and stops listening.
-    static inline platform::StaticEvent<std::optional<AWSEventSettings>> OnEventSettingsReceived;
-    // The server init check has answered without error (set and raised by the init check).
+    // The server init check of this scene has answered without error.
     static inline bool userInitChecksComplete = false;
     static inline platform::StaticEvent<> OnUserInitChecksComplete;
 
@@ -82,16 +84,23 @@ class AWS final : public platform::Behaviour<AWS> {
     std::string _region = "eu-west-2";
     std::string recordEventFunctionName = "Framework-RecordEvent";
     std::string recordEventBatchFunctionName = "Framework-RecordEventBatch";
+    std::string initChecksFunction = "Korvane_InitCheck";
+    // The geolocation endpoint ("{backend}/live/geo").
+    std::string _geoURL;
     LambdaClientFactory lambdaClientFactory;
     // The analytics keys and the cached identity live here.
     platform::PreferenceStore* preferences = nullptr;
     // The device's model, system and app version when there is no device record.
     platform::device::DeviceServices* deviceServices = nullptr;
+    platform::net::HttpClient* http = nullptr;
+    // The device record for the init check and the events; looked up in the scene at start if unset.
+    platform::Ref<DeviceChecker> _deviceChecker;
     Sources sources;
     std::function<platform::text::DateTime()> utcNow = &platform::text::DateTime::UtcNow;
 
     // ---- set by the server init check
     std::string _dbid;
+    // Empty until the init check or the geolocation lookup tells it.
     std::string _country;
 
     AWS() = default;
@@ -158,6 +167,12 @@ class AWS final : public platform::Behaviour<AWS> {
     // A guest or Apple sign-in started, or the player signed out: drops the identity.
     void OnFacebookLogout();
     void ClearCache();
+    // The user id of the signed-in player, as its source gives it; empty without one.
+    std::string UserId() const;
+
+    // ---- server init check
+    // Waits for the device record, then asks the init-check function who the player is.
+    void DoServerInitChecks();
 
     // ---- analytics
     void RecordEvent(const std::string& location, const std::string& description, float numberInfo = 0,
@@ -171,7 +186,8 @@ class AWS final : public platform::Behaviour<AWS> {
     // The last location given to RecordTransition, or "Loading" before the first.
     std::string LastTransitionEventLocation() const;
 
-    // The analytics settings arrived with the game settings; only the first call counts.
+    // The analytics settings arrived with the game settings (none: they carried no analytics part);
+    // only the first call counts.
     void OnSettingsReceived(std::optional<AWSEventSettings> settings);
 
     // Events recorded and not yet taken by the backend, oldest first (those of a send under way
@@ -184,6 +200,7 @@ class AWS final : public platform::Behaviour<AWS> {
     void Start() override;
     void FixedUpdate() override;
     void OnDestroy() override;
+    void RemapReferences(const platform::CloneMap& map) override;
 
   private:
     // An answer after the common first step of answer handling.
@@ -217,8 +234,9 @@ class AWS final : public platform::Behaviour<AWS> {
         // A send was asked for while another was under way.
         bool sendAfterInFlight = false;
 
+        platform::Connection initComplete;
         platform::Connection gameReady;
-        platform::Connection eventSettings;
+        platform::Connection grabedSettings;
     };
 
     template <typename Payload>
@@ -263,6 +281,9 @@ class AWS final : public platform::Behaviour<AWS> {
     void StoreBatch();
     void SendStoredBatch();
     void OnGameReady();
+
+    platform::Routine ServerInitChecks();
+    void RequestCountry();
 
     RunTime runTime_;
 };

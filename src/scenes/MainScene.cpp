@@ -1,5 +1,11 @@
 #include "scenes/MainScene.h"
 
+#include <cstdint>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "account/FacebookController.h"
 #include "app/loading/LoadingController.h"
 #include "app/loading/LoadingSpinnerController.h"
 #include "app/loading/RestartScene.h"
@@ -8,13 +14,24 @@
 #include "backend/AWS.h"
 #include "backend/ConnectionChecker.h"
 #include "backend/CurrentTime.h"
+#include "backend/DeviceChecker.h"
+#include "backend/GameSettings.h"
 #include "backend/GameStatusChecker.h"
+#include "cards/CardDealCheck.h"
 #include "platform/cloud/LambdaInvokeClient.h"
 #include "platform/engine/StateMachine.h"
 #include "platform/log/Log.h"
+#include "platform/render/ArtworkCatalog.h"
+#include "platform/render/PngFile.h"
 #include "platform/ui/Slider.h"
+#include "promotions/Onboarding.h"
+#include "scenes/GameplayScreen.h"
+#include "scenes/LobbyScreens.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/ScreenParts.h"
+#include "scenes/SignInScreens.h"
+#include "scenes/WalletScreens.h"
+#include "wallet/WalletController.h"
 
 namespace scenes {
 
@@ -23,14 +40,24 @@ namespace {
 using platform::GameObject;
 using platform::World;
 
-void BuildScreens(World& world, GameObject& canvas) {
+struct Screens {
+    cards::SlotMenuController* lobby = nullptr;
+    cards::GameplayController* gameplay = nullptr;
+};
+
+Screens BuildScreens(World& world, GameObject& canvas, app::GameServices& services, app::ValueAssets& values,
+                     std::shared_ptr<cards::CardDefinitions> definitions) {
     GameObject& screens = CreateFullScreen(world, "Screens", canvas);
     auto& machine = screens.AddComponent<app::UiStateMachine>();
-    // The card lobby fills this screen in; card play adds the gameplay screen the menu slides to.
     platform::State& menu = CreateScreenState(world, "Menu", screens, "");
     menu.gameObject().AddComponent<app::StateTransition>()._targets = {menu.gameObject()};
     machine._menuScreen = menu.gameObject();
     machine.initialState = menu.gameObject();
+    cards::SlotMenuController& lobby =
+        BuildLobby(world, menu.gameObject(), values, std::move(definitions), services.preferences());
+    GameplayScreen gameplay = BuildGameplayScreen(world, screens, machine, values);
+    lobby.gameplayScreen = *gameplay.screen;
+    return {&lobby, gameplay.controller};
 }
 
 void BuildBusyOverlay(World& world, GameObject& canvas) {
@@ -94,13 +121,32 @@ Popups BuildPopups(World& world, GameObject& canvas) {
     return {&notLoading, &serversDown, &updateRequired, &offline, &restart};
 }
 
+// The help screen's template. A single page that closes until the walkthrough has pages of its own.
+GameObject& BuildHelpTemplate(World& world) {
+    GameObject& screen = CreateFullScreen(world, "HelpScreen", world.templates());
+    AddImage(screen, kBackgroundColor);
+    CreateText(world, "Title", screen, "How to play", 72, {0.5f, 0.8f}, {960, 160});
+    CreateText(world, "Message", screen,
+               "Press spin and watch the three reels. Three equal symbols win the prize they show.", 44,
+               {0.5f, 0.55f}, {900, 300});
+    auto& walkthrough = screen.AddComponent<promotions::Onboarding>();
+    walkthrough._closeButton =
+        CreateButton(world, "CloseButton", screen, "Got it", {0.5f, 0.25f}, {600, 140});
+    return screen;
+}
+
 }  // namespace
 
-void BuildMainScene(World& world, app::GameServices& services) {
+void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets& values,
+                    std::shared_ptr<cards::CardDefinitions> definitions) {
     GameObject& canvas = CreateCanvas(world, "MainCanvas");
-    BuildScreens(world, canvas);
+    Screens screens = BuildScreens(world, canvas, services, values, std::move(definitions));
+    WalletBar wallet = BuildWalletBar(world, canvas, values);
+    screens.gameplay->coinAnimations = *wallet.coinFlight;
     BuildBusyOverlay(world, canvas);
     LoadingScreen loading = BuildLoadingScreen(world, canvas);
+    SignInScreens signIn = BuildSignInScreens(world, canvas);
+    BuildCurrencyChoice(world, canvas, *wallet.currencyIcon);
     Popups popups = BuildPopups(world, canvas);
 
     GameObject& systems = world.CreateObject("Systems", nullptr, platform::TransformKind::Plain);
@@ -108,6 +154,8 @@ void BuildMainScene(World& world, app::GameServices& services) {
     auto& aws = systems.AddComponent<backend::AWS>();
     aws.preferences = &services.preferences();
     aws.deviceServices = &services.device();
+    aws.http = &services.http();
+    aws._geoURL = services.addresses().geolocation;
     aws.lambdaClientFactory =
         [&services, &world](
             backend::AWS::CredentialsSource /*credentials*/,
@@ -118,6 +166,24 @@ void BuildMainScene(World& world, app::GameServices& services) {
         return std::make_shared<platform::cloud::LambdaInvokeClient>(services.http(), world.mainThreadQueue(),
                                                                      services.addresses().functions);
     };
+    // Who the player is comes from the sign-in, read afresh on every call.
+    aws.sources.userId = [] {
+        return account::FacebookController::FBid();
+    };
+    aws.sources.signedInAsGuestOrApple = [] {
+        return account::FacebookController::UsedGuestLogin() || account::FacebookController::UsedAppleLogin();
+    };
+    aws.sources.facebookToken = [] {
+        return account::FacebookController::Token();
+    };
+
+    auto& device = systems.AddComponent<backend::DeviceChecker>();
+    device.deviceServices = &services.device();
+    aws._deviceChecker = device;
+
+    auto& gameSettings = systems.AddComponent<backend::GameSettings>();
+    gameSettings.OnBoarding = BuildHelpTemplate(world);
+    gameSettings.helpParent = canvas;
 
     auto& status = systems.AddComponent<backend::GameStatusChecker>();
     status._configURL = services.addresses().configuration;
@@ -135,6 +201,12 @@ void BuildMainScene(World& world, app::GameServices& services) {
     connection._offlineScreen = *popups.offline;
     connection.reachability = &services.reachability();
 
+    systems.AddComponent<cards::CardDealCheck>().gameplay = *screens.gameplay;
+
+    auto& balances = systems.AddComponent<wallet::WalletController>();
+    balances._tokens = values.tokens();
+    balances._money = values.money();
+
     auto& restart = systems.AddComponent<app::RestartScene>();
     popups.restart->onClick.AddListener(restart, [target = platform::Ref<app::RestartScene>(restart)] {
         if (target) {
@@ -148,6 +220,35 @@ void BuildMainScene(World& world, app::GameServices& services) {
     gate.progressText = *loading.progressText;
     gate.doingText = *loading.doingText;
     gate.notLoading = *popups.notLoading;
+
+    // Last: when the social network is already initialised (a reload), sign-in completes inside its
+    // Start, and everyone who listens for that subscribes in a Start that must have run before.
+    auto& facebook = systems.AddComponent<account::FacebookController>();
+    facebook.loginPromptTemplate = *signIn.loginPrompt;
+    facebook.logoutPromptTemplate = *signIn.logoutPrompt;
+    facebook._guestWarningPopup = *signIn.guestWarning;
+    facebook._facebookAccountWarning = *signIn.facebookAccountWarning;
+    facebook.promptParent = *signIn.layer;
+    facebook._loadingScreen = *signIn.upgradeLoadingScreen;
+    // The settings, lobby and leaderboard screens give the profile picture its three places; the
+    // picture is held by the artwork under its address, which the images name.
+    facebook.pictureReceived = [&world](const std::string& name, const std::string& bytes) {
+        auto picture = platform::render::PngFile::Decode(
+            std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        if (!picture) {
+            platform::log::Error("FB - the profile picture cannot be shown: {}", picture.error().message);
+            return;
+        }
+        platform::render::ArtworkCatalog::Of(world).AddPicture(name, std::move(picture).value());
+    };
+    facebook._firstname = values.firstName();
+    facebook._surname = values.surname();
+    facebook._email = values.email();
+    facebook._gameId = values.userId();
+    facebook.preferences = &services.preferences();
+    facebook.deviceServices = &services.device();
+    facebook.social = services.social();
+    facebook.http = &services.http();
 
     platform::log::Info("Scene built: {}", kMainScene);
 }

@@ -1,5 +1,9 @@
 #include "scenes/SceneCatalog.h"
 
+#include <memory>
+#include <utility>
+
+#include "cards/CardDefinitions.h"
 #include "scenes/MainScene.h"
 #include "scenes/SplashScene.h"
 
@@ -11,9 +15,12 @@ platform::GameObject& CreateCanvas(platform::World& world, const char* name) {
     return canvas;
 }
 
-void RegisterScenes(platform::World& world, app::GameServices& services) {
+void RegisterScenes(platform::World& world, app::GameServices& services, app::ValueAssets& values,
+                    std::shared_ptr<cards::CardDefinitions> definitions) {
     world.RegisterScene(kSplashScene, [](platform::World& scene) { BuildSplashScene(scene); });
-    world.RegisterScene(kMainScene, [&services](platform::World& scene) { BuildMainScene(scene, services); });
+    world.RegisterScene(kMainScene, [&services, &values, definitions](platform::World& scene) {
+        BuildMainScene(scene, services, values, definitions);
+    });
 }
 
 }  // namespace scenes

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "app/GameServices.h"
+#include "app/values/ValueAssets.h"
+#include "cards/CardDefinitions.h"
 #include "platform/engine/World.h"
 
 namespace scenes {
@@ -13,8 +17,11 @@ inline constexpr const char* kMainScene = "Main";
 inline constexpr float kReferenceWidth = 1080;
 inline constexpr float kReferenceHeight = 1920;
 
-// The scene builders keep a reference to `services`, which must outlive the World's scenes.
-void RegisterScenes(platform::World& world, app::GameServices& services);
+// The scene builders keep references to `services` and `values`, which must outlive the World's scenes.
+// The built-in card definitions, read once for the whole run, are shared by every main scene: card play
+// and its events point at them.
+void RegisterScenes(platform::World& world, app::GameServices& services, app::ValueAssets& values,
+                    std::shared_ptr<cards::CardDefinitions> definitions);
 
 // The root canvas of a scene: a rectangle of the reference size centred on the world origin.
 platform::GameObject& CreateCanvas(platform::World& world, const char* name);

@@ -18,6 +18,7 @@ TEST(BackendAddressesTest, OneBaseGivesEveryAddress) {
     EXPECT_EQ(addresses.time, "http://127.0.0.1:8080/live/time");
     EXPECT_EQ(addresses.geolocation, "http://127.0.0.1:8080/live/geo");
     EXPECT_EQ(addresses.content, "http://127.0.0.1:8080");
+    EXPECT_EQ(addresses.graph, "http://127.0.0.1:8080/graph/");
     EXPECT_TRUE(addresses.AllOnThisMachine());
 }
 
@@ -58,6 +59,8 @@ TEST(ClientSettingsTest, CommandLineBaseThenTheFilesOwnAddresses) {
     commandLineWithOwnContent.content = "https://cdn.example.com/game";
     BackendAddresses onlyTime;
     onlyTime.time = "http://clock/now";
+    BackendAddresses ownGraph = BackendAddresses::FromBase("http://file-base");
+    ownGraph.graph = "http://social/graph/";
     const Case cases[] = {
         {"{}", std::nullopt, BackendAddresses{}},
         {R"({"backend": "http://file-base"})", std::nullopt, fromFileBase},
@@ -65,6 +68,7 @@ TEST(ClientSettingsTest, CommandLineBaseThenTheFilesOwnAddresses) {
         {R"({"backend": "http://file-base", "content": "https://cdn.example.com/game"})", "http://cli",
          commandLineWithOwnContent},
         {R"({"time": "http://clock/now"})", std::nullopt, onlyTime},
+        {R"({"backend": "http://file-base", "graph": "http://social/graph/"})", std::nullopt, ownGraph},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -77,6 +81,7 @@ TEST(ClientSettingsTest, CommandLineBaseThenTheFilesOwnAddresses) {
         EXPECT_EQ(addresses->time, c.expected.time);
         EXPECT_EQ(addresses->geolocation, c.expected.geolocation);
         EXPECT_EQ(addresses->content, c.expected.content);
+        EXPECT_EQ(addresses->graph, c.expected.graph);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "backend/AWS.h"
+#include "backend/GameSettings.h"
 #include "backend/GameStatusChecker.h"
 #include "platform/cloud/ScriptedCloudFunctions.h"
 #include "platform/device/ScriptedDeviceServices.h"
@@ -21,10 +22,17 @@ constexpr double kFrame = 1.0 / 60.0;
 // A world holding one backend client over a scripted backend, the way the main scene holds it.
 class AWSFixture : public ::testing::Test {
   protected:
-    AWSFixture() { GameStatusChecker::AwsQualifier.clear(); }
+    AWSFixture() { ResetStatics(); }
     ~AWSFixture() override {
         world_.reset();
+        ResetStatics();
+    }
+
+    static void ResetStatics() {
         GameStatusChecker::AwsQualifier.clear();
+        AWS::userInitChecksComplete = false;
+        GameSettings::gameSettings.reset();
+        GameSettings::Done = false;
     }
 
     // The component, set up but not yet started: its Start runs in the next frame.

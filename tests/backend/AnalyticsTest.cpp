@@ -8,7 +8,9 @@
 #include "app/loading/LoadingController.h"
 #include "backend/AWS.h"
 #include "backend/AWSFixture.h"
+#include "backend/DeviceChecker.h"
 #include "backend/EventDataBatch.h"
+#include "backend/GameSettings.h"
 #include "platform/json/Json.h"
 
 namespace backend {
@@ -98,11 +100,11 @@ TEST_F(AnalyticsTest, EventCarriesTheCallersFactsAndThePlayersContext) {
     std::vector<EventData> heard;
     auto listening = AWS::OnEventData.Connect([&](EventData event) { heard.push_back(std::move(event)); });
 
-    aws.sources.deviceInfo = [] {
-        return std::optional<DeviceInfo>(DeviceInfo{"idfa-1", "Pixel", "Android 14"});
-    };
+    auto& checker = world_->CreateObject("Device").AddComponent<DeviceChecker>();
+    aws._deviceChecker = checker;
+    checker.DeviceInfo = DeviceInfo{"idfa-1", "Pixel", "Android 14"};
     aws.RecordEvent("Card A", "Money_Won", 2.5f, "USD", 12.75f, "third");
-    aws.sources.deviceInfo = nullptr;
+    checker.DeviceInfo.reset();
     aws.RecordEvent("Lobby", "Lobby_Ready");
 
     ASSERT_EQ(heard.size(), 2u);
@@ -324,9 +326,11 @@ TEST_F(AnalyticsTest, OneBatchInFlightAtATime) {
 TEST_F(AnalyticsTest, SettingsWithoutAnalyticsKeepEveryEvent) {
     AWS& aws = StartAWS();
     aws.RecordEvent("Loading", "App_Start");
-    AWS::OnEventSettingsReceived.Raise(std::nullopt);
+    GameSettings::gameSettings = settings{};
+    GameSettings::GrabedSettings.Raise();
     // Only the first settings count.
-    AWS::OnEventSettingsReceived.Raise(Batching(1));
+    GameSettings::gameSettings->awsEventSettings = Batching(1);
+    GameSettings::GrabedSettings.Raise();
     aws.RecordEvent("Lobby", "Lobby_Ready");
     Advance(100);
     Frames(10);

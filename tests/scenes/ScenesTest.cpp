@@ -1,19 +1,26 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "account/FacebookController.h"
 #include "app/GameServices.h"
 #include "app/loading/LoadingController.h"
+#include "app/values/ValueAssets.h"
 #include "backend/AWS.h"
 #include "backend/GameSettings.h"
 #include "backend/GameStatusChecker.h"
 #include "cards/SlotMenuController.h"
+#include "devtools/ScriptedPresses.h"
+#include "platform/cloud/LambdaInvokeClient.h"
 #include "platform/device/ScriptedDeviceServices.h"
 #include "platform/engine/StateMachine.h"
 #include "platform/engine/World.h"
+#include "platform/net/HttpResponse.h"
 #include "platform/net/ScriptedHttpClient.h"
 #include "platform/net/ScriptedNetworkReachability.h"
+#include "platform/social/ScriptedSocialNetwork.h"
 #include "platform/storage/MemoryPreferenceStore.h"
 #include "platform/storage/TemporaryFolder.h"
 #include "platform/ui/EventSystem.h"
@@ -51,8 +58,10 @@ class ScenesTest : public ::testing::Test {
             .addresses = app::BackendAddresses::FromBase("http://127.0.0.1:9"),
             .appVersion = "2.0.1",
             .headless = true,
+            .social = std::make_unique<platform::social::ScriptedSocialNetwork>(world.mainThreadQueue()),
         });
-        RegisterScenes(world, *services);
+        values = std::make_unique<app::ValueAssets>(services->preferences());
+        RegisterScenes(world, *services, *values, nullptr);
         world.LoadSceneNow(kSplashScene);
     }
     ~ScenesTest() override {
@@ -77,11 +86,18 @@ class ScenesTest : public ::testing::Test {
         return *found;
     }
     std::string TextOf(const char* path) { return Get(path).GetComponent<platform::ui::Text>()->text; }
+    platform::device::ScriptedDeviceServices& device() {
+        return static_cast<platform::device::ScriptedDeviceServices&>(services->device());
+    }
+    static std::string FunctionUrl(const char* name) {
+        return platform::cloud::LambdaInvokeClient::InvocationUrl("http://127.0.0.1:9", name, "");
+    }
 
     platform::storage_test::TemporaryFolder folder;
     platform::World world;
     platform::net::ScriptedHttpClient* http = nullptr;
     std::unique_ptr<app::GameServices> services;
+    std::unique_ptr<app::ValueAssets> values;
 };
 
 TEST_F(ScenesTest, SplashGivesWayToTheLoadingScreenOnceTheLogoHasPlayed) {
@@ -111,6 +127,9 @@ TEST_F(ScenesTest, SplashGivesWayToTheLoadingScreenOnceTheLogoHasPlayed) {
 
 TEST_F(ScenesTest, ReadyGameUncoversTheMenu) {
     ASSERT_GT(RunUntilMain(), 0);
+    // The lobby wakes with the menu in the scene's first frame and starts without the user info.
+    world.Step(kFrame);
+    EXPECT_FALSE(cards::SlotMenuController::userInfoIsDone);
     int ready = 0;
     platform::Connection counting = app::LoadingController::OnGameReady.Connect([&] { ++ready; });
     SetReadiness(true, true, true);
@@ -123,6 +142,7 @@ TEST_F(ScenesTest, ReadyGameUncoversTheMenu) {
 
 TEST_F(ScenesTest, StalledLoadingOffersARestartThatRebuildsTheScene) {
     ASSERT_GT(RunUntilMain(), 0);
+    world.Step(kFrame);
     SetReadiness(true, true, false);
     platform::Ref<app::LoadingController> gate = world.FindObjectOfType<app::LoadingController>();
     world.RunFrames(61 * 60, kFrame);
@@ -139,6 +159,60 @@ TEST_F(ScenesTest, StalledLoadingOffersARestartThatRebuildsTheScene) {
     EXPECT_FALSE(gate);
     EXPECT_TRUE(world.FindObjectOfType<app::LoadingController>());
     EXPECT_EQ(world.activeSceneName(), kMainScene);
+}
+
+TEST_F(ScenesTest, ScriptedPressesOfTheGuestButtonsSignInAsAGuest) {
+    http->Answer("http://127.0.0.1:9/config/config2.0.1.json",
+                 platform::net::HttpResponse::WithStatus(200, R"({"isLive":"1","mustUpdate":"0"})"));
+    world.AddSystem<devtools::ScriptedPresses>(
+        world, std::vector<std::string>{"MainCanvas/Prompts/FBLoginPrompt/GuestLoginBtn",
+                                        "MainCanvas/Prompts/GuestWarningPrompt/Dialog/GuestLogin"});
+    ASSERT_GT(RunUntilMain(), 0);
+    world.RunFrames(30, kFrame);
+
+    EXPECT_TRUE(account::FacebookController::IsInitComplete);
+    EXPECT_EQ(services->preferences().GetInt("GuestLogin"), 1);
+    EXPECT_EQ(values->userId().Value(), services->device().DeviceUniqueIdentifier());
+    EXPECT_EQ(Get("MainCanvas/Prompts").childCount(), 1u);  // the upgrade's loading screen alone
+    EXPECT_TRUE(Get("MainCanvas/LoadingScreen").activeSelf());
+    EXPECT_EQ(TextOf("MainCanvas/LoadingScreen/DoingText"), "Connecting to server");
+}
+
+TEST_F(ScenesTest, FailedSettingsKeepTheGateOnCheckingSettings) {
+    ASSERT_GT(RunUntilMain(), 0);
+    // The backend client listens for sign-in from its Start on.
+    world.Step(kFrame);
+    http->Answer(FunctionUrl("Korvane_InitCheck"),
+                 platform::net::HttpResponse::WithStatus(200, R"({"country":"GB","DBID":"db-1"})"));
+    http->Answer(FunctionUrl("Korvane-GetSettings"),
+                 platform::net::HttpResponse::WithStatus(200, R"({"errorMessage":"no settings for you"})"));
+    account::FacebookController::IsInitComplete = true;
+    account::FacebookController::OnInitComplete.Raise();
+    world.RunFrames(5, kFrame);
+    // The init check waits for the device's advertising identifier.
+    EXPECT_EQ(http->CountRequestsTo(FunctionUrl("Korvane_InitCheck")), 0u);
+    EXPECT_EQ(TextOf("MainCanvas/LoadingScreen/DoingText"), "Connecting to server");
+
+    device().AnswerAdvertisingRequests("ad-id-1", true);
+    world.RunFrames(30, kFrame);
+    EXPECT_TRUE(backend::AWS::userInitChecksComplete);
+    EXPECT_EQ(http->CountRequestsTo(FunctionUrl("Korvane-GetSettings")), 1u);
+    EXPECT_FALSE(backend::GameSettings::Done);
+    EXPECT_EQ(TextOf("MainCanvas/LoadingScreen/DoingText"), "Checking Settings");
+    EXPECT_EQ(TextOf("MainCanvas/LoadingScreen/ProgressText"), "20%");
+}
+
+TEST_F(ScenesTest, HelpScreenClosesWithItsButton) {
+    ASSERT_GT(RunUntilMain(), 0);
+    world.Step(kFrame);
+    ASSERT_TRUE(backend::GameSettings::instance);
+    backend::GameSettings::instance->ShowHelp();
+    platform::GameObject* clicked =
+        platform::ui::EventSystem::Of(world).Press(Get("MainCanvas/HelpScreen(Clone)/CloseButton"));
+    ASSERT_NE(clicked, nullptr);
+    EXPECT_EQ(clicked->name(), "CloseButton");
+    world.Step(kFrame);
+    EXPECT_EQ(world.Find("MainCanvas/HelpScreen(Clone)"), nullptr);
 }
 
 }  // namespace

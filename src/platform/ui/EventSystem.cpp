@@ -10,6 +10,8 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerClickHandler.h"
 #include "platform/ui/PointerPressHandler.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/ScrollHandler.h"
 #include "platform/ui/Selectable.h"
 
 namespace platform::ui {
@@ -69,6 +71,11 @@ void RaycastInto(GameObject& object, Vector2 point, GameObject*& topmost) {
             }
         }
     }
+    if (const auto* mask = object.GetComponent<RectMask2D>();
+        mask && mask->enabled() && object.rectTransform() &&
+        !object.rectTransform()->worldRect().Contains(point)) {
+        return;  // what lies below is clipped away here
+    }
     for (const auto& child : object.children()) {
         RaycastInto(*child, point, topmost);
     }
@@ -101,6 +108,10 @@ void EventSystem::PointerMove(Vector2 screenPosition, int pointerId) {
 
 void EventSystem::PointerUp(Vector2 screenPosition, int pointerId) {
     queue_.push_back({Kind::Up, screenPosition, pointerId});
+}
+
+void EventSystem::Scroll(Vector2 screenPosition, Vector2 notches) {
+    queue_.push_back({Kind::Scroll, screenPosition, 0, notches});
 }
 
 GameObject* EventSystem::Tap(Vector2 screenPosition) {
@@ -188,6 +199,11 @@ GameObject* EventSystem::Deliver(const Pending& event) {
             return nullptr;
         case Kind::Up:
             return Up(data);
+        case Kind::Scroll:
+            data.scrollDelta = event.scrollDelta;
+            Execute<ScrollHandler>(*world_, FindHandlerObject<ScrollHandler>(data.hit), "OnScroll",
+                                   [&](ScrollHandler& handler) { handler.OnScroll(data); });
+            return nullptr;
     }
     return nullptr;
 }

@@ -26,7 +26,8 @@ namespace platform::ui {
 // that handles it (PointerPressHandler.h). A click is a touch that begins and ends on the same handler
 // without becoming a drag; a drag begins once the touch has moved `dragThreshold` pixels.
 //
-// Touching a widget selects it; touching anything else clears the selection.
+// Touching a widget selects it; touching anything else clears the selection. A rectangle mask
+// (RectMask2D) hides from touches whatever lies below it outside its rectangle.
 class EventSystem : public EngineSystem {
   public:
     explicit EventSystem(World& world) : world_(&world) {}
@@ -42,6 +43,8 @@ class EventSystem : public EngineSystem {
     void PointerDown(Vector2 screenPosition, int pointerId = 0);
     void PointerMove(Vector2 screenPosition, int pointerId = 0);
     void PointerUp(Vector2 screenPosition, int pointerId = 0);
+    // A mouse wheel turned by `notches` while the pointer is at the position.
+    void Scroll(Vector2 screenPosition, Vector2 notches);
 
     // A whole tap (down and up) at once, outside the frame, for tests and autoplay. Returns the
     // object whose click handlers took the click, or null when the tap clicked nothing.
@@ -59,11 +62,12 @@ class EventSystem : public EngineSystem {
     void SceneUnloading(World& world) override;
 
   private:
-    enum class Kind { Down, Move, Up };
+    enum class Kind { Down, Move, Up, Scroll };
     struct Pending {
         Kind kind;
         Vector2 position;
         int pointerId;
+        Vector2 scrollDelta{};
     };
     struct Pointer {
         Ref<GameObject> press;

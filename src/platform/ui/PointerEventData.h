@@ -20,6 +20,8 @@ struct PointerEventData {
     Vector2 pressWorldPosition;
     // The topmost raycast target under the pointer, if any.
     GameObject* hit = nullptr;
+    // Wheel movement, in notches: positive y scrolls up (away from the person), positive x right.
+    Vector2 scrollDelta;
     bool dragging = false;
 };
 

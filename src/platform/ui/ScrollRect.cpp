@@ -125,6 +125,30 @@ void ScrollRect::OnEndDrag(const PointerEventData& /*event*/) {
     runtime_->dragging = false;
 }
 
+void ScrollRect::OnScroll(const PointerEventData& event) {
+    if (!content || runtime_->dragging) {
+        return;
+    }
+    Vector2 delta = event.scrollDelta;
+    // A vertical-only list also takes a sideways wheel, as desktop lists do.
+    if (vertical && !horizontal && delta.y == 0) {
+        delta.y = delta.x;
+    }
+    // Turning the wheel away shows what is above: the content moves down.
+    Vector2 move{horizontal ? -delta.x * scrollSensitivity : 0, vertical ? -delta.y * scrollSensitivity : 0};
+    if (move == Vector2::Zero()) {
+        return;
+    }
+    MoveContent(move);
+    Bounds bounds;
+    if (ComputeBounds(bounds)) {
+        Vector2 offset = ClampOffset(bounds);
+        if (offset != Vector2::Zero()) {
+            MoveContent(offset);
+        }
+    }
+}
+
 void ScrollRect::RemapReferences(const CloneMap& map) {
     map.Remap(content);
     map.Remap(viewport);

@@ -5,6 +5,7 @@
 #include "platform/engine/Signal.h"
 #include "platform/ui/DragHandler.h"
 #include "platform/ui/ResetOnCopy.h"
+#include "platform/ui/ScrollHandler.h"
 
 namespace platform::ui {
 
@@ -16,13 +17,15 @@ namespace platform::ui {
 // its right (top) edge is. Content smaller than the viewport counts as filling it, placed by its
 // pivot. onValueChanged fires in LateUpdate of every frame in which the content moved or the
 // rectangles changed size, with the new normalised position.
-class ScrollRect : public Behaviour<ScrollRect>, public DragHandler {
+class ScrollRect : public Behaviour<ScrollRect>, public DragHandler, public ScrollHandler {
   public:
     Ref<GameObject> content;
     // The own object when not set.
     Ref<GameObject> viewport;
     bool horizontal = true;
     bool vertical = true;
+    // Canvas units per wheel notch.
+    float scrollSensitivity = 60;
     Signal<Vector2> onValueChanged;
 
     Vector2 normalizedPosition() const { return {NormalizedAlong(0), NormalizedAlong(1)}; }
@@ -37,6 +40,8 @@ class ScrollRect : public Behaviour<ScrollRect>, public DragHandler {
     void OnBeginDrag(const PointerEventData& event) override;
     void OnDrag(const PointerEventData& event) override;
     void OnEndDrag(const PointerEventData& event) override;
+    // The wheel moves the content, up the list for a turn away from the person, and stops at its ends.
+    void OnScroll(const PointerEventData& event) override;
 
     void RemapReferences(const CloneMap& map) override;
 

@@ -50,8 +50,11 @@ void Slider::UpdateFill() {
         return;
     }
     if (RectTransform* rect = fillRect->rectTransform()) {
+        // The fill is driven: it covers exactly the part of the bar its anchors give it.
         rect->SetAnchorMin({0, 0});
         rect->SetAnchorMax({normalizedValue(), 1});
+        rect->SetSizeDelta({0, 0});
+        rect->SetAnchoredPosition({0, 0});
     }
 }
 

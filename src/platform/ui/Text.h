@@ -21,6 +21,20 @@ class Text : public Behaviour<Text, Graphic> {
     // When false the tags are shown as written.
     bool richText = true;
 
+    enum class HorizontalWrapMode { Wrap, Overflow };
+    enum class VerticalWrapMode { Truncate, Overflow };
+    // Wrap breaks lines at spaces to stay inside the rectangle; Overflow lets a line run past it.
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    // Truncate leaves out the lines that do not fit below; Overflow draws them past the bottom.
+    VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+    // Line pitch as a multiple of the font's own.
+    float lineSpacing = 1;
+    // Ignores fontSize and takes the largest size from resizeTextMaxSize down to resizeTextMinSize
+    // at which the whole text fits the rectangle.
+    bool resizeTextForBestFit = false;
+    int resizeTextMinSize = 10;
+    int resizeTextMaxSize = 40;
+
     std::vector<TextRun> runs() const;
     std::string shownText() const;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/display/Screen.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiScene.h"
 
@@ -125,6 +126,18 @@ TEST(EventSystemTest, HandlerMayDestroyItsOwnButton) {
     scene.world.Step(kFrame);
     EXPECT_EQ(scene.canvas.childCount(), 0u);
     scene.world.Step(kFrame);
+}
+
+TEST(EventSystemTest, MaskHidesWhatLiesOutsideItFromTouches) {
+    UiScene scene;
+    // A reel window 200 units tall over a strip that reaches far above and below it.
+    GameObject& window = scene.Panel("Window", scene.canvas, {}, {200, 200});
+    window.AddComponent<RectMask2D>();
+    Button& symbol = scene.MakeButton("Symbol", window, {0, 0}, {200, 1000});
+    EXPECT_EQ(scene.TapAt({0, 50}), &symbol.gameObject());
+    EXPECT_EQ(scene.TapAt({0, 300}), nullptr);
+    window.GetComponent<RectMask2D>()->SetEnabled(false);
+    EXPECT_EQ(scene.TapAt({0, 300}), &symbol.gameObject());
 }
 
 TEST(ScreenMappingTest, ScalesTheReferenceCanvasToTheScreen) {

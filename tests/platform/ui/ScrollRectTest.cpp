@@ -53,6 +53,21 @@ TEST_F(ScrollRectTest, NormalisedPositionMovesTheContentAndIsReportedOncePerFram
     EXPECT_FLOAT_EQ(positions.back(), 0);
 }
 
+TEST_F(ScrollRectTest, WheelOverTheViewScrollsAndStopsAtTheEnds) {
+    // A horizontal strip takes a sideways wheel; a turn to the right shows what is to the right.
+    scroll->scrollSensitivity = 100;
+    scene.events.Scroll(scene.Screen({-50, 0}), {1, 0});
+    scene.world.Step(kFrame);
+    EXPECT_FLOAT_EQ(ContentLeft(), -300);
+    scene.events.Scroll(scene.Screen({-50, 0}), {50, 0});
+    scene.world.Step(kFrame);
+    EXPECT_FLOAT_EQ(ContentLeft(), -1000);
+    // Outside the view the wheel reaches nothing.
+    scene.events.Scroll(scene.Screen({450, 0}), {-50, 0});
+    scene.world.Step(kFrame);
+    EXPECT_FLOAT_EQ(ContentLeft(), -1000);
+}
+
 TEST_F(ScrollRectTest, DraggingACardScrollsInsteadOfClicking) {
     scene.events.PointerDown(scene.Screen({-50, 0}));
     scene.events.PointerMove(scene.Screen({-55, 0}));  // within the drag threshold: still a tap

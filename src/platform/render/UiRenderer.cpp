@@ -1,0 +1,445 @@
+#include "platform/render/UiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "platform/display/Screen.h"
+#include "platform/engine/World.h"
+#include "platform/log/Log.h"
+#include "platform/render/ArtworkCatalog.h"
+#include "platform/render/FontLibrary.h"
+#include "platform/render/PngFile.h"
+#include "platform/render/SdlHandles.h"
+#include "platform/render/TextRenderer.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/ScreenMapping.h"
+#include "platform/ui/Text.h"
+
+namespace platform::render {
+
+namespace {
+
+// Textures unused for this many drawings are let go: sizes seen during an animation do not pile up.
+constexpr int64_t kTextureLifetime = 240;
+// The largest picture drawn from a name; larger rectangles scale it up.
+constexpr int kLargestDrawing = 4096;
+
+uint8_t Byte(float value) {
+    return static_cast<uint8_t>(std::lround(Clamp01(value) * 255));
+}
+
+std::string PathOf(const GameObject& object) {
+    std::string path = object.name();
+    for (const GameObject* up = object.parent(); up; up = up->parent()) {
+        path = up->name() + "/" + path;
+    }
+    return path;
+}
+
+struct CachedTexture {
+    TexturePtr texture;
+    int64_t lastUsed = 0;
+};
+
+struct CachedText {
+    TexturePtr texture;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool cut = false;
+    int64_t lastUsed = 0;
+};
+
+}  // namespace
+
+struct UiRenderer::Impl {
+    FontLibrary fonts;
+    TextRenderer texts{fonts};
+    SurfacePtr surface;
+    RendererPtr renderer;
+    int requestedWidth = 0;
+    int requestedHeight = 0;
+    std::unordered_map<std::string, CachedTexture> pictures;
+    std::unordered_map<std::string, CachedText> textBlocks;
+    uint64_t artworkRevision = ~uint64_t{0};
+    std::set<std::string> reportedMissing;
+    std::set<std::string> reportedCut;
+    struct Capture {
+        std::filesystem::path file;
+        std::function<void(const Status&)> done;
+    };
+    std::vector<Capture> captures;
+    bool reportedFailure = false;
+
+    // Per drawing.
+    ui::ScreenMapping mapping;
+    Rect viewport;  // output pixels, top left origin
+    float pixelsPerScreenPixel = 1;
+    int64_t drawing = 0;
+};
+
+UiRenderer::UiRenderer(World& world, Options options)
+    : world_(&world), options_(options), impl_(std::make_unique<Impl>()) {}
+
+UiRenderer::~UiRenderer() {
+    // Textures belong to the renderer that made them: drop them first.
+    impl_->pictures.clear();
+    impl_->textBlocks.clear();
+    impl_->renderer.reset();
+    impl_->surface.reset();
+}
+
+void UiRenderer::SetOutputSize(int width, int height) {
+    if (width < 1 || height < 1) {
+        log::Warning("Renderer: output size {}x{} refused", width, height);
+        return;
+    }
+    impl_->requestedWidth = width;
+    impl_->requestedHeight = height;
+}
+
+namespace {
+Vector2 ScreenSizeOf(const World& world) {
+    if (const auto* screen = world.GetSystem<display::Screen>()) {
+        return screen->size();
+    }
+    return {display::Screen::kDefaultWidth, display::Screen::kDefaultHeight};
+}
+}  // namespace
+
+int UiRenderer::outputWidth() const {
+    return impl_->requestedWidth > 0 ? impl_->requestedWidth : static_cast<int>(ScreenSizeOf(*world_).x);
+}
+
+int UiRenderer::outputHeight() const {
+    return impl_->requestedHeight > 0 ? impl_->requestedHeight : static_cast<int>(ScreenSizeOf(*world_).y);
+}
+
+Rect UiRenderer::viewport() const {
+    const Vector2 screen = ScreenSizeOf(*world_);
+    const Vector2 output{static_cast<float>(outputWidth()), static_cast<float>(outputHeight())};
+    const float scale = std::min(output.x / screen.x, output.y / screen.y);
+    const Vector2 size{std::round(screen.x * scale), std::round(screen.y * scale)};
+    return {{std::floor((output.x - size.x) / 2), std::floor((output.y - size.y) / 2)}, size};
+}
+
+std::optional<Vector2> UiRenderer::OutputToScreen(Vector2 outputPixel) const {
+    const Rect area = viewport();
+    if (!area.Contains(outputPixel) || area.size.x <= 0 || area.size.y <= 0) {
+        return std::nullopt;
+    }
+    const Vector2 screen = ScreenSizeOf(*world_);
+    const float scale = screen.x / area.size.x;
+    return Vector2{(outputPixel.x - area.min.x) * scale, (area.max().y - outputPixel.y) * scale};
+}
+
+SDL_Surface* UiRenderer::frameSurface() {
+    return impl_->surface.get();
+}
+
+namespace {
+
+struct Frame {
+    SDL_Renderer* renderer;
+    const ui::ScreenMapping& mapping;
+    Rect viewport;
+    float scale;  // output pixels per screen pixel
+    float screenHeight;
+
+    // A world rectangle as output pixels, edges rounded so that neighbouring rectangles meet.
+    SDL_Rect ToPixels(const Rect& world) const {
+        const Vector2 low = mapping.WorldToScreen(world.min);
+        const Vector2 high = mapping.WorldToScreen(world.max());
+        const float left = viewport.min.x + low.x * scale;
+        const float right = viewport.min.x + high.x * scale;
+        const float top = viewport.min.y + (screenHeight - high.y) * scale;
+        const float bottom = viewport.min.y + (screenHeight - low.y) * scale;
+        const int x0 = static_cast<int>(std::lround(left));
+        const int y0 = static_cast<int>(std::lround(top));
+        return {x0, y0, static_cast<int>(std::lround(right)) - x0,
+                static_cast<int>(std::lround(bottom)) - y0};
+    }
+    // Canvas units to output pixels.
+    float PixelsPerUnit() const { return mapping.scaleFactor() * scale; }
+};
+
+std::optional<SDL_Rect> Intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect result;
+    if (SDL_IntersectRect(&a, &b, &result) == SDL_TRUE) {
+        return result;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void UiRenderer::DrawNow() {
+    Impl& impl = *impl_;
+    const int width = outputWidth();
+    const int height = outputHeight();
+    if (!impl.surface || impl.surface->w != width || impl.surface->h != height) {
+        impl.pictures.clear();
+        impl.textBlocks.clear();
+        impl.renderer.reset();
+        impl.surface.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (impl.surface) {
+            impl.renderer.reset(SDL_CreateSoftwareRenderer(impl.surface.get()));
+        }
+        if (!impl.surface || !impl.renderer) {
+            if (!impl.reportedFailure) {
+                impl.reportedFailure = true;
+                log::Error("Renderer: cannot make a {}x{} picture to draw into: {}", width, height,
+                           SDL_GetError());
+            }
+            impl.renderer.reset();
+            impl.surface.reset();
+            return;
+        }
+        impl.reportedFailure = false;
+    }
+    auto& catalog = ArtworkCatalog::Of(*world_);
+    if (catalog.revision() != impl.artworkRevision) {
+        impl.artworkRevision = catalog.revision();
+        impl.pictures.clear();
+    }
+    // A text that changes every frame (a counter) must not grow these without end.
+    if (impl.reportedCut.size() > 1000) {
+        impl.reportedCut.clear();
+    }
+    ++framesDrawn_;
+    lastDrawnFrame_ = world_->time().frameCount();
+    impl.drawing = framesDrawn_;
+    cutTexts_.clear();
+
+    ui::ScreenMapping mapping;
+    if (auto* events = world_->GetSystem<ui::EventSystem>()) {
+        mapping = events->mapping();
+    } else {
+        mapping.screenSize = ScreenSizeOf(*world_);
+    }
+    const Rect area = viewport();
+    const Frame frame{impl.renderer.get(), mapping, area, area.size.x / mapping.screenSize.x,
+                      mapping.screenSize.y};
+    SDL_Renderer* renderer = impl.renderer.get();
+
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, Byte(options_.bars.r), Byte(options_.bars.g), Byte(options_.bars.b),
+                           255);
+    SDL_RenderClear(renderer);
+    const SDL_Rect canvas{static_cast<int>(area.min.x), static_cast<int>(area.min.y),
+                          static_cast<int>(area.size.x), static_cast<int>(area.size.y)};
+    SDL_SetRenderDrawColor(renderer, Byte(options_.background.r), Byte(options_.background.g),
+                           Byte(options_.background.b), 255);
+    SDL_RenderFillRect(renderer, &canvas);
+
+    auto drawImage = [&](ui::Image& image, const SDL_Rect& target, const SDL_Rect& clip) {
+        const Color color = image.RenderedColor();
+        if (color.a <= 0.5f / 255 || target.w <= 0 || target.h <= 0) {
+            return;
+        }
+        SDL_RenderSetClipRect(renderer, &clip);
+        if (image.sprite.empty()) {
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
+            SDL_RenderFillRect(renderer, &target);
+            return;
+        }
+        ArtworkCatalog::Found found = catalog.Find(image.sprite);
+        if (!found) {
+            if (impl.reportedMissing.insert(image.sprite).second) {
+                log::Warning("Renderer: no picture named '{}' (shown by {})", image.sprite,
+                             PathOf(image.gameObject()));
+            }
+            return;
+        }
+        // Held pictures are made into a texture once at their own size; drawings at the size shown.
+        const int drawWidth = found.picture ? found.picture->width : std::min(target.w, kLargestDrawing);
+        const int drawHeight = found.picture ? found.picture->height : std::min(target.h, kLargestDrawing);
+        std::string key = fmt::format("{}#{}x{}", image.sprite, drawWidth, drawHeight);
+        auto it = impl.pictures.find(key);
+        if (it == impl.pictures.end()) {
+            Picture picture =
+                found.picture ? *found.picture : catalog.Draw(image.sprite, drawWidth, drawHeight);
+            SurfacePtr pixels = SurfaceFromPicture(picture);
+            TexturePtr texture(pixels ? SDL_CreateTextureFromSurface(renderer, pixels.get()) : nullptr);
+            if (!texture) {
+                if (impl.reportedMissing.insert(image.sprite).second) {
+                    log::Error("Renderer: cannot make the picture '{}': {}", image.sprite, SDL_GetError());
+                }
+                return;
+            }
+            SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+            it = impl.pictures.emplace(std::move(key), CachedTexture{std::move(texture), 0}).first;
+        }
+        it->second.lastUsed = impl.drawing;
+        SDL_Texture* texture = it->second.texture.get();
+        SDL_SetTextureColorMod(texture, Byte(color.r), Byte(color.g), Byte(color.b));
+        SDL_SetTextureAlphaMod(texture, Byte(color.a));
+        SDL_RenderCopy(renderer, texture, nullptr, &target);
+    };
+
+    auto drawText = [&](ui::Text& text, const SDL_Rect& target, const SDL_Rect& clip) {
+        const Color color = text.RenderedColor();
+        if (color.a <= 0.5f / 255 || text.text.empty()) {
+            return;
+        }
+        const float unit = frame.PixelsPerUnit();
+        TextBox box;
+        for (const ui::TextRun& run : text.runs()) {
+            TextSpan span;
+            span.text = run.text;
+            span.style = {.bold = run.bold, .italic = run.italic};
+            span.color = run.color ? *run.color : Color(color.r, color.g, color.b, 1);
+            if (run.size) {
+                span.size = static_cast<float>(*run.size) * unit;
+            }
+            box.spans.push_back(std::move(span));
+        }
+        box.fontSize = static_cast<float>(text.fontSize) * unit;
+        box.size = {static_cast<float>(target.w), static_cast<float>(target.h)};
+        box.alignX = ui::HorizontalFraction(text.alignment);
+        box.alignY = ui::VerticalFraction(text.alignment);
+        box.wrap = text.horizontalOverflow == ui::Text::HorizontalWrapMode::Wrap;
+        box.truncate = text.verticalOverflow == ui::Text::VerticalWrapMode::Truncate;
+        box.lineSpacing = text.lineSpacing;
+        box.bestFit = text.resizeTextForBestFit;
+        box.minSize = static_cast<float>(text.resizeTextMinSize) * unit;
+        box.maxSize = static_cast<float>(text.resizeTextMaxSize) * unit;
+
+        std::string key =
+            fmt::format("{}|{}|{:.2f}|{}x{}|{}{}{}{}|{:.2f}|{:.2f}-{:.2f}|{},{},{}", text.text, text.richText,
+                        box.fontSize, target.w, target.h, static_cast<int>(text.alignment), box.wrap,
+                        box.truncate, box.bestFit, box.lineSpacing, box.minSize, box.maxSize, Byte(color.r),
+                        Byte(color.g), Byte(color.b));
+        auto it = impl.textBlocks.find(key);
+        if (it == impl.textBlocks.end()) {
+            if (!text.richText) {
+                box.spans = {TextSpan{text.text, {}, Color(color.r, color.g, color.b, 1), std::nullopt}};
+            }
+            TextImage image = impl.texts.Render(box);
+            CachedText cached;
+            cached.cut = image.cut;
+            if (image.surface) {
+                cached.texture.reset(SDL_CreateTextureFromSurface(renderer, image.surface.get()));
+                cached.x = image.x;
+                cached.y = image.y;
+                cached.width = image.surface->w;
+                cached.height = image.surface->h;
+                if (cached.texture) {
+                    SDL_SetTextureBlendMode(cached.texture.get(), SDL_BLENDMODE_BLEND);
+                }
+            }
+            it = impl.textBlocks.emplace(std::move(key), std::move(cached)).first;
+        }
+        CachedText& block = it->second;
+        block.lastUsed = impl.drawing;
+        if (block.cut) {
+            std::string path = PathOf(text.gameObject());
+            cutTexts_.push_back(path);
+            if (impl.reportedCut.insert(path + "|" + text.text).second) {
+                log::Warning("Renderer: text of {} does not fit its rectangle: \"{}\"", path,
+                             text.shownText());
+            }
+        }
+        if (!block.texture) {
+            return;
+        }
+        SDL_RenderSetClipRect(renderer, &clip);
+        SDL_SetTextureAlphaMod(block.texture.get(), Byte(color.a));
+        const SDL_Rect placed{target.x + block.x, target.y + block.y, block.width, block.height};
+        SDL_RenderCopy(renderer, block.texture.get(), nullptr, &placed);
+    };
+
+    std::function<void(GameObject&, const SDL_Rect&)> visit = [&](GameObject& object, const SDL_Rect& clip) {
+        if (!object.activeInHierarchy()) {
+            return;
+        }
+        const RectTransform* rect = object.rectTransform();
+        SDL_Rect target{};
+        if (rect) {
+            target = frame.ToPixels(rect->worldRect());
+            for (const auto& component : object.components()) {
+                if (!component->enabled()) {
+                    continue;
+                }
+                if (auto* image = dynamic_cast<ui::Image*>(component.get())) {
+                    drawImage(*image, target, clip);
+                } else if (auto* text = dynamic_cast<ui::Text*>(component.get())) {
+                    drawText(*text, target, clip);
+                }
+            }
+        }
+        SDL_Rect inner = clip;
+        if (const auto* mask = object.GetComponent<ui::RectMask2D>(); rect && mask && mask->enabled()) {
+            std::optional<SDL_Rect> clipped = Intersect(clip, target);
+            if (!clipped) {
+                return;  // everything below is outside the mask
+            }
+            inner = *clipped;
+        }
+        for (size_t index = 0; index < object.childCount(); ++index) {
+            visit(*object.GetChild(index), inner);
+        }
+    };
+    for (size_t index = 0; index < world_->roots().size(); ++index) {
+        visit(*world_->roots()[index], canvas);
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_RenderFlush(renderer);
+
+    std::erase_if(impl.pictures,
+                  [&](const auto& entry) { return impl.drawing - entry.second.lastUsed > kTextureLifetime; });
+    std::erase_if(impl.textBlocks,
+                  [&](const auto& entry) { return impl.drawing - entry.second.lastUsed > kTextureLifetime; });
+}
+
+Picture UiRenderer::ReadScreenPixels() {
+    if (lastDrawnFrame_ != world_->time().frameCount() || !impl_->surface) {
+        DrawNow();
+    }
+    if (!impl_->surface) {
+        return {};
+    }
+    return PictureFromSurface(*impl_->surface);
+}
+
+void UiRenderer::CaptureScreenshot(std::filesystem::path file, std::function<void(const Status&)> done) {
+    impl_->captures.push_back({std::move(file), std::move(done)});
+}
+
+void UiRenderer::Render(World& /*world*/) {
+    if (options_.drawing == Drawing::OnRequest && impl_->captures.empty()) {
+        return;
+    }
+    DrawNow();
+    std::vector<Impl::Capture> captures = std::move(impl_->captures);
+    impl_->captures.clear();
+    if (captures.empty()) {
+        return;
+    }
+    Picture picture = impl_->surface ? PictureFromSurface(*impl_->surface) : Picture{};
+    for (Impl::Capture& capture : captures) {
+        Status written =
+            picture.empty() ? Status(Error{"nothing was drawn"}) : PngFile::Save(picture, capture.file);
+        if (written) {
+            log::Info("Screenshot written: {}", capture.file.string());
+        } else {
+            log::Error("Screenshot not written: {}", written.error().message);
+        }
+        if (capture.done) {
+            capture.done(written);
+        }
+    }
+}
+
+}  // namespace platform::render

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Result.h"
+#include "platform/engine/EngineSystem.h"
+#include "platform/engine/Math.h"
+#include "platform/render/Picture.h"
+
+struct SDL_Surface;
+
+namespace platform {
+class World;
+}
+
+namespace platform::render {
+
+// Draws the screen objects of a world into a picture of pixels, in the render phase after the
+// layout rebuild: every root in order, each object before its children, children by sibling index,
+// so what comes later in the hierarchy is drawn on top. Images show their picture from the world's
+// ArtworkCatalog (a plain rectangle when they name none) multiplied by their rendered colour; texts
+// are laid out in their rectangles; group opacity multiplies alpha; rectangle masks clip what lies
+// below them. The renderer reads the widgets and decides nothing about them.
+//
+// The canvas (the screen, display::Screen, mapped to canvas units as the event system maps touches)
+// is fitted into the output with bars where their shapes differ. The window presents the output; an
+// off-screen output of the screen's size serves screenshots without a display.
+class UiRenderer final : public EngineSystem {
+  public:
+    enum class Drawing {
+        // Every frame: a window shows each one.
+        EveryFrame,
+        // Only in frames that capture the screen: headless runs skip the work otherwise.
+        OnRequest,
+    };
+    struct Options {
+        Drawing drawing = Drawing::EveryFrame;
+        // Behind everything inside the canvas, and in the bars outside it.
+        Color background = Color::FromBytes(24, 28, 52);
+        Color bars = Color::FromBytes(8, 8, 14);
+    };
+
+    UiRenderer(World& world, Options options);
+    explicit UiRenderer(World& world) : UiRenderer(world, Options{}) {}
+    ~UiRenderer() override;
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    Drawing drawing() const { return options_.drawing; }
+    void SetDrawing(Drawing drawing) { options_.drawing = drawing; }
+
+    // The output in pixels. Until set, it follows the screen's size.
+    void SetOutputSize(int width, int height);
+    int outputWidth() const;
+    int outputHeight() const;
+    // Where the screen lands in the output, in output pixels from the top left corner.
+    Rect viewport() const;
+    // An output pixel (from the top left) as a screen position (pixels from the screen's lower left);
+    // empty in the bars.
+    std::optional<Vector2> OutputToScreen(Vector2 outputPixel) const;
+
+    // Draws the world as it is now.
+    void DrawNow();
+    // The frame drawn in this frame's render phase, or one drawn now when none was.
+    Picture ReadScreenPixels();
+    // Writes this frame's picture as PNG after the render phase (the next frame's when the render
+    // phase has passed). `done` gets the outcome; failures are logged either way.
+    void CaptureScreenshot(std::filesystem::path file, std::function<void(const Status&)> done = {});
+
+    // Frames drawn so far; the number of the frame (Time::frameCount) last drawn.
+    int64_t framesDrawn() const { return framesDrawn_; }
+    int64_t lastDrawnFrame() const { return lastDrawnFrame_; }
+    // Texts of the last drawing that did not fit their rectangles, by object path.
+    const std::vector<std::string>& cutTexts() const { return cutTexts_; }
+
+    // The output itself, for the window (render layer only).
+    SDL_Surface* frameSurface();
+
+    void Render(World& world) override;
+
+  private:
+    struct Impl;
+    World* world_;
+    Options options_;
+    std::unique_ptr<Impl> impl_;
+    int64_t framesDrawn_ = 0;
+    int64_t lastDrawnFrame_ = -1;
+    std::vector<std::string> cutTexts_;
+};
+
+}  // namespace platform::render

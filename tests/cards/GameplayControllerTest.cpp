@@ -1,0 +1,315 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cards/CardPlayRig.h"
+#include "cards/SlotButton.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace cards {
+namespace {
+
+using testing::Card;
+using testing::Json;
+using testing::Outcome;
+
+class GameplayControllerTest : public testing::CardPlayRig {
+  protected:
+    std::string Text(const platform::Ref<platform::ui::Text>& text) const { return text->text; }
+    bool PopupShown() const { return play->got3PopUp->activeSelf(); }
+    const Json& LastClaim() const { return claims.back(); }
+};
+
+TEST_F(GameplayControllerTest, OpeningACardShowsItAndDealsFromItsFirstUnclaimedSpin) {
+    ReceiveState(Json::array({Card(
+        "Card2", Json::array({Outcome(0, 0, true), Outcome(1, 5, true), Outcome(0), Outcome(0), Outcome(0)}),
+        2)}));
+    OpenCard("Card2");
+    ASSERT_TRUE(play->isOpen());
+
+    EXPECT_EQ(Text(play->spinAmountText), "3/5");
+    EXPECT_EQ(Text(play->bottomText), "Press To Spin!");
+    EXPECT_EQ(Text(play->jackpotText), "= <b>$</b>250 Jackpot");
+    EXPECT_EQ(play->BG->sprite, "Card2-background");
+    EXPECT_EQ(play->title->sprite, "Card2-title");
+    EXPECT_EQ(play->winImage->sprite, "Card2-jackpot");
+    EXPECT_EQ(play->colorController->slotMachineParts[0]->color, platform::Color(0.8f, 0.1f, 0.2f, 1));
+    EXPECT_EQ(play->colorController->spinBtnStand->color, platform::Color(0.1f, 0.9f, 0.3f, 1));
+
+    // The card's five symbols, the money symbol in the chosen currency's picture, the two shared ones.
+    ASSERT_EQ(play->rows.size(), 8U);
+    EXPECT_EQ(std::count_if(play->rows.begin(), play->rows.end(),
+                            [](const RowInformation& row) { return row.rowImage == "symbol_usd"; }),
+              1);
+    for (const auto& payline : play->slots) {
+        EXPECT_EQ(payline->spinner->gameObject().childCount(), 11U);
+    }
+    ASSERT_EQ(play->spinEnds.size(), 5U);
+    EXPECT_EQ(play->spinEnds[2].info, &StateOf("Card2").outcomes[2]);
+    const auto transitions = EventsNamed("Transition");
+    ASSERT_FALSE(transitions.empty());
+    EXPECT_EQ(transitions.back()->location, "Card2");
+    EXPECT_EQ(HelpScreensOpened(), 1U);
+    EXPECT_TRUE(play->SeenHowToPay->Value());
+
+    ASSERT_TRUE(PressSpin());
+    EXPECT_EQ(Text(play->spinAmountText), "2/5");
+    EXPECT_EQ(Text(play->bottomText), "Wait for it...");
+    EXPECT_EQ(play->curentSpin, 2);
+    EXPECT_TRUE(app::UiStateMachine::isAnimating);
+    EXPECT_FALSE(play->spinBtn->interactable());
+}
+
+TEST_F(GameplayControllerTest, ALosingSpinClaimsFirstStopsTheReelsApartAndFinishes) {
+    ReceiveState(Json::array({Card("Card0", Json::array({Outcome(0), Outcome(0), Outcome(0)}))}),
+                 Json::array(), 30);
+    OpenCard("Card0");
+    const std::array<int32_t, 3> stops = play->spinEnds[0].endSprites;
+
+    ASSERT_TRUE(PressSpin());
+    // The claim leaves with the first reel, before anything has moved.
+    ASSERT_EQ(claims.size(), 1U);
+    EXPECT_EQ(LastClaim(), (Json{{"FBid", testing::kPlayer},
+                                 {"machineName", "Card0"},
+                                 {"machineSpinNumber", 0},
+                                 {"winType", 0},
+                                 {"amount", "0"},
+                                 {"gameName", "tarrowin"}}));
+    auto spinning = [this] {
+        std::vector<bool> reels;
+        for (const auto& payline : play->slots) {
+            reels.push_back(payline->spinner->spinning);
+        }
+        return reels;
+    };
+    EXPECT_EQ(spinning(), (std::vector<bool>{true, false, false}));
+    Seconds(0.25);
+    EXPECT_EQ(spinning(), (std::vector<bool>{true, true, false}));
+    Seconds(0.2);
+    EXPECT_EQ(spinning(), (std::vector<bool>{true, true, true}));
+
+    RunUntil([this] { return !play->played; });
+    const std::vector<std::string> shown = Paylines();
+    for (size_t reel = 0; reel < 3; ++reel) {
+        EXPECT_EQ(shown[reel], play->rows[static_cast<size_t>(stops[reel])].rowImage) << "reel " << reel;
+    }
+    EXPECT_FALSE(shown[0] == shown[1] && shown[1] == shown[2]);
+    EXPECT_EQ(Text(play->bottomText), "Spin Again!");
+    ASSERT_EQ(EventsNamed("Nothing_Won").size(), 1U);
+    EXPECT_EQ(EventsNamed("Nothing_Won")[0]->location, "Card0");
+    EXPECT_FALSE(PopupShown());
+
+    const Slot& state = StateOf("Card0");
+    EXPECT_TRUE(state.outcomes[0].isClaimed);
+    EXPECT_EQ(state.spinsDoneOnMachine, 1);
+    EXPECT_TRUE(play->spinBtn->interactable());
+    EXPECT_FALSE(app::UiStateMachine::isAnimating);
+    // The claim's answer gave the new total spin count and the balances the next coin flight announces.
+    EXPECT_EQ(lobby->localSpinsPlayed, 31);
+    ASSERT_TRUE(play->_mostRecentWallet);
+    EXPECT_EQ(play->coinAnimations->newTotalToken, 40);
+    EXPECT_TRUE(completed.empty());
+    EXPECT_TRUE(log.Contains("passed connection check in Spin"));
+    EXPECT_TRUE(log.Contains("testing - Sending off 0"));
+    EXPECT_TRUE(log.Contains("coins: 40 money: 1.5 spins: 31"));
+}
+
+TEST_F(GameplayControllerTest, TheWinSequenceMakesAMoneyWinThatWaitsForBank) {
+    // The scheduled win is keyed by the total spin count before the spin: 12 here.
+    ReceiveState(Json::array({Card("Card1", Json::array({Outcome(1, 25), Outcome(0)}))}),
+                 Json::array({{{"spinNumber", 11}, {"amount", 3}}, {{"spinNumber", 12}, {"amount", 12.5}}}),
+                 12);
+    OpenCard("Card1");
+    claimAnswer = {{"spinsDone", 12}, {"coins", 40}, {"money", 14.0}};
+
+    SpinToResult();
+    EXPECT_EQ(LastClaim()["winType"], 2);
+    EXPECT_EQ(LastClaim()["amount"], "12.5");
+    EXPECT_EQ(StateOf("Card1").outcomes[0].winType, 2);
+    EXPECT_TRUE(log.Contains("testing - hit 12"));
+    EXPECT_EQ(Paylines(), (std::vector<std::string>(3, "symbol_usd")));
+
+    EXPECT_EQ(play->winType, 2);
+    EXPECT_FLOAT_EQ(play->amount, 12.5f);
+    const auto won = EventsNamed("Money_Won");
+    ASSERT_EQ(won.size(), 1U);
+    EXPECT_EQ(won[0]->location, "Card1");
+    EXPECT_FLOAT_EQ(won[0]->numberInfo, 12.5f);
+    EXPECT_EQ(won[0]->eventDescription2, "USD");
+    EXPECT_FLOAT_EQ(won[0]->numberInfo2, 14.0f);
+
+    ASSERT_TRUE(PopupShown());
+    EXPECT_EQ(play->got3PopupText->text, "$12.50");
+    EXPECT_EQ(play->got3PopupImage->sprite, "symbol_usd_glow");
+    EXPECT_TRUE(play->BankButton->activeSelf());
+    EXPECT_FALSE(play->QuickCloseButton->activeSelf());
+    Seconds(3);
+    EXPECT_TRUE(PopupShown()) << "a money win stays until Bank";
+    EXPECT_FALSE(play->spinBtn->interactable());
+    EXPECT_TRUE(announced.empty());
+
+    ASSERT_TRUE(play->BankButton->GetComponent<platform::ui::Button>()->Click());
+    RunUntil([this] { return !PopupShown(); }, 60);
+    RunUntil([this] { return !announced.empty(); }, 60);
+    EXPECT_EQ(announced.back(), (std::pair<int, float>{40, 14.0f}));
+    EXPECT_FLOAT_EQ(values.money().Value(), 14.0f);
+    EXPECT_EQ(StateOf("Card1").spinsDoneOnMachine, 1);
+    EXPECT_TRUE(play->spinBtn->interactable());
+    EXPECT_FALSE(app::UiStateMachine::isAnimating);
+    EXPECT_EQ(play->got3PopupFinishAnimation->OnComplete.ListenerCount(), 0U);
+}
+
+TEST_F(GameplayControllerTest, ATokenWinClosesItsPopUpByItself) {
+    ReceiveState(Json::array({Card("Card3", Json::array({Outcome(1, 15), Outcome(0), Outcome(0)}))}));
+    OpenCard("Card3");
+    claimAnswer = {{"spinsDone", 0}, {"coins", 55}, {"money", 1.5}};
+
+    SpinToResult();
+    EXPECT_EQ(LastClaim()["winType"], 1);
+    EXPECT_EQ(LastClaim()["amount"], "15");
+    EXPECT_EQ(Paylines(), (std::vector<std::string>(3, "Card3-15")));
+    const auto won = EventsNamed("Tokens_Won");
+    ASSERT_EQ(won.size(), 1U);
+    EXPECT_FLOAT_EQ(won[0]->numberInfo, 15);
+    EXPECT_FALSE(won[0]->eventDescription2.has_value());
+    EXPECT_FLOAT_EQ(won[0]->numberInfo2, 55);
+
+    ASSERT_TRUE(PopupShown());
+    EXPECT_EQ(play->got3PopupText->text, "15");
+    EXPECT_EQ(play->got3PopupImage->sprite, "token_big");
+    EXPECT_FALSE(play->BankButton->activeSelf());
+    EXPECT_TRUE(play->QuickCloseButton->activeSelf());
+    // 0.75 s, then the quarter-second finish animation.
+    Seconds(0.9);
+    EXPECT_TRUE(PopupShown());
+    const int frames = RunUntil([this] { return !PopupShown(); }, 60);
+    EXPECT_LE(frames, 12);
+    RunUntil([this] { return !announced.empty(); }, 60);
+    EXPECT_EQ(announced.back(), (std::pair<int, float>{55, 1.5f}));
+    EXPECT_EQ(values.tokens().Value(), 55);
+    EXPECT_EQ(StateOf("Card3").spinsDoneOnMachine, 1);
+    EXPECT_TRUE(play->spinBtn->interactable());
+}
+
+TEST_F(GameplayControllerTest, AJackpotLeavesTheCardOnceItsPopUpHasClosed) {
+    backend::GameStatusChecker::UseAdTriggers = true;
+    ReceiveState(Json::array({Card("Card4", Json::array({Outcome(3, 250), Outcome(0), Outcome(0)})),
+                              Card("Card5", Json::array({Outcome(0)}))}));
+    OpenCard("Card4");
+
+    SpinToResult();
+    EXPECT_EQ(LastClaim()["winType"], 3);
+    EXPECT_EQ(Paylines(), (std::vector<std::string>(3, "Card4-jackpot")));
+    EXPECT_EQ(play->winType, 3);
+    EXPECT_FLOAT_EQ(play->amount, 250);
+    EXPECT_EQ(EventsNamed("Money_Won").size(), 1U);
+    ASSERT_TRUE(PopupShown());
+    EXPECT_EQ(play->got3PopupText->text, "$250.00");
+    EXPECT_EQ(play->got3PopupImage->sprite, "Card4-glow");
+
+    ASSERT_TRUE(play->BankButton->GetComponent<platform::ui::Button>()->Click());
+    RunUntil([this] { return !completed.empty(); }, 60);
+    ASSERT_EQ(completed.size(), 1U);
+    EXPECT_EQ(completed[0]->MachineName, "Card4");
+    EXPECT_TRUE(placements.empty()) << "the ad moment comes a second later";
+    Seconds(1.1);
+    EXPECT_EQ(placements, (std::vector<std::string>{"gameplayToLobby"}));
+    RunUntil([this] { return BackInTheLobby(); }, 120);
+
+    // Two spins were never played, and the jackpot spin does not count as done.
+    const Slot& state = StateOf("Card4");
+    EXPECT_EQ(state.spinsDoneOnMachine, 0);
+    EXPECT_TRUE(state.isComplete);
+    EXPECT_FALSE(ButtonOf("Card4")->activeSelf());
+    EXPECT_FALSE(app::UiStateMachine::isAnimating);
+    for (const auto& payline : play->slots) {
+        EXPECT_EQ(payline->spinner->gameObject().childCount(), 0U) << "hiding the screen clears the reels";
+    }
+
+    // The next card opens without the help again, and its jackpot handlers are gone.
+    OpenCard("Card5");
+    EXPECT_EQ(HelpScreensOpened(), 1U);
+    EXPECT_EQ(play->got3PopupFinishAnimation->OnComplete.ListenerCount(), 0U);
+    EXPECT_EQ(Text(play->spinAmountText), "1/1");
+}
+
+TEST_F(GameplayControllerTest, TheLastSpinLeavesTheCard) {
+    ReceiveState(Json::array({Card("Card6", Json::array({Outcome(0, 0, true), Outcome(0)}), 1)}));
+    OpenCard("Card6");
+    SpinToResult();
+    EXPECT_EQ(StateOf("Card6").spinsDoneOnMachine, 2);
+    EXPECT_FALSE(play->spinBtn->interactable());
+    ASSERT_EQ(completed.size(), 1U);
+    RunUntil([this] { return BackInTheLobby(); }, 200);
+    EXPECT_TRUE(placements.empty()) << "ad triggers are off";
+    EXPECT_TRUE(StateOf("Card6").isComplete);
+}
+
+TEST_F(GameplayControllerTest, ACardWithNoSpinLeftSaysDoneAndIsLeft) {
+    ReceiveState(Json::array({Card("Card7", Json::array({Outcome(0, 0, true)}), 1)}));
+    OpenCard("Card7");
+    EXPECT_EQ(Text(play->spinAmountText), "0/1");
+    ASSERT_TRUE(PressSpin());
+    EXPECT_EQ(Text(play->bottomText), "Done");
+    EXPECT_TRUE(claims.empty());
+    EXPECT_FALSE(play->played);
+    RunUntil([this] { return BackInTheLobby(); }, 200);
+    EXPECT_EQ(completed.size(), 1U);
+}
+
+TEST_F(GameplayControllerTest, OfflineTheSpinButtonDoesNothing) {
+    ReceiveState(Json::array({Card("Card0", Json::array({Outcome(0)}))}));
+    OpenCard("Card0");
+    network.SetReachable(false);
+    ASSERT_TRUE(PressSpin());
+    EXPECT_TRUE(offline->gameObject().activeSelf());
+    EXPECT_TRUE(claims.empty());
+    EXPECT_FALSE(play->played);
+    EXPECT_TRUE(play->spinBtn->interactable());
+    EXPECT_FALSE(app::UiStateMachine::isAnimating);
+    EXPECT_EQ(Text(play->bottomText), "Press To Spin!");
+}
+
+TEST_F(GameplayControllerTest, AFailedClaimStillShowsTheDealtResult) {
+    ReceiveState(Json::array({Card("Card1", Json::array({Outcome(1, 50), Outcome(0)}))}), Json::array(), 4);
+    OpenCard("Card1");
+    failClaims = true;
+    SpinToResult();
+    EXPECT_EQ(Paylines(), (std::vector<std::string>(3, "Card1-50")));
+    EXPECT_FALSE(play->_mostRecentWallet);
+    EXPECT_EQ(lobby->localSpinsPlayed, 4);
+    // Before any claim answer of this run the balance reported with the win is 0.
+    ASSERT_EQ(EventsNamed("Tokens_Won").size(), 1U);
+    EXPECT_FLOAT_EQ(EventsNamed("Tokens_Won")[0]->numberInfo2, 0);
+    RunUntil([this] { return play->spinBtn->interactable(); }, 120);
+    EXPECT_EQ(StateOf("Card1").spinsDoneOnMachine, 1);
+}
+
+TEST_F(GameplayControllerTest, ACardThatCannotBeDealtIsNotOpened) {
+    // No symbol of the card pays 7 tokens.
+    ReceiveState(Json::array(
+        {Card("Card2", Json::array({Outcome(0), Outcome(1, 7)})), Card("Card3", Json::array({Outcome(0)}))}));
+    platform::GameObject* button = ButtonOf("Card2");
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->GetComponent<platform::ui::Button>()->interactable());
+    EXPECT_EQ(button->GetComponent<SlotButton>()->worth->text, CardDealCheck::kUnplayableLabel);
+    EXPECT_TRUE(log.Contains(platform::log::Level::Error, "the card Card2 cannot be dealt"));
+    EXPECT_TRUE(ButtonOf("Card3")->GetComponent<platform::ui::Button>()->interactable());
+    EXPECT_FALSE(button->GetComponent<platform::ui::Button>()->Click());
+    Frames(60);
+    EXPECT_EQ(machine->currentState(), menu);
+
+    // Reached some other way, the screen sets nothing up and goes back once it has slid in.
+    GameplayController::currentMachine = button->GetComponent<SlotButton>()->machine;
+    screen->GetComponent<platform::State>()->Enter();
+    EXPECT_FALSE(play->isOpen());
+    RunUntil([this] { return BackInTheLobby(); }, 200);
+    EXPECT_TRUE(claims.empty());
+    EXPECT_TRUE(EventsNamed("Transition").empty() || EventsNamed("Transition").back()->location != "Card2");
+}
+
+}  // namespace
+}  // namespace cards

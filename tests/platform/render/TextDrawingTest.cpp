@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/RenderScene.h"
+#include "platform/ui/Text.h"
+
+namespace platform::render {
+namespace {
+
+using testing::RenderScene;
+
+// Pixels of the text's rectangle that carry ink (text is white on black), and where they lie.
+struct Ink {
+    int count = 0;
+    int left = 1 << 20;
+    int right = -1;
+    int top = 1 << 20;
+    int bottom = -1;
+};
+
+Ink InkIn(const Picture& picture, const ui::Text& text) {
+    Rect area = text.rectTransform()->worldRect();
+    Ink ink;
+    for (int y = static_cast<int>(200 - area.max().y); y < static_cast<int>(200 - area.min.y); ++y) {
+        for (int x = static_cast<int>(100 + area.min.x); x < static_cast<int>(100 + area.max().x); ++x) {
+            if (picture.At(x, y).r > 0.5f) {
+                ++ink.count;
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+                ink.top = std::min(ink.top, y);
+                ink.bottom = std::max(ink.bottom, y);
+            }
+        }
+    }
+    return ink;
+}
+
+ui::Text& Label(RenderScene& scene, const char* name, Vector2 centre, Vector2 size, std::string words) {
+    ui::Text& text = scene.Panel(name, scene.canvas, centre, size).AddComponent<ui::Text>();
+    text.color = Color::White();
+    text.fontSize = 16;
+    text.text = std::move(words);
+    return text;
+}
+
+TEST(TextDrawingTest, BoldTagDrawsHeavierLetters) {
+    RenderScene scene;
+    ui::Text& plain = Label(scene, "Plain", {0, 100}, {180, 40}, "WINNER");
+    ui::Text& bold = Label(scene, "Bold", {0, 0}, {180, 40}, "<b>WINNER</b>");
+    ui::Text& literal = Label(scene, "Literal", {0, -100}, {180, 40}, "<b>WINNER</b>");
+    literal.richText = false;
+
+    Picture picture = scene.Draw();
+    Ink regular = InkIn(picture, plain);
+    Ink heavy = InkIn(picture, bold);
+    ASSERT_GT(regular.count, 50);
+    EXPECT_GT(heavy.count, regular.count * 6 / 5);
+    // Without rich text the tags are letters too: the line is longer than the bold word.
+    EXPECT_GT(InkIn(picture, literal).right, heavy.right + 20);
+}
+
+TEST(TextDrawingTest, AlignmentPlacesTheLineInItsRectangle) {
+    struct Case {
+        ui::TextAnchor alignment;
+        bool left;
+        bool top;
+    };
+    for (Case c :
+         {Case{ui::TextAnchor::UpperLeft, true, true}, Case{ui::TextAnchor::LowerRight, false, false}}) {
+        RenderScene scene;
+        ui::Text& text = Label(scene, "Label", {}, {180, 100}, "Spin");
+        text.alignment = c.alignment;
+        Ink ink = InkIn(scene.Draw(), text);
+        ASSERT_GT(ink.count, 0);
+        // The rectangle spans x 10..190 and y 150..250.
+        EXPECT_EQ(ink.left < 40, c.left) << static_cast<int>(c.alignment);
+        EXPECT_EQ(ink.right > 160, !c.left);
+        EXPECT_EQ(ink.top < 175, c.top);
+        EXPECT_EQ(ink.bottom > 225, !c.top);
+    }
+}
+
+TEST(TextDrawingTest, LongTextsWrapTruncateOrShrinkToFit) {
+    RenderScene scene;
+    const std::string words = "Spin the reels and bank your win";
+    ui::Text& wrapped = Label(scene, "Wrapped", {0, 120}, {100, 120}, words);
+    ui::Text& cut = Label(scene, "Cut", {0, -20}, {100, 25}, words);
+    ui::Text& fitted = Label(scene, "Fitted", {0, -120}, {100, 60}, words);
+    fitted.resizeTextForBestFit = true;
+    fitted.resizeTextMinSize = 4;
+    fitted.resizeTextMaxSize = 40;
+
+    Picture picture = scene.Draw();
+    Ink lines = InkIn(picture, wrapped);
+    EXPECT_GT(lines.bottom - lines.top, 60);  // several lines, none past the rectangle's sides
+    EXPECT_GE(lines.left, 50);
+    EXPECT_LE(lines.right, 150);
+    // Only the line that fits is drawn, and the renderer says which text was cut.
+    Ink first = InkIn(picture, cut);
+    EXPECT_LT(first.bottom - first.top, 25);
+    EXPECT_EQ(scene.renderer->cutTexts(), std::vector<std::string>{"Canvas/Cut"});
+    // Best fit fills the box at a size at which nothing is cut.
+    Ink shrunk = InkIn(picture, fitted);
+    EXPECT_GT(shrunk.bottom - shrunk.top, 25);
+}
+
+}  // namespace
+}  // namespace platform::render

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/RenderScene.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectMask2D.h"
+
+namespace platform::render {
+namespace {
+
+using testing::At;
+using testing::kBackground;
+using testing::Near;
+using testing::RenderScene;
+
+const Color kRed = Color::FromBytes(255, 0, 0);
+const Color kBlue = Color::FromBytes(0, 0, 255);
+
+TEST(UiRendererTest, RectanglesFollowAnchorsPivotAndSizeDelta) {
+    RenderScene scene;
+    // Anchored to the top right corner with the pivot there: a 20 x 30 box tucked into the corner.
+    ui::Image& corner = scene.Box("Corner", scene.canvas, {}, {20, 30}, kRed);
+    corner.rectTransform()->SetAnchors({1, 1}, {1, 1});
+    corner.rectTransform()->SetPivot({1, 1});
+    // Stretched along the bottom, 40 units high, inset 10 on each side.
+    ui::Image& strip = scene.Box("Strip", scene.canvas, {}, {-20, 40}, kBlue);
+    strip.rectTransform()->SetAnchors({0, 0}, {1, 0});
+    strip.rectTransform()->SetPivot({0.5f, 0});
+
+    Picture picture = scene.Draw();
+    EXPECT_TRUE(Near(At(picture, 99, 199), kRed));
+    EXPECT_TRUE(Near(At(picture, 80.5f, 170.5f), kRed));
+    EXPECT_TRUE(Near(At(picture, 79, 190), kBackground));
+    EXPECT_TRUE(Near(At(picture, 90, 169), kBackground));
+    EXPECT_TRUE(Near(At(picture, -89.5f, -199.5f), kBlue));
+    EXPECT_TRUE(Near(At(picture, 89.5f, -160.5f), kBlue));
+    EXPECT_TRUE(Near(At(picture, -91, -190), kBackground));
+    EXPECT_TRUE(Near(At(picture, 0, -159), kBackground));
+}
+
+TEST(UiRendererTest, PicturesAreTintedByColourAndButtonTint) {
+    RenderScene scene;
+    ui::Image& plain = scene.Box("Plain", scene.canvas, {-50, 0}, {40, 40}, Color(0, 1, 0));
+    plain.sprite = "white";
+    ui::Image& tinted = scene.Box("Tinted", scene.canvas, {50, 0}, {40, 40}, Color(1, 1, 0));
+    tinted.sprite = "white";
+    tinted.SetRendererColor(Color(0.5f, 1, 1));  // a button's pressed tint, say
+
+    Picture picture = scene.Draw();
+    EXPECT_TRUE(Near(At(picture, -50, 0), Color(0, 1, 0)));
+    EXPECT_TRUE(Near(At(picture, 50, 0), Color(0.5f, 1, 0)));
+}
+
+TEST(UiRendererTest, GroupOpacityMultipliesDownTheTree) {
+    RenderScene scene;
+    GameObject& outer = scene.Panel("Outer", scene.canvas, {}, {200, 400});
+    outer.AddComponent<ui::CanvasGroup>().alpha = 0.5f;
+    scene.Box("Half", outer, {-50, 0}, {40, 40}, Color::White());
+    GameObject& inner = scene.Panel("Inner", outer, {50, 0}, {40, 40});
+    inner.AddComponent<ui::CanvasGroup>().alpha = 0.5f;
+    scene.Box("Quarter", inner, {}, {40, 40}, Color::White());
+    GameObject& hidden = scene.Panel("Hidden", scene.canvas, {0, 100}, {40, 40});
+    hidden.AddComponent<ui::CanvasGroup>().alpha = 0;
+    scene.Box("Invisible", hidden, {}, {40, 40}, Color::White());
+
+    Picture picture = scene.Draw();
+    EXPECT_TRUE(Near(At(picture, -50, 0), Color(0.5f, 0.5f, 0.5f)));
+    EXPECT_TRUE(Near(At(picture, 50, 0), Color(0.25f, 0.25f, 0.25f)));
+    EXPECT_TRUE(Near(At(picture, 0, 100), kBackground));
+}
+
+TEST(UiRendererTest, MaskClipsWhatLiesBelowIt) {
+    RenderScene scene;
+    GameObject& window = scene.Panel("Window", scene.canvas, {}, {100, 100});
+    window.AddComponent<ui::RectMask2D>();
+    scene.Box("Strip", window, {0, 0}, {60, 300}, kRed);
+    GameObject& nested = scene.Panel("Nested", window, {50, 0}, {60, 60});
+    nested.AddComponent<ui::RectMask2D>();
+    scene.Box("Corner", nested, {}, {200, 200}, kBlue);
+
+    Picture picture = scene.Draw();
+    EXPECT_TRUE(Near(At(picture, 0, 49), kRed));
+    EXPECT_TRUE(Near(At(picture, 0, 51), kBackground));  // inside the strip, outside the window
+    EXPECT_TRUE(Near(At(picture, 0, -60), kBackground));
+    // Nested masks clip to both: the nested one pokes out of the window but shows only inside it.
+    EXPECT_TRUE(Near(At(picture, 45, 0), kBlue));
+    EXPECT_TRUE(Near(At(picture, 55, 0), kBackground));
+    EXPECT_TRUE(Near(At(picture, 40, 35), kBackground));
+}
+
+TEST(UiRendererTest, LaterInTheHierarchyIsDrawnOnTop) {
+    RenderScene scene;
+    GameObject& first = scene.Box("First", scene.canvas, {}, {60, 60}, kRed).gameObject();
+    scene.Box("Second", scene.canvas, {10, 0}, {60, 60}, kBlue);
+    scene.Box("Child", first, {}, {20, 20}, Color(0, 1, 0));
+
+    Picture picture = scene.Draw();
+    EXPECT_TRUE(Near(At(picture, 0, 0), kBlue));  // the second sibling covers the first and its child
+    EXPECT_TRUE(Near(At(picture, -25, 0), kRed));
+    first.SetAsLastSibling();
+    picture = scene.Draw();
+    EXPECT_TRUE(Near(At(picture, 0, 0), Color(0, 1, 0)));
+    EXPECT_TRUE(Near(At(picture, 35, 0), kBlue));
+    EXPECT_TRUE(Near(At(picture, 20, 0), kRed));
+}
+
+TEST(UiRendererTest, CanvasIsLetterboxedIntoAnOutputOfAnotherShape) {
+    RenderScene scene;
+    scene.renderer->SetOutputSize(400,
+                                  400);  // square: the 1:2 canvas becomes 200 x 400... scaled to 200 high
+    GameObject& full = scene.Panel("Full", scene.canvas, {}, {0, 0});
+    full.rectTransform()->Stretch();
+    full.AddComponent<ui::Image>().color = kRed;
+
+    Picture picture = scene.Draw();
+    ASSERT_EQ(picture.width, 400);
+    EXPECT_EQ(scene.renderer->viewport(), (Rect{{100, 0}, {200, 400}}));
+    EXPECT_TRUE(Near(At(picture, 0, 0), kRed));
+    EXPECT_TRUE(Near(picture.At(100, 5), kRed));
+    EXPECT_TRUE(Near(picture.At(299, 395), kRed));
+    const Color bars = UiRenderer::Options{}.bars;
+    EXPECT_TRUE(Near(picture.At(99, 200), bars));
+    EXPECT_TRUE(Near(picture.At(300, 200), bars));
+    // Points in the bars belong to no screen position; the others map back onto the screen.
+    EXPECT_FALSE(scene.renderer->OutputToScreen({50, 200}));
+    EXPECT_EQ(scene.renderer->OutputToScreen({200, 100}), Vector2(100, 300));
+}
+
+TEST(UiRendererTest, HeadlessDrawingWaitsForACapture) {
+    RenderScene scene;
+    scene.renderer->SetDrawing(UiRenderer::Drawing::OnRequest);
+    scene.Box("Box", scene.canvas, {}, {40, 40}, kRed);
+    scene.world.RunFrames(3, testing::kFrame);
+    EXPECT_EQ(scene.renderer->framesDrawn(), 0);
+    // Reading the screen at the end of a frame draws it then.
+    EXPECT_TRUE(Near(At(scene.renderer->ReadScreenPixels(), 0, 0), kRed));
+    EXPECT_EQ(scene.renderer->framesDrawn(), 1);
+}
+
+}  // namespace
+}  // namespace platform::render

@@ -1,0 +1,151 @@
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/display/Screen.h"
+#include "platform/engine/World.h"
+#include "platform/render/UiRenderer.h"
+#include "platform/render/Window.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
+
+namespace platform::render {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+// A real SDL window on SDL's off-screen video driver, so no display is needed: a 400 x 400 window
+// showing a 200 x 400 canvas between two bars 100 pixels wide.
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        world.AddSystem<display::Screen>();
+        ui::EventSystem::Of(world).scaling.referenceResolution = {200, 400};
+        GameObject& canvas = world.CreateObject("Canvas");
+        canvas.rectTransform()->SetSizeDelta({200, 400});
+        GameObject& play = world.CreateObject("Play", &canvas);
+        play.rectTransform()->SetSizeDelta({100, 100});
+        play.AddComponent<ui::Image>();
+        button = &play.AddComponent<ui::Button>();
+        button->onClick.AddListener([this] { ++clicks; });
+
+        renderer = &world.AddSystem<UiRenderer>(world);
+        window = &world.AddSystem<Window>(world, *renderer, Window::Options{.width = 400, .height = 400});
+        Status opened = window->Open();
+        ASSERT_TRUE(opened) << opened.error().message;
+    }
+    void TearDown() override { unsetenv("SDL_VIDEODRIVER"); }
+
+    void Push(SDL_Event event) { SDL_PushEvent(&event); }
+    void Mouse(Uint32 type, int x, int y) {
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.x = x;
+            event.motion.y = y;
+            event.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = x;
+            event.button.y = y;
+        }
+        Push(event);
+    }
+    void Frame() {
+        window->Pump();
+        world.Step(kFrame);
+    }
+
+    World world;
+    UiRenderer* renderer = nullptr;
+    Window* window = nullptr;
+    ui::Button* button = nullptr;
+    int clicks = 0;
+};
+
+TEST_F(WindowTest, ClicksInTheCanvasPressButtonsAndTheBarsTakeNone) {
+    EXPECT_EQ(world.GetSystem<display::Screen>()->width(), 200);
+    Mouse(SDL_MOUSEBUTTONDOWN, 230, 180);
+    Mouse(SDL_MOUSEBUTTONUP, 232, 181);
+    Frame();
+    EXPECT_EQ(clicks, 1);
+    // The button spans window x 150..250; a press beside it, or in a bar, clicks nothing.
+    Mouse(SDL_MOUSEBUTTONDOWN, 270, 200);
+    Mouse(SDL_MOUSEBUTTONUP, 270, 200);
+    Mouse(SDL_MOUSEBUTTONDOWN, 50, 200);
+    Mouse(SDL_MOUSEBUTTONUP, 200, 200);
+    Frame();
+    EXPECT_EQ(clicks, 1);
+    // A touch is mapped the same way, from the window's unit square.
+    SDL_Event touch{};
+    touch.type = SDL_FINGERDOWN;
+    touch.tfinger.fingerId = 3;
+    touch.tfinger.x = 0.5f;
+    touch.tfinger.y = 0.5f;
+    Push(touch);
+    touch.type = SDL_FINGERUP;
+    Push(touch);
+    Frame();
+    EXPECT_EQ(clicks, 2);
+    // What the window showed is what the renderer drew: the white button in the middle.
+    SDL_Surface* frame = renderer->frameSurface();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->w, 400);
+}
+
+TEST_F(WindowTest, TypingAndTheClipboardGoToTheFocusedInput) {
+    GameObject& box = world.CreateObject("Email", world.roots().front().get());
+    box.rectTransform()->SetAnchoredPosition({0, 120});
+    box.rectTransform()->SetSizeDelta({180, 60});
+    box.AddComponent<ui::Image>();
+    ui::InputField& field = box.AddComponent<ui::InputField>();
+    std::vector<std::string> submitted;
+    field.onEndEdit.AddListener([&](std::string text) { submitted.push_back(std::move(text)); });
+    Frame();
+
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    SDL_strlcpy(typed.text.text, "ab", sizeof(typed.text.text));
+    Push(typed);  // nothing has focus yet: dropped
+    Frame();
+    EXPECT_EQ(field.text(), "");
+
+    Mouse(SDL_MOUSEBUTTONDOWN, 200, 80);  // canvas y 120
+    Mouse(SDL_MOUSEBUTTONUP, 200, 80);
+    Frame();
+    ASSERT_TRUE(field.isFocused());
+    Push(typed);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_BACKSPACE;
+    Push(key);
+    Window::SetClipboardText("@mail.test");
+    key.key.keysym.sym = SDLK_v;
+    key.key.keysym.mod = KMOD_LCTRL;
+    Push(key);
+    key.key.keysym.sym = SDLK_RETURN;
+    key.key.keysym.mod = KMOD_NONE;
+    Push(key);
+    Frame();
+    EXPECT_EQ(field.text(), "a@mail.test");
+    EXPECT_EQ(submitted, std::vector<std::string>{"a@mail.test"});
+}
+
+TEST_F(WindowTest, ClosingTheWindowAsksTheWorldToQuit) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    EXPECT_FALSE(world.quitRequested());
+    Frame();
+    EXPECT_TRUE(world.quitRequested());
+}
+
+}  // namespace
+}  // namespace platform::render

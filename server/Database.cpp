@@ -95,10 +95,25 @@ void Database::SyncLog() {
     if (logFd_ < 0) {
         return;
     }
-    const uint64_t number = ++syncsBegun_;
-    if (::fdatasync(logFd_) != 0) {
-        throw DatabaseError(
-            fmt::format("cannot sync the write-ahead log of {}: {}", file_.string(), std::strerror(errno)));
+    uint64_t number = 0;
+    {
+        std::lock_guard lock(syncMutex_);
+        number = ++syncsBegun_;
+        syncsInFlight_.insert(number);
+    }
+    const int synced = ::fdatasync(logFd_);
+    const int error = errno;
+    std::unique_lock lock(syncMutex_);
+    syncsInFlight_.erase(number);
+    if (synced != 0 && syncFailure_.empty()) {
+        syncFailure_ =
+            fmt::format("cannot sync the write-ahead log of {}: {}", file_.string(), std::strerror(error));
+    }
+    syncEnded_.notify_all();
+    // An earlier sync may still fail; until it has ended this one proves nothing.
+    syncEnded_.wait(lock, [&] { return syncsInFlight_.empty() || *syncsInFlight_.begin() > number; });
+    if (!syncFailure_.empty()) {
+        throw DatabaseError(syncFailure_);
     }
     uint64_t through = syncedThrough_;
     while (through < number && !syncedThrough_.compare_exchange_weak(through, number)) {
@@ -143,6 +158,10 @@ bool Database::Checkpoint() {
         throw DatabaseError(fmt::format("checkpoint failed: {}", Message()));
     }
     return true;
+}
+
+bool Database::InTransaction() const {
+    return sqlite3_get_autocommit(connection_.get()) == 0;
 }
 
 int64_t Database::LastInsertId() const {

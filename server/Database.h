@@ -2,10 +2,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -49,7 +52,10 @@ class Database {
     // One sync then covers every commit made since the last, and the next batch can run during it.
     void DeferLogSyncs();
     // Brings every commit made so far to the disk when syncs are deferred; otherwise returns at once.
-    // Safe from any thread, alongside the connection's own use.
+    // Safe from any thread, alongside the connection's own use. Returns only once every sync begun
+    // before it has ended too, and throws if any of them failed: the kernel reports a failed
+    // write-back to one sync only, and the log's later frames are worthless without the lost ones.
+    // After a failure every later sync throws as well.
     void SyncLog();
     // Syncs are numbered as they begin: how many have begun, and the highest number of one that
     // has finished (every commit before that one began is on the disk). For tests and measurements.
@@ -63,6 +69,10 @@ class Database {
     // file, on this connection; when all of it was copied the next write transaction starts the log
     // from its beginning. False when another checkpoint was running (nothing done); failures throw.
     bool Checkpoint();
+
+    // False once SQLite has rolled the open transaction back by itself (it does so on some errors:
+    // a full disk, an I/O error, no memory), or when none is open.
+    bool InTransaction() const;
 
     int64_t LastInsertId() const;
     int Changes() const;
@@ -88,6 +98,11 @@ class Database {
     int logFrames_ = 0;
     std::atomic<uint64_t> syncsBegun_{0};
     std::atomic<uint64_t> syncedThrough_{0};
+    // The syncs in flight, by number, and whether one has ever failed.
+    std::mutex syncMutex_;
+    std::condition_variable syncEnded_;
+    std::set<uint64_t> syncsInFlight_;
+    std::string syncFailure_;
     // Finalized before the connection closes (declared after it).
     // Looked up by the text without copying it (a statement runs many times per call).
     struct TextHash {

@@ -284,10 +284,18 @@ void TransactionRunner::RunBatch(std::deque<std::shared_ptr<Job>>& batch) {
         return;
     }
 
+    // On some errors (a full disk, an I/O error) SQLite rolls the whole transaction back by itself;
+    // the calls after would then run and commit one by one while their batch is answered as failed.
+    auto requireTransaction = [&](const Outcome& outcome) {
+        if (!database.InTransaction()) {
+            throw std::runtime_error("the database rolled the transaction back after: " + outcome.message);
+        }
+    };
     try {
         for (size_t i = 0; i < running.size(); ++i) {
             if (running[i]->undo == Undo::Batch) {
                 outcomes[i] = RunWithoutSavepoint(*running[i]);
+                requireTransaction(outcomes[i]);
                 continue;
             }
             Query(database, "SAVEPOINT call").Run();
@@ -296,13 +304,14 @@ void TransactionRunner::RunBatch(std::deque<std::shared_ptr<Job>>& batch) {
                 Query(database, "RELEASE call").Run();
                 outcomes[i] = {Outcome::Kind::Done, "", ""};
             } catch (const FunctionFailure& failure) {
-                Query(database, "ROLLBACK TO call").Run();
-                Query(database, "RELEASE call").Run();
                 outcomes[i] = {Outcome::Kind::Refused, failure.type(), failure.what()};
             } catch (const std::exception& error) {
+                outcomes[i] = {Outcome::Kind::Failed, "", error.what()};
+            }
+            requireTransaction(outcomes[i]);
+            if (outcomes[i].kind != Outcome::Kind::Done) {
                 Query(database, "ROLLBACK TO call").Run();
                 Query(database, "RELEASE call").Run();
-                outcomes[i] = {Outcome::Kind::Failed, "", error.what()};
             }
         }
         Query(database, "COMMIT").Run();
@@ -312,7 +321,9 @@ void TransactionRunner::RunBatch(std::deque<std::shared_ptr<Job>>& batch) {
         platform::log::Error("server - a batch of {} calls was rolled back: {}", running.size(),
                              error.what());
         try {
-            Query(database, "ROLLBACK").Run();
+            if (database.InTransaction()) {
+                Query(database, "ROLLBACK").Run();
+            }
         } catch (const std::exception& rollback) {
             platform::log::Error("server - rollback failed too: {}", rollback.what());
         }

@@ -12,6 +12,19 @@
 #include "server/DatabaseError.h"
 
 namespace server {
+namespace {
+
+// Before the first connection of the process, which is when SQLite still takes its configuration.
+void ConfigureSqlite() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Memory statistics cost a global lock around every allocation, and the database thread
+        // allocates for every statement.
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    });
+}
+
+}  // namespace
 
 void Database::Close::operator()(sqlite3* database) const {
     sqlite3_close_v2(database);
@@ -24,6 +37,7 @@ void Database::Finalize::operator()(sqlite3_stmt* statement) const {
 Database::Database(const std::filesystem::path& file, std::chrono::milliseconds busyTimeout,
                    Durability durability, bool autoCheckpoint)
     : file_(file), durability_(durability) {
+    ConfigureSqlite();
     sqlite3* opened = nullptr;
     const int result = sqlite3_open_v2(
         file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);

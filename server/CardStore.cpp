@@ -1,5 +1,7 @@
 #include "server/CardStore.h"
 
+#include <algorithm>
+
 #include "server/PlayerStore.h"
 #include "server/Query.h"
 
@@ -59,10 +61,24 @@ void CardStore::Add(int64_t playerId, const CardCatalog::Card& card,
           card.fileName, static_cast<int64_t>(spins.size()), jackpotSpin, std::string(spins.size(), '0'))
         .Run();
     const int64_t cardId = database_.LastInsertId();
-    for (size_t i = 0; i < spins.size(); ++i) {
-        Query(database_, "INSERT INTO spins (card_id, spin_index, win_type, amount) VALUES (?1, ?2, ?3, ?4)",
-              cardId, static_cast<int64_t>(i), spins[i].winType, spins[i].amount)
-            .Run();
+    // Many rows per statement: a card's spins are most of what a new deal writes, and each statement
+    // costs the database thread about as much as the rows it inserts.
+    constexpr size_t kRowsPerStatement = 64;
+    for (size_t first = 0; first < spins.size(); first += kRowsPerStatement) {
+        const size_t rows = std::min(kRowsPerStatement, spins.size() - first);
+        std::string sql = "INSERT INTO spins (card_id, spin_index, win_type, amount) VALUES (?, ?, ?, ?)";
+        for (size_t row = 1; row < rows; ++row) {
+            sql += ", (?, ?, ?, ?)";
+        }
+        Query insert(database_, sql);
+        int parameter = 1;
+        for (size_t i = first; i < first + rows; ++i) {
+            insert.Bind(parameter++, cardId);
+            insert.Bind(parameter++, static_cast<int64_t>(i));
+            insert.Bind(parameter++, spins[i].winType);
+            insert.Bind(parameter++, spins[i].amount);
+        }
+        insert.Run();
     }
 }
 

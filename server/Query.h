@@ -37,7 +37,8 @@ class Query {
     std::string Text(int column) const;
     bool IsNull(int column) const;
 
-  private:
+    // Binds one parameter by its number, for statements whose parameters are counted at run time
+    // (a row of values per item); before the first Next().
     void Bind(int index, int64_t value);
     void Bind(int index, int value) { Bind(index, static_cast<int64_t>(value)); }
     void Bind(int index, bool value) { Bind(index, static_cast<int64_t>(value ? 1 : 0)); }
@@ -55,6 +56,7 @@ class Query {
         }
     }
 
+  private:
     Database& database_;
     sqlite3_stmt* statement_;
 };

@@ -27,6 +27,31 @@ CardStore::Card ReadCard(const Query& query) {
     return card;
 }
 
+// A claim's row: the player (columns 0-3), the card (4-9, NULL without one) and the spin (10-11,
+// NULL when the index is outside the card).
+CardStore::ClaimTarget ReadClaimTarget(const Query& query, int64_t spinIndex) {
+    CardStore::ClaimTarget target;
+    target.wallet = {query.Int(0), query.Int(1), query.Int(2), query.Int(3)};
+    if (query.IsNull(4)) {
+        return target;
+    }
+    CardStore::ClaimCard& card = target.card.emplace();
+    card.cardId = query.Int(4);
+    card.mainPrize = query.Int(5);
+    card.jackpotClaimed = query.Int(6) != 0;
+    card.spinCount = query.Int(7);
+    if (!query.IsNull(8)) {
+        card.jackpotSpin = query.Int(8);
+    }
+    card.claimed = query.Text(9);
+    if (!query.IsNull(10)) {
+        const auto index = static_cast<size_t>(spinIndex);
+        const bool claimed = index < card.claimed.size() && card.claimed[index] == '1';
+        card.spin = CardStore::StoredSpin{static_cast<int>(query.Int(10)), query.Real(11), claimed};
+    }
+    return target;
+}
+
 }  // namespace
 
 void CardStore::Clear(int64_t playerId) {
@@ -109,33 +134,43 @@ std::optional<CardStore::Card> CardStore::Find(int64_t playerId, std::string_vie
 std::optional<CardStore::ClaimTarget> CardStore::FindForClaim(std::string_view userId,
                                                               std::string_view machineName,
                                                               int64_t spinIndex) {
-    Query query(database_,
-                "SELECT p.id, p.spins_done, p.coins, p.money_cents, c.id, c.main_prize, c.jackpot_claimed, "
-                "c.spin_count, c.jackpot_spin, c.claimed, s.win_type, s.amount "
-                "FROM players p LEFT JOIN cards c ON c.player_id = p.id AND c.machine_name = ?2 "
-                "LEFT JOIN spins s ON s.card_id = c.id AND s.spin_index = ?3 WHERE p.user_id = ?1",
-                userId, machineName, spinIndex);
-    if (!query.Next()) {
+    // The player and the card by the row ids a claim found them at before (the claims of one card
+    // follow each other), else through their indexes.
+    std::string playerKey = "claim player\n";
+    playerKey += userId;
+    std::string cardKey = "claim card\n";
+    cardKey += userId;
+    cardKey += '\n';
+    cardKey += machineName;
+    const auto playerRow = database_.RowHint(playerKey);
+    const auto cardRow = database_.RowHint(cardKey);
+    if (playerRow && cardRow) {
+        Query byIds(
+            database_,
+            "SELECT p.id, p.spins_done, p.coins, p.money_cents, c.id, c.main_prize, c.jackpot_claimed, "
+            "c.spin_count, c.jackpot_spin, c.claimed, s.win_type, s.amount "
+            "FROM players p LEFT JOIN cards c ON c.id = ?4 AND c.player_id = p.id AND "
+            "c.machine_name = ?2 "
+            "LEFT JOIN spins s ON s.card_id = c.id AND s.spin_index = ?3 WHERE p.id = ?5 AND "
+            "p.user_id = ?1",
+            userId, machineName, spinIndex, *cardRow, *playerRow);
+        if (byIds.Next() && !byIds.IsNull(4)) {
+            return ReadClaimTarget(byIds, spinIndex);
+        }
+    }
+    Query byIndex(database_,
+                  "SELECT p.id, p.spins_done, p.coins, p.money_cents, c.id, c.main_prize, c.jackpot_claimed, "
+                  "c.spin_count, c.jackpot_spin, c.claimed, s.win_type, s.amount "
+                  "FROM players p LEFT JOIN cards c ON c.player_id = p.id AND c.machine_name = ?2 "
+                  "LEFT JOIN spins s ON s.card_id = c.id AND s.spin_index = ?3 WHERE p.user_id = ?1",
+                  userId, machineName, spinIndex);
+    if (!byIndex.Next()) {
         return std::nullopt;
     }
-    ClaimTarget target;
-    target.wallet = {query.Int(0), query.Int(1), query.Int(2), query.Int(3)};
-    if (query.IsNull(4)) {
-        return target;
-    }
-    ClaimCard& card = target.card.emplace();
-    card.cardId = query.Int(4);
-    card.mainPrize = query.Int(5);
-    card.jackpotClaimed = query.Int(6) != 0;
-    card.spinCount = query.Int(7);
-    if (!query.IsNull(8)) {
-        card.jackpotSpin = query.Int(8);
-    }
-    card.claimed = query.Text(9);
-    if (!query.IsNull(10)) {
-        const auto index = static_cast<size_t>(spinIndex);
-        const bool claimed = index < card.claimed.size() && card.claimed[index] == '1';
-        card.spin = StoredSpin{static_cast<int>(query.Int(10)), query.Real(11), claimed};
+    auto target = ReadClaimTarget(byIndex, spinIndex);
+    database_.RememberRow(playerKey, target.wallet.id);
+    if (target.card) {
+        database_.RememberRow(cardKey, target.card->cardId);
     }
     return target;
 }

@@ -178,6 +178,27 @@ bool Database::InTransaction() const {
     return sqlite3_get_autocommit(connection_.get()) == 0;
 }
 
+std::optional<int64_t> Database::RowHint(std::string_view key) const {
+    const auto found = rowHints_.find(key);
+    if (found == rowHints_.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+void Database::RememberRow(std::string_view key, int64_t rowId) {
+    // Bounded by forgetting everything now and then: the busy rows are remembered again at once.
+    constexpr size_t kMostHints = 1 << 16;
+    if (rowHints_.size() >= kMostHints) {
+        rowHints_.clear();
+    }
+    if (auto found = rowHints_.find(key); found != rowHints_.end()) {
+        found->second = rowId;
+    } else {
+        rowHints_.emplace(std::string(key), rowId);
+    }
+}
+
 int64_t Database::LastInsertId() const {
     return sqlite3_last_insert_rowid(connection_.get());
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -74,6 +75,13 @@ class Database {
     // a full disk, an I/O error, no memory), or when none is open.
     bool InTransaction() const;
 
+    // Row ids remembered by a lookup's key (a player's id text, a card's name...), so that a lookup
+    // made on every call can go straight to the row instead of through an index. Only hints: the
+    // lookup reads the row by the id together with the key's own columns, and goes through the
+    // index when the row is gone or no longer matches (a rolled-back insert, a card dealt anew).
+    std::optional<int64_t> RowHint(std::string_view key) const;
+    void RememberRow(std::string_view key, int64_t rowId);
+
     int64_t LastInsertId() const;
     int Changes() const;
     // Rows changed by every statement so far on this connection.
@@ -111,6 +119,7 @@ class Database {
     };
     std::unordered_map<std::string, std::unique_ptr<sqlite3_stmt, Finalize>, TextHash, std::equal_to<>>
         statements_;
+    std::unordered_map<std::string, int64_t, TextHash, std::equal_to<>> rowHints_;
 };
 
 }  // namespace server

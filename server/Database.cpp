@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "server/DatabaseError.h"
+#include "server/WalFrameVfs.h"
 
 namespace server {
 namespace {
@@ -39,8 +40,9 @@ Database::Database(const std::filesystem::path& file, std::chrono::milliseconds 
     : file_(file), durability_(durability) {
     ConfigureSqlite();
     sqlite3* opened = nullptr;
-    const int result = sqlite3_open_v2(
-        file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int result = sqlite3_open_v2(file.c_str(), &opened,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                       WalFrameVfs::Name());
     connection_.reset(opened);
     if (result != SQLITE_OK) {
         throw DatabaseError(fmt::format("cannot open the database {}: {}", file.string(),

@@ -270,14 +270,17 @@ TEST(TransactionRunnerLogTest, TheLogRestartsUnderSteadyWrites) {
         {.maxBatch = 256, .checkpointInterval = std::chrono::milliseconds(10), .logRestartFrames = 64});
     constexpr int kThreads = 4;
     constexpr int kCallsPerThread = 500;
+    // The log's length as each call found it; only the database thread appends.
+    std::vector<int> logFrames;
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&] {
             for (int i = 0; i < kCallsPerThread; ++i) {
                 // About a page each: 2,000 pages, 8 MB of log if it never restarted.
                 const auto outcome = runner.Run(
-                    [](Database& db) {
+                    [&](Database& db) {
                         Query(db, "INSERT INTO pages (content) VALUES (zeroblob(3000))").Run();
+                        logFrames.push_back(db.LogFrames());
                     },
                     std::chrono::seconds(10));
                 ASSERT_EQ(outcome.kind, TransactionRunner::Outcome::Kind::Done) << outcome.message;
@@ -287,9 +290,14 @@ TEST(TransactionRunnerLogTest, TheLogRestartsUnderSteadyWrites) {
     for (auto& thread : threads) {
         thread.join();
     }
-    // Half of it: how far the log runs ahead between restarts depends on how soon the checkpoint
-    // thread gets the processor and the disk.
-    EXPECT_LT(std::filesystem::file_size(file.string() + "-wal"), 4u << 20);
+    // Counted rather than measured by the file's size: how far the log runs ahead between two
+    // restarts depends on how soon the checkpoint thread gets the processor and the disk.
+    int restarts = 0;
+    for (size_t i = 1; i < logFrames.size(); ++i) {
+        restarts += logFrames[i] < logFrames[i - 1] ? 1 : 0;
+    }
+    EXPECT_GE(restarts, 2);
+    EXPECT_LT(std::filesystem::file_size(file.string() + "-wal"), 8u << 20);
     int64_t rows = 0;
     runner.Run(
         [&](Database& db) {

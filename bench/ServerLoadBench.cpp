@@ -361,6 +361,27 @@ void BM_ServerClaimWork(benchmark::State& state) {
 }
 BENCHMARK(BM_ServerClaimWork)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
+// The first player whose balance is not the sum of its ledger, or what kept it from being read;
+// empty when every balance matches: speed that loses a payment does not count.
+std::string LedgerMismatch(server::Backend& backend) {
+    std::string mismatch;
+    const auto read = backend.Inspect([&](server::Database& database) {
+        server::Query query(
+            database,
+            "SELECT p.user_id, p.coins, p.money_cents, "
+            "(SELECT COALESCE(SUM(delta), 0) FROM ledger l WHERE l.player_id = p.id AND asset = 'coins'), "
+            "(SELECT COALESCE(SUM(delta), 0) FROM ledger l WHERE l.player_id = p.id AND asset = "
+            "'money_cents') FROM players p");
+        while (mismatch.empty() && query.Next()) {
+            if (query.Int(1) != query.Int(3) || query.Int(2) != query.Int(4)) {
+                mismatch = fmt::format("the ledger of {} does not match: coins {} vs {}, money {} vs {}",
+                                       query.Text(0), query.Int(1), query.Int(3), query.Int(2), query.Int(4));
+            }
+        }
+    });
+    return read ? mismatch : "the ledger could not be read: " + read.error().message;
+}
+
 // Starts a server in a fresh folder and runs the players against it, each on a channel from `open`.
 void RunAgainstServer(benchmark::State& state,
                       const std::function<std::unique_ptr<Channel>(server::DevServer&)>& open) {
@@ -375,6 +396,9 @@ void RunAgainstServer(benchmark::State& state,
     }
     auto& server = *started.value();
     RunPlayers(state, [&] { return open(server); });
+    if (const auto mismatch = LedgerMismatch(server.backend()); !mismatch.empty()) {
+        state.SkipWithError(mismatch.c_str());
+    }
     server.Stop();
     platform::log::CloseFile();
 }

@@ -3,9 +3,9 @@
 //
 //   build/dev/bench/tarrowin_bench --benchmark_filter=ServerLoad
 //
-// Counters: requests (claims, or hello answers) per second and the 50th/99th percentile latency in
-// milliseconds. The database lives under the temporary folder; point TMPDIR at a disk to measure a
-// disk's syncs.
+// Each runs a second before its measured time (see kWarmUp). Counters: requests (claims, or hello
+// answers) per second and the 50th/99th percentile latency in milliseconds. The database lives under
+// the temporary folder; point TMPDIR at a disk to measure a disk's syncs.
 #include <pthread.h>
 
 #include <algorithm>
@@ -46,6 +46,9 @@ namespace {
 
 constexpr int kPlayers = 64;
 constexpr auto kRunTime = std::chrono::seconds(3);
+// Run before the measured time and left out of it: connections opening, and for the backend the
+// database's first pages and the log's file growing to the length it is then reused at.
+constexpr auto kWarmUp = std::chrono::seconds(1);
 constexpr const char* kClaimPath = "/2015-03-31/functions/Korvane-ClaimRewards/invocations";
 
 using Clock = std::chrono::steady_clock;
@@ -71,6 +74,8 @@ class TemporaryFolder {
 };
 
 struct Measured {
+    // Requests started before this are not counted (failures always are).
+    Clock::time_point from;
     int64_t requests = 0;
     int64_t failures = 0;
     std::string firstFailure;
@@ -81,6 +86,7 @@ struct Measured {
             firstFailure = what;
         }
     }
+    bool Counts(Clock::time_point started) const { return started >= from; }
 };
 
 void Report(benchmark::State& state, std::vector<Measured>& perThread, double seconds) {
@@ -284,13 +290,17 @@ void PlayClaims(Channel& channel, int thread, Clock::time_point deadline, Measur
                             claim["amount"] = fmt::format("{:g}", scheduled["amount"].get<double>());
                         }
                     }
+                    const auto started = Clock::now();
                     auto wallet = channel.Call("Korvane-ClaimRewards", claim, latencyMs, failure);
-                    measured.latenciesMs.push_back(latencyMs);
+                    const bool counts = measured.Counts(started);
+                    if (counts) {
+                        measured.latenciesMs.push_back(latencyMs);
+                    }
                     if (!wallet || !wallet->is_object()) {
                         measured.Fail(failure);
                         continue;
                     }
-                    ++measured.requests;
+                    measured.requests += counts ? 1 : 0;
                     spinsDone = (*wallet)["spinsDone"];
                     if (claim["winType"] == 3) {
                         break;
@@ -323,8 +333,11 @@ void RunPlayers(benchmark::State& state, const std::function<std::unique_ptr<Cha
     for (auto _ : state) {
         std::vector<Measured> perThread(kPlayers);
         std::vector<std::thread> threads;
-        const auto begin = Clock::now();
-        const auto deadline = begin + kRunTime;
+        const auto from = Clock::now() + kWarmUp;
+        const auto deadline = from + kRunTime;
+        for (auto& measured : perThread) {
+            measured.from = from;
+        }
         for (int t = 0; t < kPlayers; ++t) {
             threads.emplace_back([&, t] {
                 // Named, so that a profile tells the players from the server's threads.
@@ -336,7 +349,7 @@ void RunPlayers(benchmark::State& state, const std::function<std::unique_ptr<Cha
         for (auto& thread : threads) {
             thread.join();
         }
-        Report(state, perThread, std::chrono::duration<double>(Clock::now() - begin).count());
+        Report(state, perThread, std::chrono::duration<double>(Clock::now() - from).count());
     }
 }
 
@@ -351,12 +364,12 @@ void BM_ServerClaimWork(benchmark::State& state) {
     const auto options = LoadOptions(folder.path(), server::Durability::ProcessCrash);
     for (auto _ : state) {
         std::vector<Measured> measured(1);
-        const auto begin = Clock::now();
+        measured[0].from = Clock::now() + kWarmUp;
         {
             InlineChannel channel(options, 32);
-            PlayClaims(channel, 0, begin + kRunTime, measured[0]);
+            PlayClaims(channel, 0, measured[0].from + kRunTime, measured[0]);
         }
-        Report(state, measured, std::chrono::duration<double>(Clock::now() - begin).count());
+        Report(state, measured, std::chrono::duration<double>(Clock::now() - measured[0].from).count());
     }
 }
 BENCHMARK(BM_ServerClaimWork)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
@@ -447,8 +460,11 @@ void BM_ServerLoadHelloWorld(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<Measured> perThread(kPlayers);
         std::vector<std::thread> threads;
-        const auto begin = Clock::now();
-        const auto deadline = begin + kRunTime;
+        const auto from = Clock::now() + kWarmUp;
+        const auto deadline = from + kRunTime;
+        for (auto& measured : perThread) {
+            measured.from = from;
+        }
         for (int t = 0; t < kPlayers; ++t) {
             threads.emplace_back([&, t] {
                 pthread_setname_np(pthread_self(), "load-player");
@@ -459,10 +475,13 @@ void BM_ServerLoadHelloWorld(benchmark::State& state) {
                 while (Clock::now() < deadline) {
                     const auto started = Clock::now();
                     auto result = client.Post("/hello", body, "application/json");
-                    measured.latenciesMs.push_back(
-                        std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+                    const bool counts = measured.Counts(started);
+                    if (counts) {
+                        measured.latenciesMs.push_back(
+                            std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+                    }
                     if (result && result->status == 200) {
-                        ++measured.requests;
+                        measured.requests += counts ? 1 : 0;
                     } else {
                         measured.Fail("hello: " +
                                       (result ? result->body : httplib::to_string(result.error())));
@@ -473,7 +492,7 @@ void BM_ServerLoadHelloWorld(benchmark::State& state) {
         for (auto& thread : threads) {
             thread.join();
         }
-        Report(state, perThread, std::chrono::duration<double>(Clock::now() - begin).count());
+        Report(state, perThread, std::chrono::duration<double>(Clock::now() - from).count());
     }
     http.stop();
     listener.join();

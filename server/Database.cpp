@@ -72,6 +72,7 @@ Database::Database(const std::filesystem::path& file, std::chrono::milliseconds 
 }
 
 Database::~Database() {
+    literalStatements_.clear();
     statements_.clear();
     if (logFd_ >= 0) {
         ::close(logFd_);
@@ -159,6 +160,15 @@ sqlite3_stmt* Database::Prepared(std::string_view sql) {
     }
     auto& slot = statements_[key];
     slot.reset(statement);
+    return statement;
+}
+
+sqlite3_stmt* Database::PreparedLiteral(const char* sql, size_t size) {
+    if (auto found = literalStatements_.find(sql); found != literalStatements_.end()) {
+        return found->second;
+    }
+    sqlite3_stmt* statement = Prepared(std::string_view(sql, size));
+    literalStatements_.emplace(sql, statement);
     return statement;
 }
 

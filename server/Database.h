@@ -47,6 +47,10 @@ class Database {
 
     // The prepared statement for this text, prepared on first use and kept for the connection's life.
     sqlite3_stmt* Prepared(std::string_view sql);
+    // The same for text that lives as long as the program (a string literal), looked up by its
+    // address: the busiest statements are literals, and hashing their text cost more than running
+    // some of them.
+    sqlite3_stmt* PreparedLiteral(const char* sql, size_t size);
 
     // Commits stop syncing the write-ahead log themselves (PowerLoss only; otherwise nothing
     // changes): the caller promises to call SyncLog() after a commit and before anyone relies on it.
@@ -119,6 +123,7 @@ class Database {
     };
     std::unordered_map<std::string, std::unique_ptr<sqlite3_stmt, Finalize>, TextHash, std::equal_to<>>
         statements_;
+    std::unordered_map<const char*, sqlite3_stmt*> literalStatements_;
     std::unordered_map<std::string, int64_t, TextHash, std::equal_to<>> rowHints_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +21,13 @@ class Query {
     template <typename... Args>
     Query(Database& database, std::string_view sql, const Args&... args)
         : database_(database), statement_(database.Prepared(sql)) {
+        int index = 1;
+        (Bind(index++, args), ...);
+    }
+    // A literal's statement is found by the literal's address, without reading its text.
+    template <size_t N, typename... Args>
+    Query(Database& database, const char (&sql)[N], const Args&... args)
+        : database_(database), statement_(database.PreparedLiteral(sql, N - 1)) {
         int index = 1;
         (Bind(index++, args), ...);
     }

@@ -19,6 +19,8 @@ pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 # Debian builds cpp-httplib as a library; its pkg-config flags carry the definitions (OpenSSL, zlib,
 # brotli) that every file including httplib.h must share with it.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# The development backend's access tokens: random bytes and SHA-256 (libssl-dev).
+pkg_check_modules(LIBCRYPTO REQUIRED IMPORTED_TARGET libcrypto)
 
 # tweeny is header-only and ships no CMake package.
 find_path(TWEENY_INCLUDE_DIR tweeny/tweeny.h REQUIRED)

@@ -151,4 +151,12 @@ platform::Status Backend::Inspect(const std::function<void(Database&)>& read) {
     return {};
 }
 
+platform::Status Backend::Transact(const std::function<void(Database&)>& work) {
+    const auto outcome = runner_->Run(work, options_.queueTimeout);
+    if (outcome.kind != TransactionRunner::Outcome::Kind::Done) {
+        return platform::Error{outcome.message};
+    }
+    return {};
+}
+
 }  // namespace server

@@ -76,6 +76,9 @@ class Backend {
 
     // Runs `read` on the transaction thread, for operators and tests (the recorded events, the ledger).
     platform::Status Inspect(const std::function<void(Database&)>& read);
+    // Runs `work` on the transaction thread inside a committed transaction, as a function call runs,
+    // for the server's endpoints beside the functions (the graph). A throw rolls `work` back.
+    platform::Status Transact(const std::function<void(Database&)>& work);
 
     // Answers the calls still queued with a service error and closes the database.
     void Stop();

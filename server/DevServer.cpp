@@ -11,6 +11,7 @@
 
 #include "platform/device/Guid.h"
 #include "platform/log/Log.h"
+#include "server/GraphRoutes.h"
 #include "server/LambdaProtocol.h"
 #include "server/Query.h"
 
@@ -216,6 +217,8 @@ void DevServer::AddRoutes() {
                   name == kBundleList ? "text/plain; charset=utf-8" : "application/octet-stream", response);
     });
 
+    AddGraphRoutes(http_, *backend_);
+
     if (options_.devMode) {
         http_.Get("/dev/events", [this](const httplib::Request& request, httplib::Response& response) {
             HandleEvents(request, response);
@@ -230,6 +233,8 @@ void DevServer::AddRoutes() {
             "  GET  /live/time\n"
             "  POST /live/geo\n"
             "  GET  /android/bundlesDebug.txt and /android/{{bundle}}\n"
+            "  POST /graph/test-users/login, GET /graph/me?fields=..., GET /graph/pictures/{{id}},\n"
+            "  DELETE /graph/me/permissions  (docs/graph-protocol.md)\n"
             "{}Functions:\n",
             TARROWIN_APP_VERSION, options_.devMode ? "  GET  /dev/events?user=ID&limit=N\n" : "");
         for (const auto& name : backend_->FunctionNames()) {
@@ -247,7 +252,8 @@ void DevServer::AddRoutes() {
                 what = error.what();
             } catch (...) {
             }
-            platform::log::Error("server - {} {} failed: {}", request.method, request.path, what);
+            platform::log::Error("server - {} {} failed: {}", request.method, GraphPathForLog(request.path),
+                                 what);
             lambda::SetServiceError(response, 500, "ServiceException", "the server failed: " + what);
         });
 
@@ -258,7 +264,14 @@ void DevServer::AddRoutes() {
             return httplib::Server::HandlerResponse::Unhandled;
         }
         const bool function = request.path.starts_with("/2015-03-31/");
-        if (response.status == 413) {
+        if (request.path.starts_with("/graph/")) {
+            // Graph clients read only the graph's error shape.
+            SetGraphError(
+                response, response.status, response.status == 404 ? 803 : 100,
+                response.status == 413
+                    ? fmt::format("the body is over {} bytes", options_.maxPayloadBytes)
+                    : fmt::format("no {} request at {} in the graph", request.method, request.path));
+        } else if (response.status == 413) {
             lambda::SetServiceError(
                 response, 413, "RequestEntityTooLargeException",
                 fmt::format("Request must be smaller than {} bytes for the InvokeFunction operation",
@@ -280,7 +293,8 @@ void DevServer::AddRoutes() {
     http_.set_logger([](const httplib::Request& request, const httplib::Response& response) {
         // Function calls that reached their handler have logged their own line.
         if (!request.path.starts_with("/2015-03-31/") || !response.has_header(lambda::kRequestIdHeader)) {
-            platform::log::Info("server - {} {} {}", request.method, request.path, response.status);
+            platform::log::Info("server - {} {} {}", request.method, GraphPathForLog(request.path),
+                                response.status);
         }
     });
 }

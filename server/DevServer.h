@@ -20,6 +20,7 @@ namespace server {
 //   POST /live/geo                                   geolocation {"country": ...}
 //   GET  /android/bundlesDebug.txt, /android/{name}  card content
 //   GET  /dev/events                                 recorded analytics events (dev mode only)
+//   /graph/...                                       the emulated social graph (GraphRoutes.h)
 // Embedding it takes three lines:
 //   auto backend = server::DevServer::Start(server::ServerOptions::InFolder(dataFolder / "server"));
 //   if (!backend) { ... backend.error().message ... }

@@ -94,6 +94,31 @@ constexpr std::array kSteps = {
     );
     CREATE INDEX events_by_user ON events (user_id, received_at);
     )sql",
+    // The emulated social graph: its test users and the access tokens issued to them.
+    R"sql(
+    CREATE TABLE graph_users (
+        id INTEGER PRIMARY KEY,
+        -- the name the user logs in by; case matters
+        name TEXT NOT NULL UNIQUE,
+        -- the network's id of the user, decimal digits
+        user_id TEXT NOT NULL UNIQUE,
+        first_name TEXT NOT NULL,
+        last_name TEXT NOT NULL,
+        email TEXT NOT NULL,
+        -- random, so that a picture's address does not tell whose it is
+        picture_id TEXT NOT NULL UNIQUE,
+        created_at INTEGER NOT NULL
+    );
+    -- Only the SHA-256 of a token is kept: a copy of the file hands out no log-ins.
+    CREATE TABLE graph_tokens (
+        token_hash TEXT PRIMARY KEY,
+        user_id INTEGER NOT NULL REFERENCES graph_users(id),
+        -- the granted permissions, comma-separated, in the order asked
+        permissions TEXT NOT NULL,
+        revoked INTEGER NOT NULL DEFAULT 0,
+        created_at INTEGER NOT NULL
+    ) WITHOUT ROWID;
+    )sql",
 };
 
 int UserVersion(Database& database) {

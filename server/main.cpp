@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
 
     CLI::App app{
         "Tarrowin development backend: the game's backend functions, remote configuration, server time, "
-        "geolocation and card content on one HTTP port, with its data in SQLite."};
+        "geolocation, card content and the emulated social graph on one HTTP port, with its data in "
+        "SQLite."};
     app.set_version_flag("--version", std::string(TARROWIN_APP_VERSION));
     app.add_option("--host", options.host, "Address to listen on")->capture_default_str();
     app.add_option("--port", options.port, "Port to listen on (0: a free port, printed at start)")

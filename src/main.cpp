@@ -33,6 +33,7 @@
 #include "scenes/GameArtwork.h"
 #include "scenes/SceneCatalog.h"
 #include "server/DevServer.h"
+#include "server/EmbeddedBackend.h"
 
 namespace {
 
@@ -168,11 +169,11 @@ int main(int argc, char** argv) {
     }
 
     // With no backend named anywhere, the game brings its own: the development backend, in this
-    // process, on a free loopback port.
+    // process, on a loopback port (that of the last run when it is free).
     std::unique_ptr<server::DevServer> embeddedBackend;
     if (addresses->IsEmpty()) {
         const std::filesystem::path serverFolder = paths->DataFolder() / "server";
-        auto started = server::DevServer::Start(server::ServerOptions::InFolder(serverFolder));
+        auto started = server::StartEmbeddedBackend(serverFolder);
         if (!started) {
             platform::log::Error("tarrowin: the development backend did not start: {}",
                                  started.error().message);

@@ -1,6 +1,5 @@
 #include "account/FacebookController.h"
 
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -22,6 +21,7 @@
 #include "platform/log/Log.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
+#include "platform/net/PendingResponse.h"
 
 namespace account {
 
@@ -72,6 +72,17 @@ void SetValue(const platform::Ref<app::StringVar>& value, std::string text) {
     if (value) {
         value->SetNewValue(std::move(text));
     }
+}
+
+// The text a profile request asked for, or none after logging why: the request's error, else that the
+// answer holds no `what`.
+std::optional<std::string> ProfileText(const platform::social::GraphResult& result,
+                                       std::optional<std::string> text, std::string_view what) {
+    if (!result.error.empty() || !text) {
+        LogError(result.error.empty() ? fmt::format("the profile holds no {}", what) : result.error);
+        return std::nullopt;
+    }
+    return text;
 }
 
 }  // namespace
@@ -162,6 +173,7 @@ void FacebookController::Start() {
 
 void FacebookController::OnDestroy() {
     runTime_.gameReady.Disconnect();
+    runTime_.initChecks.Disconnect();
     if (live_ == this) {
         live_.reset();
     }
@@ -394,62 +406,67 @@ void FacebookController::ShowFBLogin() {
     });
 }
 
+bool FacebookController::ClaimSignIn(std::string_view way) {
+    if (runTime_.signedIn) {
+        Log(fmt::format("already signed in in this scene; the {} sign-in is ignored", way));
+        return false;
+    }
+    runTime_.signedIn = true;
+    return true;
+}
+
 void FacebookController::DoFacebookInitCompleteChecks() {
     if (!social || !social->CurrentAccessToken() || !social->IsInitialized() || !social->IsLoggedIn()) {
         return;
     }
-    if (runTime_.signedIn) {
-        Log("already signed in in this scene; the Facebook sign-in is ignored");
+    if (!ClaimSignIn("Facebook")) {
         return;
     }
-    runTime_.signedIn = true;
     CloseLoginPrompt();
     Log("signed in with Facebook as user " + FBid());
     Record("Loading", "Login_Facebook");
     OnInitComplete.Raise();
     SetValue(_gameId, FBid());
-    DoEmailChecks();
+    DoEmailChecksAfterInitCheck();
     RequestProfile();
     IsInitComplete = true;
 }
 
 void FacebookController::LoginAsGuest() {
-    if (runTime_.signedIn) {
-        Log("already signed in in this scene; the guest sign-in is ignored");
+    if (!ClaimSignIn("guest")) {
         return;
     }
-    runTime_.signedIn = true;
-    if (backend::AWS* aws = Backend("drop the Facebook identity")) {
-        aws->OnFacebookLogout();
-    }
+    DropFacebookIdentity();
     SetFlags(1, 0);
     if (preferences) {
         preferences->SetString(kAppleUserIdKey, "");
     }
-    IsInitComplete = true;
-    SetValue(_gameId, FBid());
-    CloseLoginPrompt();
-    Log("signed in as a guest of this device");
-    Record("Loading", "Login_Guest");
-    OnInitComplete.Raise();
+    CompleteSignIn(FBid(), "signed in as a guest of this device", "Login_Guest");
 }
 
 void FacebookController::LoginAsApple() {
-    if (runTime_.signedIn) {
-        Log("already signed in in this scene; the Apple sign-in is ignored");
+    if (!ClaimSignIn("Apple")) {
         return;
     }
-    runTime_.signedIn = true;
+    DropFacebookIdentity();
+    SetFlags(0, 1);
+    CompleteSignIn(AppleId(), "signed in with Apple as user " + AppleId(), "Login_Apple");
+}
+
+void FacebookController::CompleteSignIn(const std::string& gameId, std::string_view logLine,
+                                        const std::string& event) {
+    IsInitComplete = true;
+    SetValue(_gameId, gameId);
+    CloseLoginPrompt();
+    Log(logLine);
+    Record("Loading", event);
+    OnInitComplete.Raise();
+}
+
+void FacebookController::DropFacebookIdentity() {
     if (backend::AWS* aws = Backend("drop the Facebook identity")) {
         aws->OnFacebookLogout();
     }
-    SetFlags(0, 1);
-    IsInitComplete = true;
-    SetValue(_gameId, AppleId());
-    CloseLoginPrompt();
-    Log("signed in with Apple as user " + AppleId());
-    Record("Loading", "Login_Apple");
-    OnInitComplete.Raise();
 }
 
 // ---- upgrade, switch and sign-out
@@ -551,9 +568,7 @@ void FacebookController::FacebookLogout() {
     if (social && social->IsLoggedIn()) {
         social->LogOut();
     }
-    if (backend::AWS* aws = Backend("drop the Facebook identity")) {
-        aws->OnFacebookLogout();
-    }
+    DropFacebookIdentity();
     ReloadScene();
 }
 
@@ -567,6 +582,20 @@ void FacebookController::Logout() {
 }
 
 // ---- e-mail and profile
+
+void FacebookController::DoEmailChecksAfterInitCheck() {
+    if (backend::AWS::userInitChecksComplete) {
+        DoEmailChecks();
+        return;
+    }
+    platform::Ref<FacebookController> self(this);
+    runTime_.initChecks = backend::AWS::OnUserInitChecksComplete.Connect([self] {
+        if (self) {
+            self->runTime_.initChecks.Disconnect();
+            self->DoEmailChecks();
+        }
+    });
+}
 
 void FacebookController::DoEmailChecks() {
     backend::AWS* aws = Backend("read the stored e-mail");
@@ -603,13 +632,10 @@ void FacebookController::GetEmail() {
         if (!self) {
             return;
         }
-        std::optional<std::string> email = result.TextAt({"email"});
-        if (!result.error.empty() || !email) {
-            LogError(result.error.empty() ? "the profile holds no e-mail" : result.error);
-            return;
+        if (std::optional<std::string> email = ProfileText(result, result.TextAt({"email"}), "e-mail")) {
+            SetValue(self->_email, *email);
+            UpdateEmail(*email);
         }
-        SetValue(self->_email, *email);
-        UpdateEmail(*email);
     });
 }
 
@@ -626,35 +652,29 @@ void FacebookController::RequestProfile() {
         if (!self) {
             return;
         }
-        std::optional<std::string> address = result.TextAt({"picture", "data", "url"});
-        if (!result.error.empty() || !address) {
-            LogError(result.error.empty() ? "the profile holds no picture address" : result.error);
-            return;
+        std::optional<std::string> address =
+            ProfileText(result, result.TextAt({"picture", "data", "url"}), "picture address");
+        if (address) {
+            self->photoURL = *address;
+            self->StartCoroutine(self->DownloadPicture(*address));
         }
-        self->photoURL = *address;
-        self->StartCoroutine(self->DownloadPicture(*address));
     });
     social->GraphGet("me?fields=first_name", [self](const platform::social::GraphResult& result) {
-        std::optional<std::string> name = result.TextAt({"first_name"});
         if (!self) {
             return;
         }
-        if (!result.error.empty() || !name) {
-            LogError(result.error.empty() ? "the profile holds no first name" : result.error);
-            return;
+        if (std::optional<std::string> name =
+                ProfileText(result, result.TextAt({"first_name"}), "first name")) {
+            SetValue(self->_firstname, *name);
         }
-        SetValue(self->_firstname, *name);
     });
     social->GraphGet("me?fields=last_name", [self](const platform::social::GraphResult& result) {
-        std::optional<std::string> name = result.TextAt({"last_name"});
         if (!self) {
             return;
         }
-        if (!result.error.empty() || !name) {
-            LogError(result.error.empty() ? "the profile holds no surname" : result.error);
-            return;
+        if (std::optional<std::string> name = ProfileText(result, result.TextAt({"last_name"}), "surname")) {
+            SetValue(self->_surname, *name);
         }
-        SetValue(self->_surname, *name);
     });
 }
 
@@ -663,20 +683,16 @@ platform::Routine FacebookController::DownloadPicture(std::string address) {
         LogError("no HTTP client is set: cannot download the profile picture");
         co_return;
     }
-    auto answer = std::make_shared<std::optional<platform::net::HttpResponse>>();
-    http->Send(platform::net::HttpRequest::Get(address), *this,
-               [answer](platform::net::HttpResponse response) { *answer = std::move(response); });
-    const std::function<bool()> arrived = [answer] {
-        return answer->has_value();
-    };
-    co_await platform::WaitUntil(arrived);
-    if (std::string error = (*answer)->ErrorText(); !error.empty()) {
+    const platform::net::PendingResponse answer(http, platform::net::HttpRequest::Get(address), *this);
+    co_await answer.Arrival();
+    const platform::net::HttpResponse& response = answer.response();
+    if (std::string error = response.ErrorText(); !error.empty()) {
         LogError("profile picture download failed: " + error);
         co_return;
     }
-    Log(fmt::format("profile picture downloaded ({} bytes)", (*answer)->body.size()));
+    Log(fmt::format("profile picture downloaded ({} bytes)", response.body.size()));
     if (pictureReceived) {
-        pictureReceived(address, (*answer)->body);
+        pictureReceived(address, response.body);
     }
     // The whole picture, shown by its address in each of the three places.
     for (const platform::Ref<platform::ui::Image>* image :

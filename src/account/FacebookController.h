@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/values/StringVar.h"
 #include "platform/engine/CloneMap.h"
@@ -146,11 +147,20 @@ class FacebookController : public platform::Behaviour<FacebookController> {
         bool signedIn = false;
         bool loginUnderWay = false;
         platform::Connection gameReady;
+        // The e-mail checks waiting for the server init check.
+        platform::Connection initChecks;
     };
 
     void Init();
     void SDKinitComplete();
     void SignInDecision(bool facebookLoggedIn);
+    // Takes this scene's one sign-in for `way` ("guest"); false, logged, when one has been taken.
+    bool ClaimSignIn(std::string_view way);
+    // The end of a guest or Apple sign-in: the shown id, the prompt closed, the event recorded and
+    // OnInitComplete raised.
+    void CompleteSignIn(const std::string& gameId, std::string_view logLine, const std::string& event);
+    // The backend client forgets the Facebook identity: on sign-out and for guest and Apple players.
+    static void DropFacebookIdentity();
     void CloseLoginPrompt();
     // Opens a warning from `prompt` and gives its buttons their actions; each button then closes it.
     GuestWarningPrompt* OpenWarning(const platform::Ref<platform::GameObject>& prompt,
@@ -162,6 +172,9 @@ class FacebookController : public platform::Behaviour<FacebookController> {
     Action Run(void (FacebookController::*step)());
     void ShowLoadingScreen(bool visible);
     void ReloadScene();
+    // Runs DoEmailChecks once the server init check has answered: the backend knows the player only
+    // from then on.
+    void DoEmailChecksAfterInitCheck();
     void DoEmailChecks();
     void RequestProfile();
     platform::Routine DownloadPicture(std::string address);

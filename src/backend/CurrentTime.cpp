@@ -2,9 +2,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <memory>
-#include <optional>
-#include <utility>
 
 #include "backend/TimeResponse.h"
 #include "platform/engine/World.h"
@@ -12,12 +9,14 @@
 #include "platform/log/Log.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
+#include "platform/net/PendingResponse.h"
 
 namespace backend {
 
 namespace log = platform::log;
 using platform::net::HttpRequest;
 using platform::net::HttpResponse;
+using platform::net::PendingResponse;
 using platform::text::DateTime;
 using platform::text::TimeSpan;
 
@@ -40,22 +39,11 @@ void CurrentTime::getTimeFromServer() {
 }
 
 platform::Routine CurrentTime::RequestTime() {
-    auto answer = std::make_shared<std::optional<HttpResponse>>();
-    if (http) {
-        http->Send(HttpRequest::Get(_timeURL), *this,
-                   [answer](HttpResponse response) { *answer = std::move(response); });
-    } else {
-        *answer = HttpResponse::TransportFailure("no HTTP client is set for the server time");
-    }
-    // A named predicate holding a plain pointer: GCC 12 destroys a closure that is a temporary of a
-    // co_await expression twice, which would release a captured shared_ptr once too often.
-    const auto* arrived = answer.get();
-    auto ready = [arrived] {
-        return arrived->has_value();
-    };
-    co_await platform::WaitUntil(ready);
+    const PendingResponse answer(http, HttpRequest::Get(_timeURL), *this,
+                                 "no HTTP client is set for the server time");
+    co_await answer.Arrival();
 
-    const HttpResponse& response = **answer;
+    const HttpResponse& response = answer.response();
     if (std::string error = response.ErrorText(); !error.empty()) {
         log::Error("time gettext error " + error);
         TakeTime(DateTime::LocalNow());

@@ -1,15 +1,12 @@
 #include "backend/GameStatusChecker.h"
 
-#include <memory>
-#include <optional>
-#include <utility>
-
 #include "backend/AWS.h"
 #include "backend/Config.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
+#include "platform/net/PendingResponse.h"
 #include "promotions/BingoChestController.h"
 
 namespace backend {
@@ -17,6 +14,7 @@ namespace backend {
 namespace log = platform::log;
 using platform::net::HttpRequest;
 using platform::net::HttpResponse;
+using platform::net::PendingResponse;
 
 void GameStatusChecker::Awake() {
     gameUp = false;
@@ -55,24 +53,12 @@ platform::Routine GameStatusChecker::FetchConfig() {
     const std::string address = _configURL + fileName;
     log::Info("Staus - " + address);
 
-    // Shared with the completion: once this routine is stopped (the checker destroyed) the client drops
-    // the answer unseen, as the checker is its owner.
-    auto answer = std::make_shared<std::optional<HttpResponse>>();
-    if (http) {
-        http->Send(HttpRequest::Get(address), *this,
-                   [answer](HttpResponse response) { *answer = std::move(response); });
-    } else {
-        *answer = HttpResponse::TransportFailure("no HTTP client is set for the game status check");
-    }
-    // A named predicate holding a plain pointer: GCC 12 destroys a closure that is a temporary of a
-    // co_await expression twice, which would release a captured shared_ptr once too often.
-    const auto* arrived = answer.get();
-    auto ready = [arrived] {
-        return arrived->has_value();
-    };
-    co_await platform::WaitUntil(ready);
+    // Once the checker is destroyed the client drops the answer unseen, as the checker is its owner.
+    const PendingResponse answer(http, HttpRequest::Get(address), *this,
+                                 "no HTTP client is set for the game status check");
+    co_await answer.Arrival();
 
-    const HttpResponse& response = **answer;
+    const HttpResponse& response = answer.response();
     // Every status of 400 and up fails, so a version without a configuration file (404) does too.
     if (std::string error = response.ErrorText(); !error.empty()) {
         log::Error("Staus - Config fetch error: " + error);

@@ -208,6 +208,25 @@ Color WithAlpha(Color c, float a) {
 const Color kGold = Color::FromBytes(255, 196, 36);
 const Color kInk = Color::FromBytes(52, 30, 82);
 
+// The symbols a reel picture without a symbol word may take.
+constexpr std::array<Symbol, 11> kDrawnSymbols{Symbol::Cherry,  Symbol::Lemon, Symbol::Seven,  Symbol::Bell,
+                                               Symbol::Bar,     Symbol::Star,  Symbol::Clover, Symbol::Heart,
+                                               Symbol::Diamond, Symbol::Grape, Symbol::Crown};
+
+// Where a card's symbols start among the drawn ones: at the symbol its name speaks of ("cherryrush"
+// starts at the cherry), else at a place its name's hash picks.
+uint32_t FirstSymbolOf(std::string_view cardWord) {
+    for (const auto& [word, symbol] : SymbolWords()) {
+        if (word.size() > 2 && cardWord.find(word) != std::string_view::npos) {
+            const auto* it = std::find(kDrawnSymbols.begin(), kDrawnSymbols.end(), symbol);
+            if (it != kDrawnSymbols.end()) {
+                return static_cast<uint32_t>(it - kDrawnSymbols.begin());
+            }
+        }
+    }
+    return Hash(cardWord);
+}
+
 // What a name says about its picture.
 struct Reading {
     Kind kind = Kind::Plain;
@@ -217,6 +236,8 @@ struct Reading {
     std::vector<std::string> caption;
     bool glowing = false;
     uint32_t hash = 0;
+    // Which of the drawn symbols a symbol without a symbol word takes; the name's hash when unset.
+    std::optional<uint32_t> symbolIndex;
     std::string kindWord;
 };
 
@@ -261,6 +282,32 @@ Reading Read(std::string_view name) {
             continue;
         }
         reading.caption.push_back(word);
+    }
+    if (reading.kind == Kind::Symbol && !reading.symbol) {
+        // A money symbol on the reels is the currency's coin ("symbol_gbp").
+        for (const std::string& word : words) {
+            if (auto it = KindWords().find(word); it != KindWords().end() && it->second == Kind::Currency) {
+                reading.kind = Kind::Currency;
+                reading.kindWord = word;
+                break;
+            }
+        }
+    }
+    if (reading.kind == Kind::Symbol && !reading.symbol) {
+        // The symbols of one card differ by their last letter ("...A", "...B"): each letter takes the next
+        // symbol from a place the card's name picks, so that no two symbols of a card look alike.
+        uint32_t first = 0;
+        std::optional<uint32_t> letter;
+        for (const std::string& word : words) {
+            if (word.size() == 1 && std::islower(static_cast<unsigned char>(word[0]))) {
+                letter = static_cast<uint32_t>(word[0] - 'a');
+            } else if (!KindWords().contains(word) && word != "icn") {
+                first = FirstSymbolOf(word);
+            }
+        }
+        if (letter) {
+            reading.symbolIndex = first + *letter;
+        }
     }
     return reading;
 }
@@ -662,10 +709,7 @@ Symbol SymbolFor(const Reading& r) {
     if (r.symbol) {
         return *r.symbol;
     }
-    constexpr std::array<Symbol, 11> kChoices{Symbol::Cherry,  Symbol::Lemon, Symbol::Seven,  Symbol::Bell,
-                                              Symbol::Bar,     Symbol::Star,  Symbol::Clover, Symbol::Heart,
-                                              Symbol::Diamond, Symbol::Grape, Symbol::Crown};
-    return kChoices[r.hash % kChoices.size()];
+    return kDrawnSymbols[r.symbolIndex.value_or(r.hash) % kDrawnSymbols.size()];
 }
 
 void CardCover(Painter& p, const Reading& r) {
@@ -951,7 +995,24 @@ std::vector<std::string> GameArtwork::Words(std::string_view name) {
         previous = c;
     }
     flush();
-    return words;
+    // Content pictures glue their kind to the card's name ("icn_rollercherryrushA"): the kind is a word
+    // of its own, or the reels would show the card's initials instead of symbols.
+    std::vector<std::string> split;
+    for (std::string& word : words) {
+        bool glued = false;
+        for (std::string_view prefix : {"roller", "winner"}) {
+            if (word.size() > prefix.size() && word.starts_with(prefix)) {
+                split.emplace_back(prefix);
+                split.push_back(word.substr(prefix.size()));
+                glued = true;
+                break;
+            }
+        }
+        if (!glued) {
+            split.push_back(std::move(word));
+        }
+    }
+    return split;
 }
 
 void GameArtwork::Draw(Painter& p, std::string_view name) {

@@ -151,6 +151,20 @@ TEST_F(FacebookControllerTest, FacebookStartAnnouncesSignInBeforeTheIdAndTheFlag
               "token-of-fb-1");
 }
 
+TEST_F(FacebookControllerTest, EmailChecksWaitForTheServerInitCheck) {
+    social.SetLoggedIn(FacebookToken("fb-1"));
+    cloud->SetHolding(true);
+    Start(4);
+    // The backend knows the player only once the init check has answered.
+    EXPECT_EQ(cloud->CallCount("Korvane_InitCheck"), 1u);
+    EXPECT_EQ(cloud->CallCount(FacebookController::emailFunction), 0u);
+    cloud->SetHolding(false);
+    cloud->ReleaseHeld();
+    Frames(3);
+    EXPECT_EQ(cloud->CallCount(FacebookController::emailFunction), 2u);
+    EXPECT_EQ(values.email().Value(), "ann@example.com");
+}
+
 TEST_F(FacebookControllerTest, StoredEmailWinsAndFailedProfileRequestsLeaveTheValues) {
     cloud->Answer(FacebookController::emailFunction, R"({"email":"kept@example.com"})");
     social.AnswerGraph("me?fields=first_name", platform::social::GraphResult::Failed("graph is down"));

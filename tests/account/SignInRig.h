@@ -64,6 +64,7 @@ class SignInRig : public ::testing::Test {
         social.AnswerGraph("me?fields=email", platform::social::ScriptedSocialNetwork::GraphOk(
                                                   R"({"email":"ann@example.com","id":"fb-1"})"));
         http.Answer(kPicture, platform::net::HttpResponse::WithStatus(200, "png bytes"));
+        cloud->Answer("Korvane_InitCheck", R"({"country":"GB","DBID":"db-1"})");
         cloud->Answer(FacebookController::emailFunction, R"({"email":""})");
         cloud->Answer("Korvane-LeaderboardInfo", "{}");
 

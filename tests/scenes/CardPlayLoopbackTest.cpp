@@ -1,94 +1,35 @@
-#include <chrono>
-#include <functional>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "account/FacebookController.h"
-#include "app/BackendAddresses.h"
-#include "app/GameServices.h"
 #include "app/loading/LoadingController.h"
 #include "app/navigation/UiStateMachine.h"
-#include "app/values/ValueAssets.h"
-#include "backend/AWS.h"
-#include "backend/GameSettings.h"
-#include "backend/GameStatusChecker.h"
-#include "cards/CardDefinitions.h"
 #include "cards/GameplayController.h"
 #include "cards/SlotMenuController.h"
-#include "devtools/ScriptedPresses.h"
 #include "platform/engine/World.h"
-#include "platform/log/Log.h"
 #include "platform/physics/PhysicsSystem2D.h"
-#include "platform/storage/AppPaths.h"
 #include "platform/ui/EventSystem.h"
-#include "scenes/SceneCatalog.h"
-#include "server/DevServer.h"
+#include "scenes/LoopbackGameTest.h"
 #include "server/ServerTestSupport.h"
 #include "wallet/CurrencyConroller.h"
 
 namespace scenes {
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
-
-void ResetStatics() {
-    account::FacebookController::IsInitComplete = false;
-    backend::AWS::userInitChecksComplete = false;
-    backend::GameSettings::Done = false;
-    backend::GameSettings::gameSettings.reset();
-    backend::GameStatusChecker::gameUp = false;
-    backend::GameStatusChecker::AwsQualifier.clear();
-    backend::GameStatusChecker::UseAdTriggers = false;
-    cards::SlotMenuController::userInfoIsDone = false;
-    cards::GameplayController::currentMachine = nullptr;
-    app::UiStateMachine::isAnimating = false;
-    app::LoadingController::gameReady = false;
-    wallet::CurrencyConroller::currency.reset();
-    wallet::CurrencyConroller::curencyImage.reset();
-    wallet::CurrencyConroller::CurrencySelected.reset();
-}
+using testing::kFrame;
 
 // A new guest plays today's cards in the main scene, through its buttons, against the development
 // backend on a loopback port: every spin's claim must be one the backend accepts (the dealt win type
 // and amount, the scheduled money wins), and the wallet must end where the backend's balances are.
-class CardPlayLoopbackTest : public ::testing::Test {
+class CardPlayLoopbackTest : public testing::LoopbackGameTest {
   protected:
-    CardPlayLoopbackTest() { ResetStatics(); }
-    ~CardPlayLoopbackTest() override {
-        world_.Shutdown();
-        ResetStatics();
-    }
-
     void SetUp() override {
         // Two short cards with every kind of win.
-        const auto settings = server::testing::TestSettings(
+        ASSERT_NO_FATAL_FAILURE(StartGame(server::testing::TestSettings(
             {{"dailyRefreshAmounts", 2}, {"spinsPerMachine", 6}},
-            {{"tokenWinsPerCard", 2}, {"jackpotChance", 0.5}, {"moneyWinsPerCard", 2}});
-        auto started =
-            server::DevServer::Start(server::testing::TestServerOptions(folder_, clock_, settings));
-        ASSERT_TRUE(started.ok()) << started.error().message;
-        server_ = std::move(started).value();
-        auto paths = platform::AppPaths::Create(folder_.path() / "client");
-        ASSERT_TRUE(paths.ok()) << paths.error().message;
-        auto services = app::GameServices::Create(
-            *paths, {.addresses = app::BackendAddresses::FromBase(server_->BaseUrl()), .headless = true},
-            world_.mainThreadQueue());
-        ASSERT_TRUE(services.ok()) << services.error().message;
-        services_ = std::move(services).value();
-        values_ = std::make_unique<app::ValueAssets>(services_->preferences());
-        auto definitions = cards::CardDefinitions::Load(*paths);
-        ASSERT_TRUE(definitions.ok()) << definitions.error().message;
-        RegisterScenes(world_, *services_, *values_,
-                       std::make_shared<cards::CardDefinitions>(std::move(definitions).value()));
-        // The player signs in as a guest through the prompt's buttons.
-        world_.AddSystem<devtools::ScriptedPresses>(
-            world_, std::vector<std::string>{"MainCanvas/Prompts/FBLoginPrompt/GuestLoginBtn",
-                                             "MainCanvas/Prompts/GuestWarningPrompt/Dialog/GuestLogin"});
-        world_.LoadSceneNow(kMainScene);
+            {{"tokenWinsPerCard", 2}, {"jackpotChance", 0.5}, {"moneyWinsPerCard", 2}})));
+        SignInAsGuest();
     }
 
     // A tap at the object's centre when nothing covers it there; true when it reached the object.
@@ -115,33 +56,7 @@ class CardPlayLoopbackTest : public ::testing::Test {
         return input.Press(target) == &target;
     }
 
-    // Steps frames as the game would until `done` holds; false when the watchdog runs out.
-    bool StepUntil(const std::function<bool()>& done, double seconds = 20) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            // Paced as the headless game paces itself: while an answer is on its way a frame lasts its
-            // length in wall time, so a slow answer cannot be overtaken by the next spin.
-            const bool waiting = services_->http().RequestsInFlight() > 0;
-            const auto frameEnd = std::chrono::steady_clock::now() + std::chrono::duration<double>(kFrame);
-            world_.Step(kFrame);
-            if (waiting) {
-                std::this_thread::sleep_until(frameEnd);
-            }
-        }
-        return true;
-    }
-
-    server::testing::TemporaryFolder folder_;
-    server::testing::ManualClock clock_;
-    std::unique_ptr<server::DevServer> server_;
-    platform::World world_;
     platform::physics::PhysicsSystem2D& physics_ = world_.AddSystem<platform::physics::PhysicsSystem2D>();
-    std::unique_ptr<app::GameServices> services_;
-    std::unique_ptr<app::ValueAssets> values_;
-    platform::log::Capture log_;
 };
 
 TEST_F(CardPlayLoopbackTest, ANewGuestPlaysEveryCardOfTheDay) {

@@ -19,6 +19,8 @@ TEST(GameArtworkTest, NamesAreReadAsWords) {
         {"crd_LuckyFruits", {"crd", "lucky", "fruits"}},
         {"icn_roller-jackpot", {"icn", "roller", "jackpot"}},
         {"icn_rollerA", {"icn", "roller", "a"}},
+        {"icn_rollercherryrushB", {"icn", "roller", "cherryrush", "b"}},
+        {"icn_winnergoldenbells", {"icn", "winner", "goldenbells"}},
         // settings named in camel case, digits apart from letters
         {"yellowBanner", {"yellow", "banner"}},
         {"Symbol7Red", {"symbol", "7", "red"}},
@@ -55,6 +57,25 @@ TEST(GameArtworkTest, EveryNameShowsAPictureAndDifferentKindsDiffer) {
     // The same name draws the same picture; another kind draws another.
     EXPECT_EQ(catalog.Draw("coin", 96, 96).pixels, pictures[4].pixels);
     EXPECT_NE(pictures[4].pixels, pictures[5].pixels);
+}
+
+// Two symbols of one card drawn alike would show three equal symbols on a losing spin.
+TEST(GameArtworkTest, ACardsSymbolsAllDifferAndMoneyIsTheCurrencysCoin) {
+    platform::render::ArtworkCatalog catalog;
+    GameArtwork::AddTo(catalog);
+    for (const std::string card : {"cherryrush", "oceantreasure"}) {
+        std::vector<std::vector<uint8_t>> drawn;
+        for (const std::string suffix : {"A", "B", "C", "D", "E", "-jackpot"}) {
+            drawn.push_back(catalog.Draw("icn_roller" + card + suffix, 64, 64).pixels);
+        }
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            for (size_t j = i + 1; j < drawn.size(); ++j) {
+                EXPECT_NE(drawn[i], drawn[j]) << card << ": symbols " << i << " and " << j;
+            }
+        }
+    }
+    EXPECT_EQ(catalog.Draw("symbol_gbp", 64, 64).pixels, catalog.Draw("currency_gbp", 64, 64).pixels);
+    EXPECT_NE(catalog.Draw("symbol_gbp", 64, 64).pixels, catalog.Draw("symbol_usd", 64, 64).pixels);
 }
 
 }  // namespace

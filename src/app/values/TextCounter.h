@@ -1,33 +1,26 @@
 #pragma once
 
+#include <string_view>
+
 #include "app/values/IntVar.h"
-#include "platform/engine/Component.h"
+#include "app/values/ValueCounter.h"
 #include "platform/engine/EngineObject.h"
 #include "platform/engine/Signal.h"
-#include "platform/ui/Text.h"
 
 namespace app {
 
-// Shows a shared integer with grouped thousands ("1,234,567") in the text on its own screen object,
-// refreshed on every change of the value and when the game becomes ready, while it is shown.
-class TextCounter : public platform::Behaviour<TextCounter> {
+// Shows a shared integer with grouped thousands ("1,234,567").
+class TextCounter : public platform::Behaviour<TextCounter, ValueCounter> {
   public:
     platform::Ref<IntVar> _intToWatch;
-    // Found on the same screen object when the counter is created.
-    platform::Ref<platform::ui::Text> _text;
 
-    void UpdateText();
-
-    void RemapReferences(const platform::CloneMap& map) override { map.Remap(_text); }
+    void UpdateText() override;
 
   protected:
-    void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
-
-  private:
-    platform::Connection valueChanged_;
-    platform::Connection gameReady_;
+    platform::Signal<>* WatchedChange() const override {
+        return _intToWatch ? &_intToWatch->OnChange : nullptr;
+    }
+    std::string_view Kind() const override { return "TextCounter"; }
 };
 
 }  // namespace app

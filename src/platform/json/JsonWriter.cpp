@@ -3,56 +3,15 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <type_traits>
+
+#include "platform/text/Utf8.h"
 
 namespace platform::json {
 
 namespace {
 
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
-
-bool IsContinuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
-// Length of the well-formed UTF-8 sequence at the start of `rest` (its first byte is 0x80 or above),
-// or 0 when it is not one: overlong forms, surrogates and values past U+10FFFF are refused.
-size_t Utf8SequenceLength(std::string_view rest) {
-    const auto byte = [&](size_t index) {
-        return static_cast<unsigned char>(rest[index]);
-    };
-    const unsigned char lead = byte(0);
-    size_t length = 0;
-    unsigned char secondLow = 0x80;
-    unsigned char secondHigh = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) {
-            secondLow = 0xA0;
-        } else if (lead == 0xED) {
-            secondHigh = 0x9F;
-        }
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) {
-            secondLow = 0x90;
-        } else if (lead == 0xF4) {
-            secondHigh = 0x8F;
-        }
-    } else {
-        return 0;
-    }
-    if (rest.size() < length || byte(1) < secondLow || byte(1) > secondHigh) {
-        return 0;
-    }
-    for (size_t index = 2; index < length; ++index) {
-        if (!IsContinuation(byte(index))) {
-            return 0;
-        }
-    }
-    return length;
-}
 
 }  // namespace
 
@@ -61,6 +20,26 @@ void JsonWriter::BeforeValue() {
         text_.push_back(',');
     }
     needsComma_ = true;
+}
+
+template <typename Number>
+void JsonWriter::AppendNumber(Number value) {
+    constexpr bool kFractional = std::is_floating_point_v<Number>;
+    if constexpr (kFractional) {
+        if (!std::isfinite(value)) {
+            String(std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity"));
+            return;
+        }
+    }
+    BeforeValue();
+    // Enough for the longest shortest form of a double ("-2.2250738585072014e-308") and any 64-bit integer.
+    std::array<char, 32> buffer{};
+    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+    const std::string_view digits(buffer.data(), static_cast<size_t>(end - buffer.data()));
+    text_.append(digits);
+    if (kFractional && digits.find_first_of(".e") == std::string_view::npos) {
+        text_.append(".0");
+    }
 }
 
 void JsonWriter::BeginObject() {
@@ -104,51 +83,24 @@ void JsonWriter::Bool(bool value) {
 }
 
 void JsonWriter::Signed(std::int64_t value) {
-    BeforeValue();
-    std::array<char, 24> buffer{};
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
-    AppendNumber(std::string_view(buffer.data(), static_cast<size_t>(end - buffer.data())), false);
+    AppendNumber(value);
 }
 
 void JsonWriter::Unsigned(std::uint64_t value) {
-    BeforeValue();
-    std::array<char, 24> buffer{};
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
-    AppendNumber(std::string_view(buffer.data(), static_cast<size_t>(end - buffer.data())), false);
+    AppendNumber(value);
 }
 
 void JsonWriter::Float(float value) {
-    if (!std::isfinite(value)) {
-        String(std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity"));
-        return;
-    }
-    BeforeValue();
-    std::array<char, 32> buffer{};
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
-    AppendNumber(std::string_view(buffer.data(), static_cast<size_t>(end - buffer.data())), true);
+    AppendNumber(value);
 }
 
 void JsonWriter::Double(double value) {
-    if (!std::isfinite(value)) {
-        String(std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity"));
-        return;
-    }
-    BeforeValue();
-    std::array<char, 32> buffer{};
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
-    AppendNumber(std::string_view(buffer.data(), static_cast<size_t>(end - buffer.data())), true);
+    AppendNumber(value);
 }
 
 void JsonWriter::String(std::string_view value) {
     BeforeValue();
     AppendEscaped(value);
-}
-
-void JsonWriter::AppendNumber(std::string_view digits, bool keepFraction) {
-    text_.append(digits);
-    if (keepFraction && digits.find_first_of(".e") == std::string_view::npos) {
-        text_.append(".0");
-    }
 }
 
 void JsonWriter::AppendEscaped(std::string_view value) {
@@ -172,7 +124,7 @@ void JsonWriter::AppendEscaped(std::string_view value) {
         }
         const auto byte = static_cast<unsigned char>(value[index]);
         if (byte >= 0x80) {
-            const size_t length = Utf8SequenceLength(value.substr(index));
+            const size_t length = text::WellFormedSequenceLength(value.substr(index));
             if (length == 0) {
                 text_.append(kReplacementCharacter);
                 ++index;

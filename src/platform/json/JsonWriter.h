@@ -37,7 +37,10 @@ class JsonWriter {
 
   private:
     void BeforeValue();
-    void AppendNumber(std::string_view digits, bool keepFraction);
+    // Integers as they are; floating-point numbers as described above. Defined where it is used, in the
+    // writer's own source.
+    template <typename Number>
+    void AppendNumber(Number value);
     void AppendEscaped(std::string_view value);
 
     std::string text_;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 
 #include "platform/core/Result.h"
 #include "platform/render/Picture.h"
@@ -16,6 +17,8 @@ class PngFile {
     // sees half of it.
     static Status Save(const Picture& picture, const std::filesystem::path& file);
     static Result<Picture> Load(const std::filesystem::path& file);
+    // The PNG file's bytes, in memory (a picture served over HTTP).
+    static Result<std::string> Encode(const Picture& picture);
     // Any format the image library reads (PNG, JPEG), from memory.
     static Result<Picture> Decode(std::span<const uint8_t> bytes);
 };

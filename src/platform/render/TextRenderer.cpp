@@ -12,39 +12,46 @@ enum class TokenKind { Word, Space, Newline };
 struct Fragment {
     size_t span;
     std::string text;
+    // Of the first byte, in the spans' texts taken together.
+    size_t start = 0;
 };
 
 struct Token {
     TokenKind kind;
+    size_t start = 0;
     // A word may change style in its middle ("<b>Wo</b>rd"); it is still one word for breaking.
     std::vector<Fragment> fragments;
 };
 
 std::vector<Token> Tokenize(const std::vector<TextSpan>& spans) {
     std::vector<Token> tokens;
-    auto append = [&](TokenKind kind, size_t span, char c) {
+    auto append = [&](TokenKind kind, size_t span, char c, size_t offset) {
         if (kind == TokenKind::Newline) {
-            tokens.push_back({kind, {}});
+            tokens.push_back({kind, offset, {}});
             return;
         }
         if (tokens.empty() || tokens.back().kind != kind) {
-            tokens.push_back({kind, {}});
+            tokens.push_back({kind, offset, {}});
         }
         auto& fragments = tokens.back().fragments;
-        if (fragments.empty() || fragments.back().span != span) {
-            fragments.push_back({span, {}});
+        // A dropped character between two starts a new fragment, so each one maps back to the text.
+        if (fragments.empty() || fragments.back().span != span ||
+            fragments.back().start + fragments.back().text.size() != offset) {
+            fragments.push_back({span, {}, offset});
         }
         fragments.back().text.push_back(c);
     };
+    size_t offset = 0;
     for (size_t span = 0; span < spans.size(); ++span) {
         for (char c : spans[span].text) {
             if (c == '\n') {
-                append(TokenKind::Newline, span, c);
+                append(TokenKind::Newline, span, c, offset);
             } else if (c == ' ' || c == '\t') {
-                append(TokenKind::Space, span, ' ');
+                append(TokenKind::Space, span, ' ', offset);
             } else if (c != '\r') {
-                append(TokenKind::Word, span, c);
+                append(TokenKind::Word, span, c, offset);
             }
+            ++offset;
         }
     }
     return tokens;
@@ -135,6 +142,7 @@ TextRenderer::Layout TextRenderer::Arrange(const TextBox& box, float fontSize) {
     }
     const float limit = box.size.x + 0.5f;
     Line line;
+    line.begin = 0;
     std::vector<Placed> pendingSpaces;
     float pendingWidth = 0;
 
@@ -152,25 +160,39 @@ TextRenderer::Layout TextRenderer::Arrange(const TextBox& box, float fontSize) {
         pendingSpaces.clear();
         pendingWidth = 0;
     };
-    auto place = [&](size_t span, std::string text, float width) {
+    auto place = [&](size_t span, std::string text, float width, size_t start) {
         TTF_Font* font = FontFor(box, box.spans[span], fontSize);
         if (!font) {
             return;
         }
         grow(font);
-        line.pieces.push_back({span, std::move(text), line.width});
+        if (!line.begin) {
+            line.begin = start;
+        }
+        line.pieces.push_back({span, std::move(text), line.width, start});
         line.width += width;
+    };
+    auto placeSpaces = [&] {
+        for (Placed& space : pendingSpaces) {
+            place(space.span, std::move(space.text), space.x, space.start);
+        }
+        pendingSpaces.clear();
+        pendingWidth = 0;
     };
 
     for (const Token& token : Tokenize(box.spans)) {
         if (token.kind == TokenKind::Newline) {
+            if (box.caret) {
+                placeSpaces();
+            }
             finishLine();
+            line.begin = token.start + 1;
             continue;
         }
         if (token.kind == TokenKind::Space) {
             for (const Fragment& fragment : token.fragments) {
                 float width = Measure(FontFor(box, box.spans[fragment.span], fontSize), fragment.text);
-                pendingSpaces.push_back({fragment.span, fragment.text, width});
+                pendingSpaces.push_back({fragment.span, fragment.text, width, fragment.start});
                 pendingWidth += width;
             }
             continue;
@@ -186,21 +208,18 @@ TextRenderer::Layout TextRenderer::Arrange(const TextBox& box, float fontSize) {
         } else {
             // Spaces at the start of the text, or between words on one line, are drawn; a space at
             // a line break is not.
-            for (Placed& space : pendingSpaces) {
-                place(space.span, std::move(space.text), space.x);
-            }
-            pendingSpaces.clear();
-            pendingWidth = 0;
+            placeSpaces();
         }
         for (size_t i = 0; i < token.fragments.size(); ++i) {
             const Fragment& fragment = token.fragments[i];
             if (!box.wrap || line.width + widths[i] <= limit) {
-                place(fragment.span, fragment.text, widths[i]);
+                place(fragment.span, fragment.text, widths[i], fragment.start);
                 continue;
             }
             // Longer than the box: break between characters, as many per line as fit (at least one).
             TTF_Font* font = FontFor(box, box.spans[fragment.span], fontSize);
             std::string rest = fragment.text;
+            size_t restStart = fragment.start;
             while (!rest.empty()) {
                 std::vector<size_t> ends = CharacterEnds(rest);
                 size_t take = ends.front();
@@ -216,14 +235,18 @@ TextRenderer::Layout TextRenderer::Arrange(const TextBox& box, float fontSize) {
                     continue;
                 }
                 std::string head = rest.substr(0, take);
-                place(fragment.span, head, Measure(font, head));
+                place(fragment.span, head, Measure(font, head), restStart);
                 rest.erase(0, take);
+                restStart += take;
                 if (!rest.empty()) {
                     layout.brokeWord = true;
                     finishLine();
                 }
             }
         }
+    }
+    if (box.caret) {
+        placeSpaces();
     }
     if (!line.pieces.empty() || layout.lines.empty() || !pendingSpaces.empty()) {
         finishLine();
@@ -232,7 +255,11 @@ TextRenderer::Layout TextRenderer::Arrange(const TextBox& box, float fontSize) {
     float height = 0;
     size_t kept = 0;
     for (const Line& each : layout.lines) {
-        if (box.truncate && height + each.height > box.size.y + 0.5f) {
+        // Font sizes round to whole pixels and small fonts round their line height up by more, so a
+        // smaller window makes lines relatively taller than at the reference size: some slack keeps a
+        // text that fits there from vanishing here.
+        const float slack = std::max(0.5f, std::min((height + each.height) * 0.1f, each.height * 0.5f));
+        if (box.truncate && height + each.height > box.size.y + slack) {
             break;
         }
         height += each.height;
@@ -254,7 +281,7 @@ TextImage TextRenderer::Render(const TextBox& box) {
     TextImage image;
     bool anything = std::any_of(box.spans.begin(), box.spans.end(),
                                 [](const TextSpan& span) { return !span.text.empty(); });
-    if (!anything || !fonts_->available()) {
+    if ((!anything && !box.caret) || !fonts_->available()) {
         return image;
     }
     float fontSize = box.fontSize;
@@ -279,6 +306,15 @@ TextImage TextRenderer::Render(const TextBox& box) {
     }
     layout = Arrange(box, fontSize);
     image.cut = layout.cut || layout.brokeWord;
+    image.x = static_cast<int>(std::lround((box.size.x - layout.width) * box.alignX));
+    image.y = static_cast<int>(std::lround((box.size.y - layout.height) * box.alignY));
+    if (box.caret) {
+        image.caret = PlaceCaret(box, layout, fontSize);
+        if (image.caret) {
+            image.caret->x += image.x;
+            image.caret->y += image.y;
+        }
+    }
     const int width = static_cast<int>(std::ceil(layout.width));
     const int height = static_cast<int>(std::ceil(layout.height));
     if (width <= 0 || height <= 0) {
@@ -312,9 +348,44 @@ TextImage TextRenderer::Render(const TextBox& box) {
         }
         top += line.height;
     }
-    image.x = static_cast<int>(std::lround((box.size.x - layout.width) * box.alignX));
-    image.y = static_cast<int>(std::lround((box.size.y - layout.height) * box.alignY));
     return image;
+}
+
+std::optional<CaretPlace> TextRenderer::PlaceCaret(const TextBox& box, const Layout& layout, float fontSize) {
+    const size_t caret = *box.caret;
+    const Line* found = nullptr;
+    float top = 0;
+    float foundTop = 0;
+    for (const Line& line : layout.lines) {
+        if (line.begin && *line.begin <= caret) {
+            found = &line;
+            foundTop = top;
+        }
+        top += line.height;
+    }
+    if (!found) {
+        return std::nullopt;  // its line was cut off
+    }
+    // After the last piece that starts at or before the caret: inside it, or at its end.
+    float x = 0;
+    TTF_Font* font = FontFor(box, TextSpan{}, fontSize);
+    for (const Placed& piece : found->pieces) {
+        if (piece.start > caret) {
+            break;
+        }
+        font = FontFor(box, box.spans[piece.span], fontSize);
+        const size_t inside = std::min(caret - piece.start, piece.text.size());
+        x = piece.x + Measure(font, piece.text.substr(0, inside));
+    }
+    if (!font) {
+        return std::nullopt;
+    }
+    const float lineX = (layout.width - found->width) * box.alignX;
+    CaretPlace place;
+    place.x = static_cast<int>(std::lround(lineX + x));
+    place.y = static_cast<int>(std::lround(foundTop + found->ascent)) - TTF_FontAscent(font);
+    place.height = TTF_FontHeight(font);
+    return place;
 }
 
 }  // namespace platform::render

@@ -36,6 +36,17 @@ struct TextBox {
     bool bestFit = false;
     float minSize = 10;
     float maxSize = 40;
+    // A caret to place: bytes from the start of the spans' texts taken together. Spaces at the end of
+    // the text are then laid out too, so that the caret moves when one is typed.
+    std::optional<size_t> caret;
+};
+
+// Where a caret stands, from the box's top left corner in pixels: the left edge of the character
+// after it, over the height of the line's font.
+struct CaretPlace {
+    int x = 0;
+    int y = 0;
+    int height = 0;
 };
 
 struct TextImage {
@@ -45,6 +56,8 @@ struct TextImage {
     int y = 0;
     // Lines were left out, or a word broken, because the box is too small.
     bool cut = false;
+    // When the box asked for one and its line is shown; also for an empty text.
+    std::optional<CaretPlace> caret;
 };
 
 // Lays out and draws texts with SDL_ttf: word wrapping across style changes, alignment, truncation
@@ -61,9 +74,13 @@ class TextRenderer {
         size_t span;
         std::string text;
         float x;
+        // Of the first byte, in the spans' texts taken together.
+        size_t start = 0;
     };
     struct Line {
         std::vector<Placed> pieces;
+        // Where the line starts in the text: after a line break, or at its first piece.
+        std::optional<size_t> begin;
         float width = 0;
         float height = 0;
         float ascent = 0;
@@ -77,6 +94,7 @@ class TextRenderer {
     };
 
     Layout Arrange(const TextBox& box, float fontSize);
+    std::optional<CaretPlace> PlaceCaret(const TextBox& box, const Layout& layout, float fontSize);
     TTF_Font* FontFor(const TextBox& box, const TextSpan& span, float fontSize);
     float Measure(TTF_Font* font, const std::string& text);
 

@@ -18,6 +18,7 @@
 #include "platform/render/TextRenderer.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/ScreenMapping.h"
 #include "platform/ui/Text.h"
@@ -55,6 +56,7 @@ struct CachedText {
     int width = 0;
     int height = 0;
     bool cut = false;
+    std::optional<CaretPlace> caret;
     int64_t lastUsed = 0;
 };
 
@@ -288,9 +290,23 @@ void UiRenderer::DrawNow() {
         SDL_RenderCopy(renderer, texture, nullptr, &target);
     };
 
+    // The text being typed into shows a caret; an empty one too, where typing will appear.
+    const ui::Text* caretText = nullptr;
+    size_t caretPosition = 0;
+    bool caretShown = false;
+    if (auto* events = world_->GetSystem<ui::EventSystem>(); events && events->currentSelected()) {
+        const auto* field = events->currentSelected()->GetComponent<ui::InputField>();
+        if (field && field->isFocused() && field->textComponent) {
+            caretText = field->textComponent.get();
+            caretPosition = field->caretPosition();
+            caretShown = field->caretVisible();
+        }
+    }
+
     auto drawText = [&](ui::Text& text, const SDL_Rect& target, const SDL_Rect& clip) {
         const Color color = text.RenderedColor();
-        if (color.a <= 0.5f / 255 || text.text.empty()) {
+        const bool withCaret = &text == caretText;
+        if (color.a <= 0.5f / 255 || (text.text.empty() && !withCaret)) {
             return;
         }
         const float unit = frame.PixelsPerUnit();
@@ -315,20 +331,32 @@ void UiRenderer::DrawNow() {
         box.bestFit = text.resizeTextForBestFit;
         box.minSize = static_cast<float>(text.resizeTextMinSize) * unit;
         box.maxSize = static_cast<float>(text.resizeTextMaxSize) * unit;
+        if (!text.richText) {
+            box.spans = {TextSpan{text.text, {}, Color(color.r, color.g, color.b, 1), std::nullopt}};
+        }
+        if (withCaret) {
+            // Tags typed into a rich text move its letters: the caret then waits at the end.
+            std::string letters;
+            for (const TextSpan& span : box.spans) {
+                letters += span.text;
+            }
+            box.caret = letters == text.text ? std::min(caretPosition, letters.size()) : letters.size();
+        }
 
         std::string key =
             fmt::format("{}|{}|{:.2f}|{}x{}|{}{}{}{}|{:.2f}|{:.2f}-{:.2f}|{},{},{}", text.text, text.richText,
                         box.fontSize, target.w, target.h, static_cast<int>(text.alignment), box.wrap,
                         box.truncate, box.bestFit, box.lineSpacing, box.minSize, box.maxSize, Byte(color.r),
                         Byte(color.g), Byte(color.b));
+        if (box.caret) {
+            key += fmt::format("|caret {}", *box.caret);
+        }
         auto it = impl.textBlocks.find(key);
         if (it == impl.textBlocks.end()) {
-            if (!text.richText) {
-                box.spans = {TextSpan{text.text, {}, Color(color.r, color.g, color.b, 1), std::nullopt}};
-            }
             TextImage image = impl.texts.Render(box);
             CachedText cached;
             cached.cut = image.cut;
+            cached.caret = image.caret;
             if (image.surface) {
                 cached.texture.reset(SDL_CreateTextureFromSurface(renderer, image.surface.get()));
                 cached.x = image.x;
@@ -351,13 +379,20 @@ void UiRenderer::DrawNow() {
                              text.shownText());
             }
         }
-        if (!block.texture) {
-            return;
-        }
         SDL_RenderSetClipRect(renderer, &clip);
-        SDL_SetTextureAlphaMod(block.texture.get(), Byte(color.a));
-        const SDL_Rect placed{target.x + block.x, target.y + block.y, block.width, block.height};
-        SDL_RenderCopy(renderer, block.texture.get(), nullptr, &placed);
+        if (block.texture) {
+            SDL_SetTextureAlphaMod(block.texture.get(), Byte(color.a));
+            const SDL_Rect placed{target.x + block.x, target.y + block.y, block.width, block.height};
+            SDL_RenderCopy(renderer, block.texture.get(), nullptr, &placed);
+        }
+        if (withCaret && caretShown && block.caret) {
+            const int thickness = std::max(1, static_cast<int>(std::lround(box.fontSize / 10)));
+            const SDL_Rect bar{target.x + block.caret->x - thickness / 2, target.y + block.caret->y,
+                               thickness, block.caret->height};
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
+            SDL_RenderFillRect(renderer, &bar);
+        }
     };
 
     std::function<void(GameObject&, const SDL_Rect&)> visit = [&](GameObject& object, const SDL_Rect& clip) {

@@ -212,7 +212,7 @@ ui::InputField* FocusedField(World& world) {
 
 void Window::TypeText(std::string_view text) {
     if (ui::InputField* field = FocusedField(*world_)) {
-        field->AppendText(text);
+        field->InsertText(text);
     }
 }
 
@@ -225,14 +225,24 @@ void Window::Key(const SDL_Event& event) {
     const bool command = (event.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
     if (key == SDLK_BACKSPACE) {
         field->Backspace();
+    } else if (key == SDLK_DELETE) {
+        field->Delete();
+    } else if (key == SDLK_LEFT) {
+        field->MoveCaretLeft();
+    } else if (key == SDLK_RIGHT) {
+        field->MoveCaretRight();
+    } else if (key == SDLK_HOME) {
+        field->MoveCaretToStart();
+    } else if (key == SDLK_END) {
+        field->MoveCaretToEnd();
     } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
         if (field->multiLine) {
-            field->AppendText("\n");
+            field->InsertText("\n");
         } else {
             field->Submit();
         }
     } else if (command && key == SDLK_v) {
-        field->AppendText(ClipboardText());
+        field->InsertText(ClipboardText());
     } else if (command && key == SDLK_c) {
         SetClipboardText(field->text());
     } else if (command && key == SDLK_x) {

@@ -255,6 +255,7 @@ void GraphSocialNetwork::OnLoginAnswer(const net::HttpResponse& response, const 
                             options_.testUser, response.body.substr(0, 200)));
         } else {
             token_ = token;
+            tokenRefused_ = false;
             StoreLogin();
             LogInfo(fmt::format("logged in as test user {} (user {})", options_.testUser, token.userId));
             result = LoginResult::Succeeded(std::move(token));
@@ -286,7 +287,10 @@ void GraphSocialNetwork::GraphGet(std::string query, GraphCallback callback) {
     }
     http_.Send(Authorised(net::HttpRequest::Get(options_.graphAddress + query)),
                std::weak_ptr<const void>(alive_),
-               [query, callback = std::move(callback)](net::HttpResponse response) {
+               [this, query, callback = std::move(callback)](net::HttpResponse response) {
+                   if (IsRefusedToken(response)) {
+                       OnTokenRefused(GraphErrorText(response));
+                   }
                    GraphResult result;
                    result.rawResult = response.body;
                    if (std::string error = GraphErrorText(response); !error.empty()) {
@@ -301,6 +305,36 @@ void GraphSocialNetwork::GraphGet(std::string query, GraphCallback callback) {
                        callback(result);
                    }
                });
+}
+
+bool GraphSocialNetwork::IsRefusedToken(const net::HttpResponse& response) {
+    if (response.statusCode != 401) {
+        return false;
+    }
+    Result<nlohmann::json> body = json::JsonReader::Parse(response.body);
+    if (!body || !body->is_object()) {
+        return false;
+    }
+    const auto error = body->find("error");
+    if (error == body->end() || !error->is_object()) {
+        return false;
+    }
+    const auto code = error->find("code");
+    return code != error->end() && code->is_number_integer() && code->get<int>() == kTokenErrorCode;
+}
+
+void GraphSocialNetwork::OnTokenRefused(const std::string& reason) {
+    if (tokenRefused_) {
+        return;
+    }
+    tokenRefused_ = true;
+    // The game keeps the player it signed in for the rest of this run; the next start asks for a
+    // log-in again instead of starting every run with a token that opens nothing.
+    LogError(
+        fmt::format("the backend refused the token ({}); the stored log-in is dropped, so the next "
+                    "start asks to log in again",
+                    reason));
+    ForgetStoredLogin();
 }
 
 void GraphSocialNetwork::ActivateApp() {

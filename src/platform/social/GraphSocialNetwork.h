@@ -33,6 +33,8 @@ class GraphSocialNetwork final : public SocialNetwork {
     };
 
     static constexpr size_t kMaximumTestUserNameLength = 64;
+    // The graph's error code for a token it does not take (unknown or revoked).
+    static constexpr int kTokenErrorCode = 190;
 
     GraphSocialNetwork(net::HttpClient& http, MainThreadQueue& mainThread, Options options);
     ~GraphSocialNetwork() override;
@@ -57,6 +59,8 @@ class GraphSocialNetwork final : public SocialNetwork {
     void SetGameShown(bool shown) const;
     net::HttpRequest Authorised(net::HttpRequest request) const;
     void OnLoginAnswer(const net::HttpResponse& response, const LoginCallback& callback);
+    static bool IsRefusedToken(const net::HttpResponse& response);
+    void OnTokenRefused(const std::string& reason);
 
     net::HttpClient& http_;
     MainThreadQueue& mainThread_;
@@ -64,6 +68,8 @@ class GraphSocialNetwork final : public SocialNetwork {
     bool initialized_ = false;
     bool loginUnderWay_ = false;
     std::optional<AccessToken> token_;
+    // The backend refused the current token; its stored copy is gone.
+    bool tokenRefused_ = false;
     VisibilityCallback visibility_;
     // Answers that arrive after this SDK is gone are dropped.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

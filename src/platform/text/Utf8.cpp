@@ -71,4 +71,12 @@ std::string DecodeUtf8(std::string_view bytes) {
     return text;
 }
 
+size_t WellFormedSequenceLength(std::string_view bytes) {
+    if (bytes.empty()) {
+        return 0;
+    }
+    const Sequence sequence = ReadSequence(bytes);
+    return sequence.wellFormed ? sequence.length : 0;
+}
+
 }  // namespace platform::text

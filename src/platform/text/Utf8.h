@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,5 +10,9 @@ namespace platform::text {
 // (a stray continuation byte, a cut-off sequence, an overlong form, a surrogate, a value past
 // U+10FFFF) becomes one U+FFFD, and everything well-formed is kept as it is.
 std::string DecodeUtf8(std::string_view bytes);
+
+// The length of the well-formed UTF-8 sequence that `bytes` starts with, or 0 when it starts with
+// none (an ill-formed sequence or no bytes).
+size_t WellFormedSequenceLength(std::string_view bytes);
 
 }  // namespace platform::text

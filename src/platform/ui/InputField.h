@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,8 +13,9 @@ namespace platform::ui {
 
 // A text input. Every change of the text raises onValueChanged with the new text, assignment from
 // code included; assigning the text it already has raises nothing. Tapping the field focuses it;
-// typing goes to the end of the text. onEndEdit fires when editing ends: on submit, when the
-// selection moves elsewhere, or when the field is hidden.
+// typing goes in at the caret, which the arrow keys move and which stands after the text whenever
+// code assigns it. onEndEdit fires when editing ends: on submit, when the selection moves elsewhere,
+// or when the field is hidden.
 class InputField : public Behaviour<InputField, Selectable>, public PointerClickHandler {
   public:
     // Shows the text.
@@ -25,6 +28,9 @@ class InputField : public Behaviour<InputField, Selectable>, public PointerClick
     bool multiLine = false;
     // On a phone the on-screen keyboard takes the application's focus while the field has it.
     bool touchKeyboard = true;
+    // Blinks a second, on unscaled time so that a paused game still shows where typing goes; 0 keeps
+    // the caret steady.
+    float caretBlinkRate = 0.85f;
 
     Signal<std::string> onValueChanged;
     Signal<std::string> onEndEdit;
@@ -37,9 +43,20 @@ class InputField : public Behaviour<InputField, Selectable>, public PointerClick
     void ActivateInputField();
     void DeactivateInputField();
 
+    // Where typing goes in, in bytes from the start of the text; always between characters.
+    size_t caretPosition() const { return std::min(runtime_->caret, text_.size()); }
+    // Whether the caret shows this frame: while focused, lit after every key and then blinking.
+    bool caretVisible() const;
+
     // Keyboard input while focused; ignored otherwise.
-    void AppendText(std::string_view typed);
+    void InsertText(std::string_view typed);
+    // Removes the character before the caret, or the one after it.
     void Backspace();
+    void Delete();
+    void MoveCaretLeft();
+    void MoveCaretRight();
+    void MoveCaretToStart();
+    void MoveCaretToEnd();
     void Submit();
 
     void OnPointerClick(const PointerEventData& event) override;
@@ -52,13 +69,19 @@ class InputField : public Behaviour<InputField, Selectable>, public PointerClick
     void RemapWidgetReferences(const CloneMap& map) override;
 
   private:
-    void Set(std::string value, bool sendCallback);
+    // The caret goes to `caret` (the end when empty) before listeners hear of the change.
+    void Set(std::string value, bool sendCallback, std::optional<size_t> caret = std::nullopt);
     std::string Filter(std::string value) const;
     void UpdateLabel();
+    bool Editing() const;
+    void PlaceCaret(size_t position);
 
     std::string text_;
     struct Runtime {
         bool focused = false;
+        size_t caret = 0;
+        // Unscaled time of the last key or focus: the blink starts lit from there.
+        float caretLitAt = 0;
     };
     ResetOnCopy<Runtime> runtime_;
 };

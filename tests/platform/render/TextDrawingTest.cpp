@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/RenderScene.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 
 namespace platform::render {
@@ -101,6 +102,65 @@ TEST(TextDrawingTest, LongTextsWrapTruncateOrShrinkToFit) {
     // Best fit fills the box at a size at which nothing is cut.
     Ink shrunk = InkIn(picture, fitted);
     EXPECT_GT(shrunk.bottom - shrunk.top, 25);
+}
+
+TEST(TextDrawingTest, ALineThatFitsAtFullSizeStillShowsInASmallWindow) {
+    RenderScene scene;
+    // 40 units of font need 47 of line. At about a third of the size the font is rounded to 15 pixels
+    // and needs 18, and the rectangle's edges round to 17 pixels here.
+    Label(scene, "Worth", {0, -1}, {180, 47.5f}, "£30").fontSize = 40;
+    scene.renderer->SetOutputSize(73, 146);
+    Picture picture = scene.Draw();
+    int ink = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            ink += picture.At(x, y).r > 0.5f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ink, 20);
+    EXPECT_TRUE(scene.renderer->cutTexts().empty());
+}
+
+TEST(TextDrawingTest, FocusedInputShowsABlinkingCaretWhereTypingGoes) {
+    RenderScene scene;
+    ui::Text& typed = Label(scene, "Name", {0, 100}, {180, 40}, "");
+    ui::Text& plain = Label(scene, "Plain", {0, 0}, {180, 40}, "WIN");
+    auto& field = typed.gameObject().AddComponent<ui::InputField>();
+    field.textComponent = &typed;
+    field.transition = ui::Selectable::Transition::None;  // the letters keep their colour throughout
+    field.caretBlinkRate = 1;                             // lit for half a second, dark for the other half
+    scene.world.time().SetTimeScale(0);                   // a paused game: the blink runs on unscaled time
+
+    EXPECT_EQ(InkIn(scene.Draw(), typed).count, 0);
+    auto& events = ui::EventSystem::Of(scene.world);
+    events.Press(typed.gameObject());
+    ASSERT_TRUE(field.isFocused());
+    // An empty field shows a thin upright bar at its left edge (x 10).
+    Ink caret = InkIn(scene.Draw(), typed);
+    EXPECT_LE(caret.left, 12);
+    EXPECT_LE(caret.right - caret.left, 2);
+    EXPECT_GT(caret.bottom - caret.top, 10);
+    for (int frame = 0; frame < 36; ++frame) {
+        scene.world.Step(testing::kFrame);
+    }
+    EXPECT_EQ(InkIn(scene.Draw(), typed).count, 0);
+
+    // Typing lights it at once, after the letters; moving it to the start puts it before them.
+    field.InsertText("WIN");
+    Picture picture = scene.Draw();
+    Ink letters = InkIn(picture, plain);
+    Ink atEnd = InkIn(picture, typed);
+    EXPECT_EQ(atEnd.left, letters.left);
+    EXPECT_GT(atEnd.right, letters.right) << letters.right;
+    field.MoveCaretToStart();
+    Ink atStart = InkIn(scene.Draw(), typed);
+    EXPECT_GT(atStart.count, letters.count);
+    EXPECT_EQ(atStart.right, letters.right);
+
+    // Unfocused, the field shows its letters only.
+    events.Tap({10, 10});
+    ASSERT_FALSE(field.isFocused());
+    EXPECT_EQ(InkIn(scene.Draw(), typed).count, letters.count);
 }
 
 }  // namespace

@@ -130,12 +130,15 @@ TEST_F(WindowTest, TypingAndTheClipboardGoToTheFocusedInput) {
     key.key.keysym.sym = SDLK_v;
     key.key.keysym.mod = KMOD_LCTRL;
     Push(key);
-    key.key.keysym.sym = SDLK_RETURN;
     key.key.keysym.mod = KMOD_NONE;
+    key.key.keysym.sym = SDLK_HOME;
+    Push(key);
+    Push(typed);
+    key.key.keysym.sym = SDLK_RETURN;
     Push(key);
     Frame();
-    EXPECT_EQ(field.text(), "a@mail.test");
-    EXPECT_EQ(submitted, std::vector<std::string>{"a@mail.test"});
+    EXPECT_EQ(field.text(), "aba@mail.test");
+    EXPECT_EQ(submitted, std::vector<std::string>{"aba@mail.test"});
 }
 
 TEST_F(WindowTest, ClosingTheWindowAsksTheWorldToQuit) {

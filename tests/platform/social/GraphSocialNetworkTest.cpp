@@ -120,8 +120,9 @@ TEST_F(GraphSocialNetworkTest, LogOutRevokesTheTokenAndForgetsTheLogIn) {
 }
 
 TEST_F(GraphSocialNetworkTest, GraphErrorsCarryTheServersMessage) {
-    // A token the backend no longer knows (its database was reset) is kept until the player signs out;
-    // each request then fails with the backend's word for it.
+    // A token the backend no longer knows (its database was reset) stays for this run, so the player
+    // signed in with it stays who they are; each request fails with the backend's word for it, and the
+    // stored log-in is dropped so that the next start asks for a log-in again.
     std::ofstream(LoginFile()) << R"({"graph":")" << server.GraphAddress()
                                << R"(","accessToken":"forgotten","userId":"id-x","permissions":[]})";
     auto sdk = Sdk();
@@ -130,8 +131,14 @@ TEST_F(GraphSocialNetworkTest, GraphErrorsCarryTheServersMessage) {
     const GraphResult unknown = Get(*sdk, "me?fields=first_name");
     EXPECT_THAT(unknown.error, HasSubstr("Invalid OAuth access token."));
     EXPECT_TRUE(unknown.resultDictionary.empty());
+    EXPECT_TRUE(sdk->IsLoggedIn());
+    EXPECT_FALSE(std::filesystem::exists(LoginFile()));
+    auto next = Sdk();
+    Initialise(*next);
+    EXPECT_FALSE(next->IsLoggedIn());
 
     LogIn(*sdk);
+    EXPECT_TRUE(std::filesystem::exists(LoginFile()));
     EXPECT_THAT(Get(*sdk, "me?fields=shoe_size").error, HasSubstr("unknown field shoe_size"));
 }
 

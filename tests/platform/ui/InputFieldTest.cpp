@@ -48,7 +48,7 @@ TEST_F(InputFieldTest, EveryChangeOfTheTextIsReportedAndTheLimitCountsCharacters
     EXPECT_TRUE(input->placeholder->enabled());
     EXPECT_EQ(changes, (std::vector<std::string>{"café ", ""}));
 
-    input->AppendText("x");  // not focused: ignored
+    input->InsertText("x");  // not focused: ignored
     EXPECT_EQ(input->text(), "");
 }
 
@@ -60,7 +60,7 @@ TEST_F(InputFieldTest, TypingHappensBetweenFocusAndEndOfEditing) {
 
     scene.events.Press(input->gameObject());
     EXPECT_TRUE(input->isFocused());
-    input->AppendText("a@b.c\n");
+    input->InsertText("a@b.c\n");
     input->Backspace();
     EXPECT_EQ(input->text(), "a@b.");
     scene.world.Step(kFrame);
@@ -78,8 +78,38 @@ TEST_F(InputFieldTest, TypingHappensBetweenFocusAndEndOfEditing) {
     scene.events.Press(input->gameObject());
     input->Submit();
     EXPECT_EQ(ends, (std::vector<std::string>{"a@b.", "a@b."}));
-    input->AppendText("x");
+    input->InsertText("x");
     EXPECT_EQ(input->text(), "a@b.");
+}
+
+TEST_F(InputFieldTest, TypingGoesInAtTheCaretWhichMovesByCharacters) {
+    scene.events.Press(input->gameObject());
+    input->InsertText("café");
+    EXPECT_EQ(input->caretPosition(), 5u);
+    input->MoveCaretLeft();  // over the two bytes of the é
+    EXPECT_EQ(input->caretPosition(), 3u);
+    input->InsertText("x");
+    input->MoveCaretToStart();
+    input->MoveCaretLeft();  // already at the start
+    input->Delete();
+    input->MoveCaretRight();
+    input->Backspace();
+    EXPECT_EQ(input->text(), "fxé");
+    EXPECT_EQ(input->caretPosition(), 0u);
+
+    // At the limit only what fits goes in, at the caret, not at the end.
+    input->characterLimit = 5;
+    input->MoveCaretRight();
+    input->InsertText("123");
+    EXPECT_EQ(input->text(), "f12xé");
+    EXPECT_EQ(input->caretPosition(), 3u);
+    input->MoveCaretToEnd();
+    input->Delete();  // nothing after the caret
+    EXPECT_EQ(input->caretPosition(), 6u);
+    // Text assigned by code puts the caret after it.
+    input->SetText("ab");
+    EXPECT_EQ(input->caretPosition(), 2u);
+    EXPECT_EQ(changes, (std::vector<std::string>{"café", "cafxé", "afxé", "fxé", "f12xé", "ab"}));
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+#include "server/EmbeddedBackend.h"
+
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "platform/log/Log.h"
+
+namespace server {
+namespace {
+
+constexpr const char* kPortFile = "port";
+
+int RememberedPort(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    int port = 0;
+    if (!(in >> port) || port < 1024 || port > 65535) {
+        return 0;
+    }
+    return port;
+}
+
+}  // namespace
+
+platform::Result<std::unique_ptr<DevServer>> StartEmbeddedBackend(const std::filesystem::path& folder) {
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const auto portFile = folder / kPortFile;
+    const int remembered = RememberedPort(portFile);
+
+    ServerOptions options = ServerOptions::InFolder(folder);
+    options.port = remembered;
+    auto started = DevServer::Start(options);
+    if (!started && remembered != 0) {
+        platform::log::Warning(
+            "server - the port {} of the last run is not free ({}); taking another, so log-ins kept from "
+            "the last run no longer lead here",
+            remembered, started.error().message);
+        options.port = 0;
+        started = DevServer::Start(options);
+    }
+    if (!started) {
+        return started;
+    }
+    if ((*started)->Port() != remembered) {
+        std::ofstream out(portFile, std::ios::trunc);
+        out << (*started)->Port() << "\n";
+        if (!out) {
+            platform::log::Warning("server - cannot note the port in {}; the next run takes any free port",
+                                   portFile.string());
+        }
+    }
+    return started;
+}
+
+}  // namespace server

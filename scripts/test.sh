@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: installs the packages, builds the normal and the
 # sanitizer (address + undefined behaviour) configurations, runs the test suite under both,
-# checks the formatting, and runs the game headless for a few seconds of game time.
+# checks the formatting, and has the game play a new player's day by itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,8 +25,13 @@ if ! clang-format --dry-run --Werror "${sources[@]}"; then
 fi
 echo "formatting: ${#sources[@]} files follow .clang-format"
 
-echo "== headless run"
+echo "== autoplay"
+# A new player's whole day against the embedded backend; a failure to finish it, or a wallet that
+# disagrees with the backend, fails the tests.
 data_dir="$(mktemp -d)"
 trap 'rm -rf "$data_dir"' EXIT
-build/dev/src/tarrowin --headless --frames 600 --data-dir "$data_dir"
-echo "headless run: 600 frames, exit 0"
+if ! build/dev/src/tarrowin --headless --autoplay --seed 1 --data-dir "$data_dir"; then
+  echo "autoplay failed; the game's log follows" >&2
+  tail -n 40 "$data_dir/tarrowin.log" >&2 || true
+  exit 1
+fi

@@ -1,4 +1,5 @@
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
 #include "app/BackendAddresses.h"
@@ -15,6 +17,8 @@
 #include "app/GameServices.h"
 #include "app/values/ValueAssets.h"
 #include "cards/CardDefinitions.h"
+#include "devtools/Autoplay.h"
+#include "devtools/BackendBalances.h"
 #include "devtools/ScriptedPresses.h"
 #include "platform/device/LocalDeviceServices.h"
 #include "platform/display/Screen.h"
@@ -59,8 +63,11 @@ int main(int argc, char** argv) {
     std::string appVersion = TARROWIN_APP_VERSION;
     std::string facebookUser;
     std::vector<std::string> presses;
+    bool autoplay = false;
     app.add_flag("--headless", headless,
-                 "Run without a window, on a virtual clock that steps frames as fast as the machine allows");
+                 "Run without a window, on a virtual clock that steps frames as fast as the machine allows. "
+                 "Without a display the game runs headless by itself, and then plays the day as --autoplay "
+                 "does unless --frames, --screenshot or --press asks for something else");
     app.add_option("--frames", frames, "Stop after this many frames (0: run until the game quits or Ctrl-C)")
         ->type_name("N")
         ->check(CLI::Validator(
@@ -134,6 +141,12 @@ int main(int argc, char** argv) {
                    "Press the button at this path of screen objects once it shows, e.g. "
                    "MainCanvas/Prompts/FBLoginPrompt/GuestLoginBtn; repeat for more presses, made in order")
         ->type_name("PATH");
+    app.add_flag("--autoplay", autoplay,
+                 "Play the day as a new player would, through the screen's buttons: sign in as a guest, "
+                 "choose the first currency, play every card of the day (banking money wins), print a line "
+                 "per card and a last line with the totals, check the wallet against the backend, and exit "
+                 "(0 when the day was played, else 1 with the reason)")
+        ->excludes(app.get_option("--press"));
     CLI11_PARSE(app, argc, argv);
 
     auto paths = platform::AppPaths::Create(
@@ -197,6 +210,14 @@ int main(int argc, char** argv) {
     using platform::render::DisplaySetup;
     DisplaySetup display =
         DisplaySetup::Install(world, headless ? DisplaySetup::Mode::Headless : DisplaySetup::Mode::Windowed);
+    // A run that wanted a window but has no display to open one on plays by itself, unless it was
+    // asked to do something else.
+    if (!headless && !display.windowed() && frames == 0 && screenshotFile.empty() && presses.empty() &&
+        !autoplay) {
+        autoplay = true;
+        platform::log::Info("No display: playing the day by itself, as with --autoplay");
+        std::cout << "tarrowin: no display, so the game plays the day by itself (--autoplay)" << std::endl;
+    }
     headless = !display.windowed();
     scenes::GameArtwork::AddTo(platform::render::ArtworkCatalog::Of(world));
     auto& screenshots = world.AddSystem<platform::render::ScreenshotRecorder>(world, display.renderer());
@@ -230,6 +251,17 @@ int main(int argc, char** argv) {
     if (!presses.empty()) {
         world.AddSystem<devtools::ScriptedPresses>(world, presses);
     }
+    devtools::Autoplay* player = nullptr;
+    if (autoplay) {
+        devtools::Autoplay::Options options;
+        if (!screenshotFolder.empty()) {
+            options.holdWhile = [&screenshots] {
+                return screenshots.screenPending();
+            };
+        }
+        player = &world.AddSystem<devtools::Autoplay>(world, &devtools::BackendBalances::Fetch, std::cout,
+                                                      std::move(options));
+    }
     world.LoadSceneNow(scenes::kSplashScene);
 
     platform::FrameLoop loop(world,
@@ -241,7 +273,16 @@ int main(int argc, char** argv) {
                                   [&services] {
                                       return (*services)->http().RequestsInFlight() > 0;
                                   }});
+    const auto loopStart = std::chrono::steady_clock::now();
     int64_t ran = loop.Run();
+    const double loopSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart).count();
+    if (player && !player->succeeded() && player->failure().empty()) {
+        player->Abandon(stopSignal != 0 ? "interrupted before the day was played"
+                        : frames > 0 && ran >= frames
+                            ? fmt::format("stopped after {} frames, before the day was played", ran)
+                            : std::string("the game quit before the day was played"));
+    }
     // Components go first, while the adapters they were given still work; the adapters then stop
     // their workers while the World's queue, which they post to, is still there.
     world.Shutdown();
@@ -251,7 +292,13 @@ int main(int argc, char** argv) {
     if (embeddedBackend) {
         embeddedBackend->Stop();
     }
-    platform::log::Info("Tarrowin stopped after {} frames", ran);
+    // The benchmark reads the pace off this line.
+    platform::log::Info("Tarrowin stopped after {} frames: {:.1f} game seconds in {:.3f} s of wall time", ran,
+                        world.time().timeAsDouble(), loopSeconds);
+    if (player && !player->succeeded()) {
+        std::cerr << "tarrowin: autoplay: " << player->failure() << "\n";
+        return 1;
+    }
     if (!screenshotFile.empty() && !screenshots.frameWritten()) {
         std::cerr << "tarrowin: the screenshot " << screenshotFile << " was not written (see the log)\n";
         return 1;

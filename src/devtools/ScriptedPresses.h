@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "devtools/ButtonTaps.h"
 #include "platform/engine/EngineSystem.h"
 
 namespace platform {
@@ -16,7 +17,8 @@ namespace devtools {
 
 // A small scripted input: presses buttons named by the paths of their screen objects, one after the
 // other, each as soon as it shows and can be pressed. The press is a tap through the event system at
-// the button's centre, so it reaches the button only when nothing covers it, as a finger would. It
+// the button's centre once the button has stopped moving (ButtonTaps), so it reaches the button only
+// when nothing covers it, as a finger would. It
 // survives scene loads (a path found again in the new scene is pressed there), and a press that waits
 // longer than its patience is given up, logged, so that the script goes on.
 //
@@ -29,9 +31,6 @@ class ScriptedPresses final : public platform::EngineSystem {
     ScriptedPresses(platform::World& world, std::vector<std::string> paths,
                     double patienceSeconds = kDefaultPatienceSeconds);
 
-    // The active object at `path`, or null.
-    static platform::GameObject* Find(const platform::World& world, std::string_view path);
-
     // Presses not yet made, the next one first.
     const std::deque<std::string>& pending() const { return pending_; }
 
@@ -39,6 +38,7 @@ class ScriptedPresses final : public platform::EngineSystem {
 
   private:
     platform::World* world_;
+    ButtonTaps taps_;
     std::deque<std::string> pending_;
     double patienceSeconds_;
     // Real time at which the next press began to wait; negative while none waits.

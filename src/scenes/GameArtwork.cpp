@@ -208,25 +208,6 @@ Color WithAlpha(Color c, float a) {
 const Color kGold = Color::FromBytes(255, 196, 36);
 const Color kInk = Color::FromBytes(52, 30, 82);
 
-// The symbols a reel picture without a symbol word may take.
-constexpr std::array<Symbol, 11> kDrawnSymbols{Symbol::Cherry,  Symbol::Lemon, Symbol::Seven,  Symbol::Bell,
-                                               Symbol::Bar,     Symbol::Star,  Symbol::Clover, Symbol::Heart,
-                                               Symbol::Diamond, Symbol::Grape, Symbol::Crown};
-
-// Where a card's symbols start among the drawn ones: at the symbol its name speaks of ("cherryrush"
-// starts at the cherry), else at a place its name's hash picks.
-uint32_t FirstSymbolOf(std::string_view cardWord) {
-    for (const auto& [word, symbol] : SymbolWords()) {
-        if (word.size() > 2 && cardWord.find(word) != std::string_view::npos) {
-            const auto* it = std::find(kDrawnSymbols.begin(), kDrawnSymbols.end(), symbol);
-            if (it != kDrawnSymbols.end()) {
-                return static_cast<uint32_t>(it - kDrawnSymbols.begin());
-            }
-        }
-    }
-    return Hash(cardWord);
-}
-
 // What a name says about its picture.
 struct Reading {
     Kind kind = Kind::Plain;
@@ -236,15 +217,57 @@ struct Reading {
     std::vector<std::string> caption;
     bool glowing = false;
     uint32_t hash = 0;
-    // Which of the drawn symbols a symbol without a symbol word takes; the name's hash when unset.
-    std::optional<uint32_t> symbolIndex;
     std::string kindWord;
 };
+
+// Reel pictures glue their kind to the card's name ("icn_rollercherryrushA", "icn_winnercherryrush"):
+// the kind is read apart.
+std::vector<std::string> SplitGluedKinds(std::vector<std::string> words) {
+    std::vector<std::string> split;
+    for (std::string& word : words) {
+        bool glued = false;
+        for (std::string_view kind : {"roller", "winner"}) {
+            if (word.size() > kind.size() && word.starts_with(kind)) {
+                split.emplace_back(kind);
+                split.push_back(word.substr(kind.size()));
+                glued = true;
+                break;
+            }
+        }
+        if (!glued) {
+            split.push_back(std::move(word));
+        }
+    }
+    return split;
+}
+
+// A card's own symbols are lettered ("icn_roller cherryrush a" to "d"). Each letter gets a symbol of
+// its own, starting from the one the card's name mentions, and none of them is a symbol every card
+// shares (the bar, the bell) or the jackpot, so that three equal pictures always mean three equal
+// symbols.
+std::optional<Symbol> LetteredSymbol(const std::vector<std::string>& words) {
+    if (words.size() < 2 || words.back().size() != 1 || words.back()[0] < 'a' || words.back()[0] > 'h') {
+        return std::nullopt;
+    }
+    constexpr std::array<Symbol, 9> kOwn{Symbol::Cherry,  Symbol::Lemon,  Symbol::Seven,
+                                         Symbol::Star,    Symbol::Clover, Symbol::Heart,
+                                         Symbol::Diamond, Symbol::Grape,  Symbol::Crown};
+    const std::string& card = words[words.size() - 2];
+    size_t start = Hash(card) % kOwn.size();
+    for (const auto& [word, symbol] : SymbolWords()) {
+        const auto own = std::find(kOwn.begin(), kOwn.end(), symbol);
+        if (own != kOwn.end() && word.size() > 2 && card.find(word) != std::string::npos) {
+            start = static_cast<size_t>(own - kOwn.begin());
+            break;
+        }
+    }
+    return kOwn[(start + static_cast<size_t>(words.back()[0] - 'a')) % kOwn.size()];
+}
 
 Reading Read(std::string_view name) {
     Reading reading;
     reading.hash = Hash(name);
-    std::vector<std::string> words = GameArtwork::Words(name);
+    std::vector<std::string> words = SplitGluedKinds(GameArtwork::Words(name));
     // Among reel symbols "bar" is the symbol, elsewhere a progress bar.
     const bool symbolContext = std::any_of(words.begin(), words.end(), [](const std::string& word) {
         return word == "symbol" || word == "sym" || word == "roller" || word == "reel";
@@ -284,29 +307,14 @@ Reading Read(std::string_view name) {
         reading.caption.push_back(word);
     }
     if (reading.kind == Kind::Symbol && !reading.symbol) {
-        // A money symbol on the reels is the currency's coin ("symbol_gbp").
-        for (const std::string& word : words) {
-            if (auto it = KindWords().find(word); it != KindWords().end() && it->second == Kind::Currency) {
-                reading.kind = Kind::Currency;
-                reading.kindWord = word;
-                break;
-            }
-        }
-    }
-    if (reading.kind == Kind::Symbol && !reading.symbol) {
-        // The symbols of one card differ by their last letter ("...A", "...B"): each letter takes the next
-        // symbol from a place the card's name picks, so that no two symbols of a card look alike.
-        uint32_t first = 0;
-        std::optional<uint32_t> letter;
-        for (const std::string& word : words) {
-            if (word.size() == 1 && std::islower(static_cast<unsigned char>(word[0]))) {
-                letter = static_cast<uint32_t>(word[0] - 'a');
-            } else if (!KindWords().contains(word) && word != "icn") {
-                first = FirstSymbolOf(word);
-            }
-        }
-        if (letter) {
-            reading.symbolIndex = first + *letter;
+        reading.symbol = LetteredSymbol(words);
+        // A currency's reel symbol ("symbol_usd") is its coin.
+        const bool currency = std::any_of(words.begin(), words.end(), [](const std::string& word) {
+            auto it = KindWords().find(word);
+            return it != KindWords().end() && it->second == Kind::Currency;
+        });
+        if (!reading.symbol && currency) {
+            reading.kind = Kind::Currency;
         }
     }
     return reading;
@@ -709,7 +717,10 @@ Symbol SymbolFor(const Reading& r) {
     if (r.symbol) {
         return *r.symbol;
     }
-    return kDrawnSymbols[r.symbolIndex.value_or(r.hash) % kDrawnSymbols.size()];
+    constexpr std::array<Symbol, 11> kChoices{Symbol::Cherry,  Symbol::Lemon, Symbol::Seven,  Symbol::Bell,
+                                              Symbol::Bar,     Symbol::Star,  Symbol::Clover, Symbol::Heart,
+                                              Symbol::Diamond, Symbol::Grape, Symbol::Crown};
+    return kChoices[r.hash % kChoices.size()];
 }
 
 void CardCover(Painter& p, const Reading& r) {
@@ -995,24 +1006,7 @@ std::vector<std::string> GameArtwork::Words(std::string_view name) {
         previous = c;
     }
     flush();
-    // Content pictures glue their kind to the card's name ("icn_rollercherryrushA"): the kind is a word
-    // of its own, or the reels would show the card's initials instead of symbols.
-    std::vector<std::string> split;
-    for (std::string& word : words) {
-        bool glued = false;
-        for (std::string_view prefix : {"roller", "winner"}) {
-            if (word.size() > prefix.size() && word.starts_with(prefix)) {
-                split.emplace_back(prefix);
-                split.push_back(word.substr(prefix.size()));
-                glued = true;
-                break;
-            }
-        }
-        if (!glued) {
-            split.push_back(std::move(word));
-        }
-    }
-    return split;
+    return words;
 }
 
 void GameArtwork::Draw(Painter& p, std::string_view name) {

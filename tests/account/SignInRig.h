@@ -131,7 +131,7 @@ class SignInRig : public ::testing::Test {
 
     FacebookController& Controller() const { return *world.FindObjectOfType<FacebookController>(); }
     platform::GameObject* Find(const std::string& path) const {
-        return devtools::ScriptedPresses::Find(world, "Canvas/Prompts/" + path);
+        return devtools::ButtonTaps::Find(world, "Canvas/Prompts/" + path);
     }
     // Clicks a button of an open prompt; fails the test when it is not there to click.
     void Click(const std::string& path) {

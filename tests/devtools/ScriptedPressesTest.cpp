@@ -9,6 +9,7 @@
 #include "platform/log/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiScene.h"
+#include "platform/ui/VerticalLayoutGroup.h"
 
 namespace devtools {
 namespace {
@@ -48,7 +49,7 @@ TEST_F(ScriptedPressesTest, PressesInOrderEachOnceItShows) {
     EXPECT_TRUE(pressed.empty());
 
     opened->FindChild("First")->SetActive(true);
-    Frames(3);
+    Frames(4);
     EXPECT_THAT(pressed, ElementsAre("First", "Second"));
     EXPECT_TRUE(script.pending().empty());
     EXPECT_TRUE(log.Contains("Scripted input pressed Canvas/Prompt/Second"));
@@ -74,6 +75,26 @@ TEST_F(ScriptedPressesTest, CoveredOrDisabledButtonsWaitAndAreGivenUpAfterThePat
     Frames(2);
     EXPECT_THAT(pressed, ElementsAre("First", "Second"));
     EXPECT_FALSE(log.Contains(platform::log::Level::Error, "gave up pressing Canvas/Prompt/Second"));
+}
+
+}  // namespace
+}  // namespace devtools
+
+namespace devtools {
+namespace {
+
+// Buttons made from an answer in the middle of a frame sit where they were made, one over the other,
+// until the layout phase spreads them out: a tap before that lands on the last one made.
+TEST_F(ScriptedPressesTest, AListFilledThisFrameIsPressedOnlyOnceItIsLaidOut) {
+    platform::GameObject& list = scene.Panel("List", scene.canvas, {0, 0}, {400, 600});
+    list.AddComponent<platform::ui::VerticalLayoutGroup>().spacing = 20;
+    Script({"Canvas/List/USD"});
+    Frames(1);
+    for (const char* name : {"USD", "GBP", "EUR", "AUD"}) {
+        scene.MakeButton(name, list).onClick.AddListener([this, name] { pressed.push_back(name); });
+    }
+    Frames(4);
+    EXPECT_THAT(pressed, ElementsAre("USD"));
 }
 
 }  // namespace

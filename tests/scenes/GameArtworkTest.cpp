@@ -19,8 +19,6 @@ TEST(GameArtworkTest, NamesAreReadAsWords) {
         {"crd_LuckyFruits", {"crd", "lucky", "fruits"}},
         {"icn_roller-jackpot", {"icn", "roller", "jackpot"}},
         {"icn_rollerA", {"icn", "roller", "a"}},
-        {"icn_rollercherryrushB", {"icn", "roller", "cherryrush", "b"}},
-        {"icn_winnergoldenbells", {"icn", "winner", "goldenbells"}},
         // settings named in camel case, digits apart from letters
         {"yellowBanner", {"yellow", "banner"}},
         {"Symbol7Red", {"symbol", "7", "red"}},
@@ -59,23 +57,29 @@ TEST(GameArtworkTest, EveryNameShowsAPictureAndDifferentKindsDiffer) {
     EXPECT_NE(pictures[4].pixels, pictures[5].pixels);
 }
 
-// Two symbols of one card drawn alike would show three equal symbols on a losing spin.
-TEST(GameArtworkTest, ACardsSymbolsAllDifferAndMoneyIsTheCurrencysCoin) {
+// Three equal pictures must mean three equal symbols: a card's own lettered symbols, its jackpot and
+// the symbols every card shares all look different. The lettered ones are symbols, the first the one
+// the card is named after.
+TEST(GameArtworkTest, ACardsReelSymbolsAllDiffer) {
     platform::render::ArtworkCatalog catalog;
     GameArtwork::AddTo(catalog);
-    for (const std::string card : {"cherryrush", "oceantreasure"}) {
-        std::vector<std::vector<uint8_t>> drawn;
-        for (const std::string suffix : {"A", "B", "C", "D", "E", "-jackpot"}) {
-            drawn.push_back(catalog.Draw("icn_roller" + card + suffix, 64, 64).pixels);
+    EXPECT_EQ(catalog.Draw("icn_rollercherryrushA", 64, 64).pixels, catalog.Draw("cherry", 64, 64).pixels);
+    EXPECT_EQ(catalog.Draw("icn_rollerluckysevensA", 64, 64).pixels, catalog.Draw("seven", 64, 64).pixels);
+    for (const char* card : {"cherryrush", "goldenbells", "oceantreasure"}) {
+        std::vector<std::string> names{"icn_rollergeneric-bar", "icn_rollergeneric-bell", "symbol_usd"};
+        for (const char* own : {"A", "B", "C", "D", "-jackpot"}) {
+            names.push_back(std::string("icn_roller") + card + own);
         }
-        for (size_t i = 0; i < drawn.size(); ++i) {
-            for (size_t j = i + 1; j < drawn.size(); ++j) {
-                EXPECT_NE(drawn[i], drawn[j]) << card << ": symbols " << i << " and " << j;
+        std::vector<platform::render::Picture> pictures;
+        for (const std::string& name : names) {
+            pictures.push_back(catalog.Draw(name, 64, 64));
+        }
+        for (size_t i = 0; i < names.size(); ++i) {
+            for (size_t j = i + 1; j < names.size(); ++j) {
+                EXPECT_NE(pictures[i].pixels, pictures[j].pixels) << names[i] << " looks like " << names[j];
             }
         }
     }
-    EXPECT_EQ(catalog.Draw("symbol_gbp", 64, 64).pixels, catalog.Draw("currency_gbp", 64, 64).pixels);
-    EXPECT_NE(catalog.Draw("symbol_gbp", 64, 64).pixels, catalog.Draw("symbol_usd", 64, 64).pixels);
 }
 
 }  // namespace

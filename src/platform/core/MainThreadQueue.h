@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -18,8 +21,21 @@ class MainThreadQueue {
     using Task = std::function<void()>;
 
     void Post(Task task) {
-        std::lock_guard lock(mutex_);
-        posted_.push_back(std::move(task));
+        {
+            std::lock_guard lock(mutex_);
+            posted_.push_back(std::move(task));
+            ++posts_;
+        }
+        postedSignal_.notify_all();
+    }
+
+    // Blocks until a task is posted after the call began, or until the deadline; true when one was.
+    // Tasks posted before (the main thread's own, for the next frame) do not end the wait, so a frame
+    // loop that waits on workers stops waiting only when a worker answers.
+    bool WaitForNextPost(std::chrono::steady_clock::time_point deadline) {
+        std::unique_lock lock(mutex_);
+        const uint64_t before = posts_;
+        return postedSignal_.wait_until(lock, deadline, [this, before] { return posts_ != before; });
     }
 
     // Frame loop, first thing in a frame: what has been posted so far is this frame's batch.
@@ -62,8 +78,10 @@ class MainThreadQueue {
 
   private:
     mutable std::mutex mutex_;
+    std::condition_variable postedSignal_;
     std::deque<Task> posted_;
     std::deque<Task> collected_;
+    uint64_t posts_ = 0;
 };
 
 }  // namespace platform

@@ -12,6 +12,11 @@ int64_t FrameLoop::Run() {
     int64_t frames = 0;
     Clock::time_point last = Clock::now();
     bool first = true;
+    // While work outside is under way: the clocks when the wait began or an answer last arrived.
+    bool waiting = false;
+    Clock::time_point wallAnchor;
+    double gameAnchor = 0;
+    double gameClock = 0;
     while (options_.maxFrames <= 0 || frames < options_.maxFrames) {
         if (world_->quitRequested() || (options_.stopRequested && options_.stopRequested())) {
             break;
@@ -37,13 +42,33 @@ int64_t FrameLoop::Run() {
             }
             continue;
         }
+        const double gameBefore = gameClock;
         world_->Step(delta);
+        gameClock += delta;
         ++frames;
-        const bool keepWallPace =
-            options_.pacing == Pacing::RealTime || (options_.waitingOnOutside && options_.waitingOnOutside());
-        if (keepWallPace) {
+        if (options_.pacing == Pacing::RealTime) {
             std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
                                                            std::chrono::duration<double>(frameLength)));
+        } else if (options_.waitingOnOutside && options_.waitingOnOutside()) {
+            if (!waiting) {
+                waiting = true;
+                wallAnchor = frameStart;
+                gameAnchor = gameBefore;
+            }
+            const Clock::time_point now = Clock::now();
+            const double lead =
+                (gameClock - gameAnchor) - std::chrono::duration<double>(now - wallAnchor).count();
+            const double over = lead - options_.maxLeadSeconds;
+            // Only the time in which nothing arrives is kept to the wall clock, which is all that
+            // timeouts and retries need; an answer ends the wait at once.
+            if (over > 0 &&
+                world_->mainThreadQueue().WaitForNextPost(
+                    now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(over)))) {
+                wallAnchor = Clock::now();
+                gameAnchor = gameClock;
+            }
+        } else {
+            waiting = false;
         }
     }
     return frames;

@@ -18,6 +18,10 @@ enum class Pacing {
 // pump says stop.
 class FrameLoop {
   public:
+    // A quarter of a second: far below any network timeout, and a few frames of work ahead of a
+    // loopback answer.
+    static constexpr double kDefaultMaxLeadSeconds = 0.25;
+
     struct Options {
         Pacing pacing = Pacing::Virtual;
         // 0: no limit.
@@ -26,10 +30,12 @@ class FrameLoop {
         std::function<bool()> pump;
         // Checked before each frame, for stop requests from outside the game (signals).
         std::function<bool()> stopRequested;
-        // True while the world waits on work outside it (network answers). A virtual clock then lets
-        // each frame last at least its length in wall time, so game-time waits and wall-clock
-        // timeouts keep step instead of the game racing through its retries and stall guards.
+        // True while the world waits on work outside it (network answers). A virtual clock then keeps
+        // game time at most `maxLeadSeconds` ahead of the wall clock, counted from when the wait began
+        // or an answer last arrived, so game-time waits and wall-clock timeouts keep step instead of
+        // the game racing through its retries and stall guards; a fast answer costs no wait at all.
         std::function<bool()> waitingOnOutside;
+        double maxLeadSeconds = kDefaultMaxLeadSeconds;
     };
 
     FrameLoop(World& world, Options options) : world_(&world), options_(std::move(options)) {}

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/EngineObject.h"
@@ -68,7 +70,7 @@ class GameObject final : public EngineObject {
     template <typename T>
     T* GetComponent() const {
         for (const auto& component : components_) {
-            if (auto* match = dynamic_cast<T*>(component.get())) {
+            if (auto* match = As<T>(component.get())) {
                 return match;
             }
         }
@@ -78,7 +80,7 @@ class GameObject final : public EngineObject {
     std::vector<T*> GetComponents() const {
         std::vector<T*> result;
         for (const auto& component : components_) {
-            if (auto* match = dynamic_cast<T*>(component.get())) {
+            if (auto* match = As<T>(component.get())) {
                 result.push_back(match);
             }
         }
@@ -127,6 +129,17 @@ class GameObject final : public EngineObject {
 
   private:
     friend class World;
+
+    // A component of a final type is exactly of that type, which a type comparison tells far faster
+    // than a cast that walks the class hierarchy; physics and layout look components up every step.
+    template <typename T, typename Base>
+    static T* As(Base* component) {
+        if constexpr (std::is_final_v<T>) {
+            return typeid(*component) == typeid(T) ? static_cast<T*>(component) : nullptr;
+        } else {
+            return dynamic_cast<T*>(component);
+        }
+    }
 
     void Attach(std::unique_ptr<Component> component);
 

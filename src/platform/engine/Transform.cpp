@@ -18,11 +18,13 @@ Vector3 Transform::lossyScale() const {
 }
 
 Vector3 Transform::position() const {
-    Transform* up = parent();
-    if (!up) {
-        return localPosition();
+    // position = parent's position + parent's lossy scale * local position, unrolled upwards in one
+    // pass: each ancestor moves and scales what lies below it.
+    Vector3 result = localPosition();
+    for (const Transform* up = parent(); up; up = up->parent()) {
+        result = up->localPosition() + Vector3::Scale(up->localScale_, result);
     }
-    return up->position() + Vector3::Scale(up->lossyScale(), localPosition());
+    return result;
 }
 
 void Transform::SetPosition(Vector3 worldPosition) {

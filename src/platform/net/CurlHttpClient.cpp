@@ -270,8 +270,9 @@ class CurlHttpClient::Worker {
         set(CURLOPT_FOLLOWLOCATION, 1L);
         set(CURLOPT_MAXREDIRS, kRedirectLimit);
         set(CURLOPT_NOPROXY, NoProxyList().c_str());
-        // Offer every compression this libcurl can undo; the body arrives decoded.
-        set(CURLOPT_ACCEPT_ENCODING, "");
+        // The body arrives decoded. Brotli is not offered: the answers are small, and packing one at
+        // a server's default brotli quality takes milliseconds, more than the bytes it saves.
+        set(CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
         // A host name still being resolved when the client is destroyed must not hold up the
         // destructor until the system resolver gives up.
         set(CURLOPT_QUICK_EXIT, 1L);

@@ -28,12 +28,12 @@ void ScreenshotRecorder::CaptureScreenChanges(std::filesystem::path folder) {
 }
 
 namespace {
-// Objects that can be shown to a person: an active rectangle with some opacity.
-// The screen a picture is named after: the shallowest object below a root that shows an image, the
-// last of them when several do (it is drawn over the others).
+// The screen a picture is named after: the last object drawn (hierarchy order) whose image covers at
+// least half of its root's rectangle, which is a screen or a pop-up's dim layer.
 struct TopScreen {
-    int depth = 1 << 20;
-    std::string name;
+    float rootArea = 0;
+    const GameObject* object = nullptr;
+    Rect area;
 };
 
 void Describe(const GameObject& object, int depth, int maximumDepth, std::string& out, TopScreen& top) {
@@ -50,8 +50,15 @@ void Describe(const GameObject& object, int depth, int maximumDepth, std::string
         out += fmt::format("{}:{}@{},{},{},{}a{};", depth, object.name(), std::lround(area.min.x / 10),
                            std::lround(area.min.y / 10), std::lround(area.size.x / 10),
                            std::lround(area.size.y / 10), std::lround(alpha * 10));
-        if (depth > 0 && depth <= top.depth && object.GetComponent<ui::Image>()) {
-            top = {depth, object.name()};
+        if (depth == 0) {
+            top.rootArea = area.size.x * area.size.y;
+        } else if (object.GetComponent<ui::Image>() && area.size.x * area.size.y >= top.rootArea * 0.5f) {
+            // A screen's own background (a picture filling it, with nothing on it) is the screen.
+            const bool background = top.object && object.IsDescendantOf(*top.object) && area == top.area &&
+                                    object.children().empty();
+            if (!background) {
+                top = {top.rootArea, &object, area};
+            }
         }
     }
     for (const auto& child : object.children()) {
@@ -60,6 +67,10 @@ void Describe(const GameObject& object, int depth, int maximumDepth, std::string
 }
 
 std::string FileSafe(std::string_view name) {
+    constexpr std::string_view kClone = "(Clone)";
+    if (name.ends_with(kClone)) {
+        name.remove_suffix(kClone.size());
+    }
     std::string safe;
     for (char c : name) {
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -76,7 +87,7 @@ std::string ScreenshotRecorder::Signature(std::string& topScreen) const {
     for (const auto& root : world_->roots()) {
         Describe(*root, 0, screenDepth, signature, top);
     }
-    topScreen = top.name;
+    topScreen = top.object ? top.object->name() : std::string();
     return signature;
 }
 

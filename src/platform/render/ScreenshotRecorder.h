@@ -31,13 +31,17 @@ class ScreenshotRecorder final : public EngineSystem {
 
     // Frames count from 1, as Time::frameCount does.
     void CaptureFrame(int64_t frame, std::filesystem::path file);
-    // Names the pictures "001-Scene-Screen.png" and onwards, after the scene and the screen object
-    // on top: the shallowest one below a root with an image, the last of them if several have one.
+    // Names the pictures "001-Scene-Screen.png" and onwards, after the scene and the screen on top:
+    // the last object drawn, down to `screenDepth`, whose image covers at least half the canvas (a
+    // screen, or the dim layer of a pop-up), without a "(Clone)" suffix.
     void CaptureScreenChanges(std::filesystem::path folder);
 
     // The chosen frame was written; false until then and when writing failed.
     bool frameWritten() const { return frameWritten_; }
     int screensWritten() const { return screensWritten_; }
+    // The screen has changed and its picture is not taken yet: something that plays the game by
+    // itself waits for this before it moves on, so that every screen it passes is taken.
+    bool screenPending() const { return folder_.has_value() && pending_; }
 
     // Requests this frame's capture before the renderer draws (layout runs just before rendering).
     void Layout(World& world) override;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include <SDL.h>
 
@@ -50,11 +52,24 @@ Status Window::Open() {
     // Frames are drawn in software already; the window's own pixel buffer shows them, without
     // loading a GPU driver only to copy a picture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const bool named = std::getenv("SDL_VIDEODRIVER") != nullptr;
     if (!impl_->videoStarted) {
+        // Asking SDL to look would only have its display libraries complain on the terminal.
+        if (!named && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+            return Error{"no display: neither DISPLAY nor WAYLAND_DISPLAY is set"};
+        }
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             return Error{std::string("no display: ") + SDL_GetError()};
         }
         impl_->videoStarted = true;
+    }
+    // Without a display SDL falls back to drivers that show nothing; such a window is no window to a
+    // person, unless someone asked for that driver by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !named) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        impl_->videoStarted = false;
+        return Error{"no display: only SDL's " + driver + " video driver is available"};
     }
     Uint32 flags = SDL_WINDOW_SHOWN | (options_.resizable ? SDL_WINDOW_RESIZABLE : 0);
     impl_->window.reset(SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,

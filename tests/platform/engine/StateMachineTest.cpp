@@ -1,3 +1,7 @@
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -76,6 +80,33 @@ TEST(FrameLoopTest, VirtualClockRunsTheFrameBudgetAtTheTargetRate) {
     EXPECT_EQ(loop.Run(), 120);
     EXPECT_NEAR(world.time().timeAsDouble(), 2.0, 1e-9);
     EXPECT_FLOAT_EQ(world.time().deltaTime(), 1.0f / 60);
+}
+
+// Waiting on outside work keeps a frame to its wall-clock length only until a worker answers: with a
+// worker answering all the time, a run of one-second frames must not take its length in wall time (it
+// would run into the test's timeout).
+TEST(FrameLoopTest, AFrameThatWaitsOnOutsideWorkEndsWhenAWorkerAnswers) {
+    World world;
+    world.time().SetTargetFrameRate(1);
+    std::atomic<bool> running = true;
+    std::atomic<int> delivered = 0;
+    std::thread worker([&] {
+        while (running) {
+            world.mainThreadQueue().Post([&delivered] { ++delivered; });
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    FrameLoop loop(world, {.pacing = Pacing::Virtual,
+                           .maxFrames = 300,
+                           .pump = {},
+                           .stopRequested = {},
+                           .waitingOnOutside = [] {
+                               return true;
+                           }});
+    EXPECT_EQ(loop.Run(), 300);
+    running = false;
+    worker.join();
+    EXPECT_GE(delivered, 299);
 }
 
 TEST(FrameLoopTest, StopsWhenTheGameQuits) {

@@ -32,7 +32,10 @@ TEST(ScreenshotRecorderTest, OnePicturePerSettledScreen) {
     RenderScene scene;
     scene.renderer->SetDrawing(UiRenderer::Drawing::OnRequest);
     scene.Box("Lobby", scene.canvas, {}, {200, 400}, Color(0, 0, 1));
-    GameObject& popup = scene.Box("WinPopup", scene.canvas, {}, {100, 100}, Color(1, 0, 0)).gameObject();
+    // A pop-up dims the whole screen under its panel, so the pictures are named after it while it shows.
+    GameObject& popup =
+        scene.Box("WinPopup", scene.canvas, {}, {200, 400}, Color(0, 0, 0, 0.5f)).gameObject();
+    scene.Box("Panel", popup, {}, {100, 100}, Color(1, 0, 0));
     popup.SetActive(false);
     auto& recorder = scene.world.AddSystem<ScreenshotRecorder>(scene.world, *scene.renderer);
     recorder.settleSeconds = 0.25;

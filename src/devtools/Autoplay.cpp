@@ -1,0 +1,490 @@
+#include "devtools/Autoplay.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+#include "platform/log/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+
+namespace devtools {
+
+namespace {
+
+// The main scene's screens, by the names a player's taps find them under.
+constexpr std::string_view kLoadingScreen = "MainCanvas/LoadingScreen";
+constexpr std::string_view kBusy = "MainCanvas/BusyOverlay/Panel";
+constexpr std::string_view kPrompts = "MainCanvas/Prompts";
+constexpr std::string_view kSignInError = "MainCanvas/Prompts/FBLoginPrompt/ErrorText";
+// The prompts of a guest's sign-in, the one on top first.
+constexpr std::string_view kSignInTaps[] = {
+    "MainCanvas/Prompts/GuestWarningPrompt/Dialog/GuestLogin",
+    "MainCanvas/Prompts/FacebookAccountWarning/Dialog/GuestLogin",
+    "MainCanvas/Prompts/FBLoginPrompt/GuestLoginBtn",
+};
+constexpr std::string_view kHelpClose = "MainCanvas/HelpScreen/CloseButton";
+constexpr std::string_view kCurrencyPopup = "MainCanvas/CurrencyChoice/CurrencyPopup";
+constexpr std::string_view kErrorScreens[] = {
+    "MainCanvas/Popups/NotLoading",
+    "MainCanvas/Popups/ServersDown",
+    "MainCanvas/Popups/UpdateRequired",
+    "MainCanvas/Popups/Offline",
+};
+constexpr std::string_view kLobby = "MainCanvas/Screens/Menu";
+constexpr std::string_view kCardPages = "MainCanvas/Screens/Menu/SlotsScreen/Pages";
+constexpr std::string_view kNoCardsLeft = "MainCanvas/Screens/Menu/NoMore";
+constexpr std::string_view kCardPlay = "MainCanvas/Screens/Gameplay";
+constexpr std::string_view kSpinButton = "MainCanvas/Screens/Gameplay/SpinStand/SpinButton";
+constexpr std::string_view kCardStatus = "MainCanvas/Screens/Gameplay/Status";
+constexpr std::string_view kSpinsLeft = "MainCanvas/Screens/Gameplay/SpinsLeft";
+constexpr std::string_view kWinPopup = "MainCanvas/Screens/Gameplay/WinPopup";
+constexpr std::string_view kWinAmount = "MainCanvas/Screens/Gameplay/WinPopup/Panel/Amount";
+constexpr std::string_view kBankButton = "MainCanvas/Screens/Gameplay/WinPopup/Panel/BankButton";
+constexpr std::string_view kWalletTokens = "MainCanvas/WalletBar/Tokens";
+constexpr std::string_view kWalletMoney = "MainCanvas/WalletBar/Money";
+// Screens whose showing or hiding is progress, besides the texts.
+constexpr std::string_view kWatchedScreens[] = {
+    kLoadingScreen,
+    kBusy,
+    kCurrencyPopup,
+    kLobby,
+    kNoCardsLeft,
+    kCardPlay,
+    kWinPopup,
+    "MainCanvas/HelpScreen",
+    "MainCanvas/Prompts/FBLoginPrompt",
+    "MainCanvas/Prompts/GuestWarningPrompt",
+    "MainCanvas/Prompts/SignInLoading",
+};
+constexpr std::string_view kWatchedTexts[] = {
+    "MainCanvas/LoadingScreen/ProgressText",
+    "MainCanvas/LoadingScreen/DoingText",
+    kCardStatus,
+    kSpinsLeft,
+    kWalletTokens,
+    kWalletMoney,
+};
+
+// The number in a displayed amount ("1,234", "$0.35", "A$12.50"); none when it shows no digit.
+std::optional<double> AmountIn(const std::string& text) {
+    std::string number;
+    for (char c : text) {
+        if ((c >= '0' && c <= '9') || c == '.' || (c == '-' && number.empty())) {
+            number.push_back(c);
+        }
+    }
+    if (number.find_first_of("0123456789") == std::string::npos) {
+        return std::nullopt;
+    }
+    return std::strtod(number.c_str(), nullptr);
+}
+
+void CollectButtons(platform::GameObject& object, std::vector<platform::GameObject*>& out) {
+    if (!object.activeInHierarchy() || object.IsDestroyPending()) {
+        return;
+    }
+    if (object.GetComponent<platform::ui::Button>()) {
+        out.push_back(&object);
+        return;
+    }
+    for (const auto& child : object.children()) {
+        CollectButtons(*child, out);
+    }
+}
+
+std::string OneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+Autoplay::Autoplay(platform::World& world, BalancesFetch fetchBalances, std::ostream& out, Options options)
+    : world_(&world), fetchBalances_(std::move(fetchBalances)), out_(&out), options_(options), taps_(world) {}
+
+platform::GameObject* Autoplay::Find(std::string_view path) const {
+    return ButtonTaps::Find(*world_, path);
+}
+
+std::string Autoplay::TextAt(std::string_view path) const {
+    platform::GameObject* object = Find(path);
+    const auto* text = object ? object->GetComponent<platform::ui::Text>() : nullptr;
+    return text ? text->text : std::string();
+}
+
+void Autoplay::Say(const std::string& line) {
+    *out_ << "autoplay: " << line << std::endl;
+    platform::log::Info("Autoplay: {}", line);
+}
+
+void Autoplay::Fail(const std::string& reason) {
+    if (phase_ == Phase::Succeeded || phase_ == Phase::Failed) {
+        return;
+    }
+    phase_ = Phase::Failed;
+    failure_ = OneLine(reason);
+    platform::log::Error("Autoplay: {}", failure_);
+    world_->RequestQuit();
+}
+
+void Autoplay::Abandon(const std::string& reason) {
+    Fail(reason);
+}
+
+void Autoplay::Input(platform::World& /*world*/) {
+    switch (phase_) {
+        case Phase::Playing:
+            Play();
+            break;
+        case Phase::Settling:
+            Settle();
+            break;
+        case Phase::Checking:
+            WatchForStall();
+            break;
+        case Phase::Succeeded:
+        case Phase::Failed:
+            break;
+    }
+}
+
+// ---- watching the screen
+
+std::string Autoplay::ScreenSignature() const {
+    std::string signature;
+    for (std::string_view path : kWatchedScreens) {
+        signature.push_back(Find(path) ? '1' : '0');
+    }
+    for (std::string_view path : kWatchedTexts) {
+        signature += '|';
+        signature += TextAt(path);
+    }
+    return signature;
+}
+
+// The screen a person looks at, for reasons.
+std::string Autoplay::ShownScreen() const {
+    for (std::string_view path : kErrorScreens) {
+        if (Find(path)) {
+            return std::string(path);
+        }
+    }
+    for (std::string_view path : {kWinPopup, kCardPlay, kCurrencyPopup, kBusy, kLoadingScreen}) {
+        if (Find(path)) {
+            return std::string(path);
+        }
+    }
+    if (platform::GameObject* prompts = Find(kPrompts)) {
+        for (const auto& child : prompts->children()) {
+            if (child->activeInHierarchy()) {
+                return std::string(kPrompts) + "/" + child->name();
+            }
+        }
+    }
+    return Find(kNoCardsLeft) ? std::string(kNoCardsLeft) : std::string(kLobby);
+}
+
+void Autoplay::WatchForStall() {
+    const double now = world_->time().realtimeAsDouble();
+    std::string signature = ScreenSignature();
+    if (signature != signature_) {
+        signature_ = std::move(signature);
+        lastChange_ = now;
+        return;
+    }
+    if (now - lastChange_ > options_.stallSeconds) {
+        Fail(fmt::format("stalled: nothing changed for {:.0f} s on {}{}", options_.stallSeconds,
+                         ShownScreen(),
+                         waitingFor_.empty() ? std::string() : ", waiting for " + waitingFor_));
+    }
+}
+
+bool Autoplay::CheckErrorScreens() {
+    for (std::string_view path : kErrorScreens) {
+        if (Find(path)) {
+            std::string title = TextAt(std::string(path) + "/Title");
+            std::string message = TextAt(std::string(path) + "/Message");
+            Fail(fmt::format("the game shows an error screen ({}){}{}", path,
+                             title.empty() ? "" : ": " + title, message.empty() ? "" : ": " + message));
+            return true;
+        }
+    }
+    if (Find(kSignInError)) {
+        Fail("the sign-in failed: " + TextAt(kSignInError));
+        return true;
+    }
+    return false;
+}
+
+// ---- playing
+
+void Autoplay::Play() {
+    if (CheckErrorScreens()) {
+        return;
+    }
+    WatchForStall();
+    if (phase_ != Phase::Playing) {
+        return;
+    }
+    waitingFor_.clear();
+    if (options_.holdWhile && options_.holdWhile()) {
+        waitingFor_ = "a screenshot to be taken";
+        return;
+    }
+    if (TapHelp() || SignIn() || ChooseCurrency()) {
+        return;
+    }
+    if (Find(kCardPlay)) {
+        PlayCard();
+        return;
+    }
+    if (card_ && card_->opened) {
+        FinishCard();
+        return;
+    }
+    if (card_) {
+        waitingFor_ = "the card " + card_->name + " to open";
+        return;
+    }
+    if (OpenNextCard()) {
+        return;
+    }
+    if (LobbyIsDone()) {
+        if (cards_ == 0) {
+            Say("nothing left to play today");
+        }
+        phase_ = Phase::Settling;
+        walletShown_.clear();
+    }
+}
+
+bool Autoplay::TapHelp() {
+    platform::GameObject* close = Find(kHelpClose);
+    if (!close) {
+        return false;
+    }
+    if (taps_.Press(close) != ButtonTaps::Outcome::Pressed) {
+        waitingFor_ = "the help's close button (" + taps_.lastReason() + ")";
+    }
+    return true;
+}
+
+bool Autoplay::SignIn() {
+    for (std::string_view path : kSignInTaps) {
+        platform::GameObject* button = Find(path);
+        if (!button) {
+            continue;
+        }
+        if (taps_.Press(button) == ButtonTaps::Outcome::Pressed) {
+            platform::log::Info("Autoplay: pressed {}", path);
+        } else {
+            waitingFor_ = fmt::format("{} ({})", path, taps_.lastReason());
+        }
+        return true;
+    }
+    return false;
+}
+
+bool Autoplay::ChooseCurrency() {
+    platform::GameObject* popup = Find(kCurrencyPopup);
+    if (!popup) {
+        currencyConfirmed_ = false;
+        return false;
+    }
+    if (currencyConfirmed_) {
+        // The choice is being saved; the pop-up goes once the backend has it.
+        waitingFor_ = "the currency choice to be saved";
+        return true;
+    }
+    std::vector<platform::GameObject*> choices;
+    if (platform::GameObject* list = popup->FindChild("Choices")) {
+        CollectButtons(*list, choices);
+    }
+    if (choices.empty()) {
+        waitingFor_ = "the currencies to choose from";
+        return true;
+    }
+    platform::GameObject* first = choices.front();
+    const platform::GameObject* box = first->childCount() > 0 ? first->GetChild(0) : nullptr;
+    const auto* toggle = box ? box->GetComponent<platform::ui::Toggle>() : nullptr;
+    if (toggle && !toggle->isOn()) {
+        if (taps_.Press(first) == ButtonTaps::Outcome::Pressed) {
+            platform::log::Info("Autoplay: chose the currency {}", first->name());
+        } else {
+            waitingFor_ = "the currency " + first->name() + " (" + taps_.lastReason() + ")";
+        }
+        return true;
+    }
+    platform::GameObject* confirm = popup->FindChild("ContinueButton");
+    if (taps_.Press(confirm) == ButtonTaps::Outcome::Pressed) {
+        currencyConfirmed_ = true;
+    } else {
+        waitingFor_ = "the currency's continue button (" + taps_.lastReason() + ")";
+    }
+    return true;
+}
+
+bool Autoplay::OpenNextCard() {
+    platform::GameObject* pages = Find(kCardPages);
+    if (!pages) {
+        return false;
+    }
+    std::vector<platform::GameObject*> buttons;
+    CollectButtons(*pages, buttons);
+    if (buttons.empty()) {
+        return false;
+    }
+    platform::GameObject* next = buttons.front();
+    if (taps_.Press(next) == ButtonTaps::Outcome::Pressed) {
+        card_ = Card{.name = next->name()};
+        platform::log::Info("Autoplay: opened the card {}", card_->name);
+    } else {
+        waitingFor_ = "the card " + next->name() + " (" + taps_.lastReason() + ")";
+    }
+    return true;
+}
+
+void Autoplay::PlayCard() {
+    if (!card_) {
+        // Card play came up without a card tapped here: it is played all the same.
+        card_ = Card{.name = "(a card already open)"};
+    }
+    card_->opened = true;
+    if (Find(kWinPopup)) {
+        platform::GameObject* bank = Find(kBankButton);
+        if (!winShown_) {
+            winShown_ = true;
+            ++card_->wins;
+            const std::optional<double> amount = AmountIn(TextAt(kWinAmount));
+            if (!amount) {
+                platform::log::Warning("Autoplay: the win pop-up shows no amount: \"{}\"",
+                                       TextAt(kWinAmount));
+            } else if (bank) {
+                card_->moneyWon += *amount;
+            } else {
+                card_->tokensWon += std::llround(*amount);
+            }
+        }
+        if (bank && taps_.Press(bank) != ButtonTaps::Outcome::Pressed) {
+            waitingFor_ = "the Bank button (" + taps_.lastReason() + ")";
+        } else if (!bank) {
+            waitingFor_ = "the win pop-up to close";
+        }
+        return;
+    }
+    winShown_ = false;
+    platform::GameObject* spin = Find(kSpinButton);
+    if (taps_.Press(spin) != ButtonTaps::Outcome::Pressed) {
+        waitingFor_ = "the spin button (" + taps_.lastReason() + ")";
+        return;
+    }
+    // A spin that starts turns the button off at once; one that did not start is not counted.
+    const auto* button = spin->GetComponent<platform::ui::Button>();
+    if (button && !button->IsInteractable()) {
+        ++card_->spins;
+        ++spins_;
+    }
+}
+
+void Autoplay::FinishCard() {
+    Card card = std::move(*card_);
+    card_.reset();
+    if (card.spins == 0) {
+        Fail("the card " + card.name + " was left without a spin");
+        return;
+    }
+    ++cards_;
+    std::string won = card.wins == 0 ? std::string("no win")
+                                     : fmt::format("{} win{}:", card.wins, card.wins == 1 ? "" : "s");
+    if (card.tokensWon > 0) {
+        won += fmt::format(" {} tokens", card.tokensWon);
+    }
+    if (card.moneyWon > 0) {
+        won += fmt::format("{} {:.2f} money", card.tokensWon > 0 ? "," : "", card.moneyWon);
+    }
+    Say(fmt::format("card {} \"{}\": {} spin{}, {}", cards_, card.name, card.spins,
+                    card.spins == 1 ? "" : "s", won));
+}
+
+bool Autoplay::LobbyIsDone() const {
+    if (!Find(kNoCardsLeft) || Find(kLoadingScreen) || Find(kBusy) || Find(kCurrencyPopup)) {
+        return false;
+    }
+    if (platform::GameObject* prompts = Find(kPrompts)) {
+        for (const auto& child : prompts->children()) {
+            if (child->activeInHierarchy()) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// ---- the end
+
+void Autoplay::Settle() {
+    WatchForStall();
+    if (phase_ != Phase::Settling) {
+        return;
+    }
+    const double now = world_->time().realtimeAsDouble();
+    const std::string tokens = TextAt(kWalletTokens);
+    const std::string money = TextAt(kWalletMoney);
+    const std::string shown = tokens + "|" + money;
+    if (shown != walletShown_) {
+        walletShown_ = shown;
+        walletSince_ = now;
+        return;
+    }
+    if (now - walletSince_ < options_.walletSettleSeconds || (options_.holdWhile && options_.holdWhile())) {
+        return;
+    }
+    const std::optional<double> tokenAmount = AmountIn(tokens);
+    const std::optional<double> moneyAmount = AmountIn(money);
+    if (!tokenAmount || !moneyAmount) {
+        Fail(fmt::format("the wallet shows no amounts (tokens \"{}\", money \"{}\")", tokens, money));
+        return;
+    }
+    tokensShown_ = std::llround(*tokenAmount);
+    moneyShown_ = *moneyAmount;
+    phase_ = Phase::Checking;
+    waitingFor_ = "the backend's balances";
+    fetchBalances_([this](platform::Result<Balances> balances) { CheckBalances(balances); });
+}
+
+void Autoplay::CheckBalances(const platform::Result<Balances>& balances) {
+    if (phase_ != Phase::Checking) {
+        return;
+    }
+    if (!balances) {
+        Fail("the backend's balances could not be read: " + balances.error().message);
+        return;
+    }
+    // Money is shown to the cent.
+    const bool same = balances->tokens == tokensShown_ && std::abs(balances->money - moneyShown_) < 0.005;
+    if (!same) {
+        Fail(fmt::format(
+            "the wallet shows {} tokens and {:.2f} money, the backend has {} tokens and {:.2f} money",
+            tokensShown_, moneyShown_, balances->tokens, balances->money));
+        return;
+    }
+    phase_ = Phase::Succeeded;
+    const platform::Time& time = world_->time();
+    Say(fmt::format("cards={} spins={} tokens={} money={:.2f} frames={} game_seconds={:.1f}", cards_, spins_,
+                    tokensShown_, moneyShown_, time.frameCount(), time.timeAsDouble()));
+    world_->RequestQuit();
+}
+
+}  // namespace devtools

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "devtools/BackendBalances.h"
+#include "devtools/ButtonTaps.h"
+#include "platform/engine/EngineSystem.h"
+
+namespace platform {
+class GameObject;
+class World;
+}  // namespace platform
+
+namespace devtools {
+
+// Plays the day as a new player would, by tapping the screen's own buttons (ButtonTaps) and reading
+// only what the screen shows: signs in as a guest through the prompts, chooses the first currency,
+// opens every card the lobby offers, spins until the card is left, banks money wins and closes the
+// pop-ups. A card that is only offered for a rewarded ad is not part of the day: once the lobby says
+// no card is left (or offers more for an ad), the wallet's display is compared with the balances the
+// backend keeps, and the run ends.
+//
+// It writes one line per card and a last line with the totals to `out`, and quits the world when the
+// day is played. It gives up, with a reason, on an error screen, when a card is left without a spin,
+// when nothing moves on the screen for `stallSeconds`, and when the wallet and the backend disagree.
+class Autoplay final : public platform::EngineSystem {
+  public:
+    using BalancesFetch = std::function<void(BalancesCompletion)>;
+
+    struct Options {
+        // Game seconds without any change on the screen (its screens, the wallet, the card's texts)
+        // before the run gives up. Longer than any wait of the game itself.
+        double stallSeconds = 90;
+        // Game seconds the wallet must show the same amounts before they are read at the end: the
+        // coin flights and the counters finish first.
+        double walletSettleSeconds = 2;
+        // While it says so, no tap is made and the run does not end: screenshots of each screen are
+        // taken before the next tap changes it.
+        std::function<bool()> holdWhile = {};
+    };
+
+    Autoplay(platform::World& world, BalancesFetch fetchBalances, std::ostream& out, Options options);
+    Autoplay(platform::World& world, BalancesFetch fetchBalances, std::ostream& out)
+        : Autoplay(world, std::move(fetchBalances), out, Options{}) {}
+
+    // The day was played and the wallet matched the backend.
+    bool succeeded() const { return phase_ == Phase::Succeeded; }
+    // Why the run could not go on, one line; empty while it goes on or when it succeeded.
+    const std::string& failure() const { return failure_; }
+    // Ends a run that was stopped from outside before it was over; no-op once it is over.
+    void Abandon(const std::string& reason);
+
+    int cardsPlayed() const { return cards_; }
+    int spins() const { return spins_; }
+
+    void Input(platform::World& world) override;
+
+  private:
+    enum class Phase { Playing, Settling, Checking, Succeeded, Failed };
+    struct Card {
+        std::string name;
+        int spins = 0;
+        int64_t tokensWon = 0;
+        double moneyWon = 0;
+        int wins = 0;
+        bool opened = false;
+    };
+
+    void Play();
+    bool CheckErrorScreens();
+    bool TapHelp();
+    bool SignIn();
+    bool ChooseCurrency();
+    void PlayCard();
+    bool OpenNextCard();
+    bool LobbyIsDone() const;
+    void FinishCard();
+    void Settle();
+    void CheckBalances(const platform::Result<Balances>& balances);
+    void WatchForStall();
+    std::string ScreenSignature() const;
+    std::string ShownScreen() const;
+    void Fail(const std::string& reason);
+    void Say(const std::string& line);
+
+    platform::GameObject* Find(std::string_view path) const;
+    std::string TextAt(std::string_view path) const;
+
+    platform::World* world_;
+    BalancesFetch fetchBalances_;
+    std::ostream* out_;
+    Options options_;
+    ButtonTaps taps_;
+    Phase phase_ = Phase::Playing;
+    std::string failure_;
+
+    // What the last tap that was wanted and not made waited for, for the stall guard's reason.
+    std::string waitingFor_;
+    std::string signature_;
+    double lastChange_ = 0;
+
+    std::optional<Card> card_;
+    bool winShown_ = false;
+    bool currencyConfirmed_ = false;
+    int cards_ = 0;
+    int spins_ = 0;
+
+    std::string walletShown_;
+    double walletSince_ = 0;
+    int64_t tokensShown_ = 0;
+    double moneyShown_ = 0;
+};
+
+}  // namespace devtools

@@ -3,15 +3,20 @@
 //
 //   build/dev/bench/tarrowin_bench --benchmark_filter=ServerLoad
 //
-// Counters: requests (claims, or hello answers) per second and the 50th/99th percentile latency in
-// milliseconds. The database lives under the temporary folder; point TMPDIR at a disk to measure a
-// disk's syncs.
+// Each runs a second before its measured time (see kWarmUp). Counters: requests (claims, or hello
+// answers) per second and the 50th/99th percentile latency in milliseconds. The database lives under
+// the temporary folder; point TMPDIR at a disk to measure a disk's syncs.
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -23,14 +28,27 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/log/Log.h"
+#include "server/CallContext.h"
+#include "server/CardCatalog.h"
+#include "server/CardFunctions.h"
+#include "server/Database.h"
 #include "server/DevServer.h"
 #include "server/HttpServer.h"
+#include "server/Payload.h"
+#include "server/PlayerFunctions.h"
+#include "server/PlayerStore.h"
+#include "server/Query.h"
+#include "server/RefreshSchedule.h"
+#include "server/Schema.h"
 #include "server/ServerSettings.h"
 
 namespace {
 
 constexpr int kPlayers = 64;
 constexpr auto kRunTime = std::chrono::seconds(3);
+// Run before the measured time and left out of it: connections opening, and for the backend the
+// database's first pages and the log's file growing to the length it is then reused at.
+constexpr auto kWarmUp = std::chrono::seconds(1);
 constexpr const char* kClaimPath = "/2015-03-31/functions/Korvane-ClaimRewards/invocations";
 
 using Clock = std::chrono::steady_clock;
@@ -56,16 +74,19 @@ class TemporaryFolder {
 };
 
 struct Measured {
+    // Requests started before this are not counted (failures always are).
+    Clock::time_point from;
     int64_t requests = 0;
     int64_t failures = 0;
     std::string firstFailure;
     std::vector<double> latenciesMs;
 
-    void Fail(const httplib::Result& result, const std::string& what) {
+    void Fail(const std::string& what) {
         if (failures++ == 0) {
-            firstFailure = what + ": " + (result ? result->body : httplib::to_string(result.error()));
+            firstFailure = what;
         }
     }
+    bool Counts(Clock::time_point started) const { return started >= from; }
 };
 
 void Report(benchmark::State& state, std::vector<Measured>& perThread, double seconds) {
@@ -105,19 +126,145 @@ httplib::Client Connect(int port) {
     return client;
 }
 
+// How a simulated player reaches the backend: over HTTP as the game does, or straight into the
+// backend, which leaves the HTTP stack out and shows what the database thread alone can take.
+class Channel {
+  public:
+    virtual ~Channel() = default;
+    // The function's answer, or nullopt with `failure` set. Only the round trip is timed into
+    // `latencyMs`, as for the hello-world requests: the caller's JSON work is not.
+    virtual std::optional<nlohmann::json> Call(const char* function, const nlohmann::json& payload,
+                                               double& latencyMs, std::string& failure) = 0;
+};
+
+class HttpChannel : public Channel {
+  public:
+    explicit HttpChannel(int port) : client_(Connect(port)) {}
+
+    std::optional<nlohmann::json> Call(const char* function, const nlohmann::json& payload, double& latencyMs,
+                                       std::string& failure) override {
+        const std::string path = fmt::format("/2015-03-31/functions/{}/invocations", function);
+        const std::string body = payload.dump();
+        const auto started = Clock::now();
+        auto result = client_.Post(path.c_str(), body, "application/json");
+        latencyMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        if (!result || result->status != 200 || result->has_header("X-Amz-Function-Error")) {
+            failure = fmt::format("{} {}: {}", function, body,
+                                  result ? result->body : httplib::to_string(result.error()));
+            return std::nullopt;
+        }
+        return nlohmann::json::parse(result->body, nullptr, false);
+    }
+
+  private:
+    httplib::Client client_;
+};
+
+class DirectChannel : public Channel {
+  public:
+    explicit DirectChannel(server::Backend& backend) : backend_(backend) {}
+
+    std::optional<nlohmann::json> Call(const char* function, const nlohmann::json& payload, double& latencyMs,
+                                       std::string& failure) override {
+        const auto started = Clock::now();
+        auto invocation = backend_.Invoke(function, payload);
+        latencyMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        if (invocation.status != server::Backend::Invocation::Status::Answered) {
+            failure = fmt::format("{} {}: {} {}", function, payload.dump(), invocation.message,
+                                  invocation.body.dump());
+            return std::nullopt;
+        }
+        return std::move(invocation.body);
+    }
+
+  private:
+    server::Backend& backend_;
+};
+
+// The functions run on the calling thread in open transactions of `batch` calls, as the database
+// thread runs them under load: the database work alone, without threads handing calls over.
+// Answers are there at once, inside the transaction.
+class InlineChannel : public Channel {
+  public:
+    InlineChannel(const server::ServerOptions& options, size_t batch)
+        : settings_(server::ServerSettings::LoadOrCreate(options.settingsFile).value()),
+          catalog_(server::CardCatalog::Load(options.cardsFile).value()),
+          schedule_(settings_.refreshMinutes),
+          random_(7),
+          database_(options.databaseFile, std::chrono::seconds(5), server::Durability::ProcessCrash),
+          batch_(batch) {
+        server::MigrateSchema(database_);
+        server::RegisterCardFunctions(functions_);
+        server::RegisterPlayerFunctions(functions_, settings_);
+        database_.Execute("BEGIN IMMEDIATE");
+    }
+    ~InlineChannel() override {
+        try {
+            database_.Execute("COMMIT");
+        } catch (const std::exception& error) {
+            fmt::print(stderr, "the last commit failed: {}\n", error.what());
+        }
+    }
+
+    std::optional<nlohmann::json> Call(const char* function, const nlohmann::json& payload, double& latencyMs,
+                                       std::string& failure) override {
+        const auto started = Clock::now();
+        nlohmann::json answer;
+        const auto& called = functions_.find(function)->second;
+        // As the database thread runs them: a savepoint unless the function needs none.
+        const bool savepoint = !called.refusesBeforeWriting;
+        try {
+            if (savepoint) {
+                server::Query(database_, "SAVEPOINT call").Run();
+            }
+            const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count();
+            server::CallContext call{
+                database_, server::PlayerStore(database_), now, random_, settings_, catalog_, schedule_};
+            answer = called.handler(call, server::Payload(payload)).Take();
+            if (savepoint) {
+                server::Query(database_, "RELEASE call").Run();
+            }
+        } catch (const std::exception& error) {
+            failure = fmt::format("{} {}: {}", function, payload.dump(), error.what());
+            if (savepoint) {
+                database_.Execute("ROLLBACK TO call; RELEASE call");
+            }
+            return std::nullopt;
+        }
+        if (++calls_ % batch_ == 0) {
+            server::Query(database_, "COMMIT").Run();
+            server::Query(database_, "BEGIN IMMEDIATE").Run();
+        }
+        latencyMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        return answer;
+    }
+
+  private:
+    server::ServerSettings settings_;
+    server::CardCatalog catalog_;
+    server::RefreshSchedule schedule_;
+    platform::Random random_;
+    server::Database database_;
+    server::FunctionTable functions_;
+    size_t batch_;
+    size_t calls_ = 0;
+};
+
 // One simulated player after another: init check, card state, every spin claimed in order (money wins
 // where the win sequence schedules them, as the client deals them), extra cards while the day allows,
 // then a new player.
-void PlayClaims(int port, int thread, Clock::time_point deadline, Measured& measured) {
-    auto client = Connect(port);
+void PlayClaims(Channel& channel, int thread, Clock::time_point deadline, Measured& measured) {
+    double latencyMs = 0;
+    std::string failure;
     auto invoke = [&](const char* function, const nlohmann::json& payload) -> nlohmann::json {
-        auto result = client.Post(fmt::format("/2015-03-31/functions/{}/invocations", function).c_str(),
-                                  payload.dump(), "application/json");
-        if (!result || result->status != 200 || result->has_header("X-Amz-Function-Error")) {
-            measured.Fail(result, function);
+        auto answer = channel.Call(function, payload, latencyMs, failure);
+        if (!answer) {
+            measured.Fail(failure);
             return {};
         }
-        return nlohmann::json::parse(result->body, nullptr, false);
+        return *std::move(answer);
     };
     for (int generation = 0; Clock::now() < deadline; ++generation) {
         const std::string id = fmt::format("load-{}-{}", thread, generation);
@@ -144,15 +291,17 @@ void PlayClaims(int port, int thread, Clock::time_point deadline, Measured& meas
                         }
                     }
                     const auto started = Clock::now();
-                    auto result = client.Post(kClaimPath, claim.dump(), "application/json");
-                    measured.latenciesMs.push_back(
-                        std::chrono::duration<double, std::milli>(Clock::now() - started).count());
-                    if (!result || result->status != 200 || result->has_header("X-Amz-Function-Error")) {
-                        measured.Fail(result, "claim " + claim.dump());
+                    auto wallet = channel.Call("Korvane-ClaimRewards", claim, latencyMs, failure);
+                    const bool counts = measured.Counts(started);
+                    if (counts) {
+                        measured.latenciesMs.push_back(latencyMs);
+                    }
+                    if (!wallet || !wallet->is_object()) {
+                        measured.Fail(failure);
                         continue;
                     }
-                    ++measured.requests;
-                    spinsDone = nlohmann::json::parse(result->body)["spinsDone"];
+                    measured.requests += counts ? 1 : 0;
+                    spinsDone = (*wallet)["spinsDone"];
                     if (claim["winType"] == 3) {
                         break;
                     }
@@ -166,44 +315,126 @@ void PlayClaims(int port, int thread, Clock::time_point deadline, Measured& meas
     }
 }
 
-// Argument 0: commits synced to the disk (the server's default); 1: commits that survive a killed
-// process but not a power cut, which shows how much of the time the disk's syncs take.
-void BM_ServerLoadClaims(benchmark::State& state) {
-    TemporaryFolder folder;
-    auto options = server::ServerOptions::InFolder(folder.path());
-    options.durability =
-        state.range(0) == 0 ? server::Durability::PowerLoss : server::Durability::ProcessCrash;
+// The players' rules: short cards, many of them, tokens often, so that claims outnumber the rest.
+server::ServerOptions LoadOptions(const std::filesystem::path& folder, server::Durability durability) {
+    auto options = server::ServerOptions::InFolder(folder);
+    options.durability = durability;
     auto settings = server::ServerSettings::Defaults();
     settings["spinsPerMachine"] = 50;
     settings["dailyRefreshAmounts"] = 7;
     settings["server"]["tokenWinsPerCard"] = 10;
     std::ofstream(options.settingsFile) << settings.dump();
     options.workerThreads = kPlayers + 8;
-    platform::log::SetMinimumLevel(platform::log::Level::Warning);
-    auto started = server::DevServer::Start(options);
-    if (!started) {
-        state.SkipWithError(started.error().message.c_str());
-        return;
-    }
-    auto& server = *started.value();
+    return options;
+}
+
+// Runs the players for the fixed time, each on a channel of its own.
+void RunPlayers(benchmark::State& state, const std::function<std::unique_ptr<Channel>()>& open) {
     for (auto _ : state) {
         std::vector<Measured> perThread(kPlayers);
         std::vector<std::thread> threads;
-        const auto begin = Clock::now();
-        const auto deadline = begin + kRunTime;
+        const auto from = Clock::now() + kWarmUp;
+        const auto deadline = from + kRunTime;
+        for (auto& measured : perThread) {
+            measured.from = from;
+        }
         for (int t = 0; t < kPlayers; ++t) {
-            threads.emplace_back(
-                [&, t] { PlayClaims(server.Port(), t, deadline, perThread[static_cast<size_t>(t)]); });
+            threads.emplace_back([&, t] {
+                // Named, so that a profile tells the players from the server's threads.
+                pthread_setname_np(pthread_self(), "load-player");
+                auto channel = open();
+                PlayClaims(*channel, t, deadline, perThread[static_cast<size_t>(t)]);
+            });
         }
         for (auto& thread : threads) {
             thread.join();
         }
-        Report(state, perThread, std::chrono::duration<double>(Clock::now() - begin).count());
+        Report(state, perThread, std::chrono::duration<double>(Clock::now() - from).count());
+    }
+}
+
+server::Durability DurabilityOf(const benchmark::State& state) {
+    return state.range(0) == 0 ? server::Durability::PowerLoss : server::Durability::ProcessCrash;
+}
+
+// One player after another on one thread, the calls run inline: what a claim costs the database
+// thread, in claims per second of that thread (p50/p99: one claim's work).
+void BM_ServerClaimWork(benchmark::State& state) {
+    TemporaryFolder folder;
+    const auto options = LoadOptions(folder.path(), server::Durability::ProcessCrash);
+    for (auto _ : state) {
+        std::vector<Measured> measured(1);
+        measured[0].from = Clock::now() + kWarmUp;
+        {
+            InlineChannel channel(options, 32);
+            PlayClaims(channel, 0, measured[0].from + kRunTime, measured[0]);
+        }
+        Report(state, measured, std::chrono::duration<double>(Clock::now() - measured[0].from).count());
+    }
+}
+BENCHMARK(BM_ServerClaimWork)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// The first player whose balance is not the sum of its ledger, or what kept it from being read;
+// empty when every balance matches: speed that loses a payment does not count.
+std::string LedgerMismatch(server::Backend& backend) {
+    std::string mismatch;
+    const auto read = backend.Inspect([&](server::Database& database) {
+        server::Query query(
+            database,
+            "SELECT p.user_id, p.coins, p.money_cents, "
+            "(SELECT COALESCE(SUM(delta), 0) FROM ledger l WHERE l.player_id = p.id AND asset = 'coins'), "
+            "(SELECT COALESCE(SUM(delta), 0) FROM ledger l WHERE l.player_id = p.id AND asset = "
+            "'money_cents') FROM players p");
+        while (mismatch.empty() && query.Next()) {
+            if (query.Int(1) != query.Int(3) || query.Int(2) != query.Int(4)) {
+                mismatch = fmt::format("the ledger of {} does not match: coins {} vs {}, money {} vs {}",
+                                       query.Text(0), query.Int(1), query.Int(3), query.Int(2), query.Int(4));
+            }
+        }
+    });
+    return read ? mismatch : "the ledger could not be read: " + read.error().message;
+}
+
+// Starts a server in a fresh folder and runs the players against it, each on a channel from `open`.
+void RunAgainstServer(benchmark::State& state,
+                      const std::function<std::unique_ptr<Channel>(server::DevServer&)>& open) {
+    TemporaryFolder folder;
+    // Every call over HTTP logs its line, as the server always does; into a file, as in the game.
+    platform::log::OpenFile(folder.path() / "load.log");
+    auto started = server::DevServer::Start(LoadOptions(folder.path(), DurabilityOf(state)));
+    if (!started) {
+        platform::log::CloseFile();
+        state.SkipWithError(started.error().message.c_str());
+        return;
+    }
+    auto& server = *started.value();
+    RunPlayers(state, [&] { return open(server); });
+    if (const auto mismatch = LedgerMismatch(server.backend()); !mismatch.empty()) {
+        state.SkipWithError(mismatch.c_str());
     }
     server.Stop();
-    platform::log::SetMinimumLevel(platform::log::Level::Debug);
+    platform::log::CloseFile();
+}
+
+// Argument 0: commits synced to the disk (the server's default); 1: commits that survive a killed
+// process but not a power cut, which shows how much of the time the disk's syncs take.
+void BM_ServerLoadClaims(benchmark::State& state) {
+    RunAgainstServer(state,
+                     [](server::DevServer& server) { return std::make_unique<HttpChannel>(server.Port()); });
 }
 BENCHMARK(BM_ServerLoadClaims)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// The same players calling the backend in-process: the database thread's own ceiling.
+void BM_ServerLoadClaimsWithoutHttp(benchmark::State& state) {
+    RunAgainstServer(
+        state, [](server::DevServer& server) { return std::make_unique<DirectChannel>(server.backend()); });
+}
+BENCHMARK(BM_ServerLoadClaimsWithoutHttp)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 // The same stack answering a fixed text: the ceiling the claims are measured against.
 void BM_ServerLoadHelloWorld(benchmark::State& state) {
@@ -229,10 +460,14 @@ void BM_ServerLoadHelloWorld(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<Measured> perThread(kPlayers);
         std::vector<std::thread> threads;
-        const auto begin = Clock::now();
-        const auto deadline = begin + kRunTime;
+        const auto from = Clock::now() + kWarmUp;
+        const auto deadline = from + kRunTime;
+        for (auto& measured : perThread) {
+            measured.from = from;
+        }
         for (int t = 0; t < kPlayers; ++t) {
             threads.emplace_back([&, t] {
+                pthread_setname_np(pthread_self(), "load-player");
                 auto client = Connect(port);
                 auto& measured = perThread[static_cast<size_t>(t)];
                 const std::string body =
@@ -240,12 +475,16 @@ void BM_ServerLoadHelloWorld(benchmark::State& state) {
                 while (Clock::now() < deadline) {
                     const auto started = Clock::now();
                     auto result = client.Post("/hello", body, "application/json");
-                    measured.latenciesMs.push_back(
-                        std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+                    const bool counts = measured.Counts(started);
+                    if (counts) {
+                        measured.latenciesMs.push_back(
+                            std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+                    }
                     if (result && result->status == 200) {
-                        ++measured.requests;
+                        measured.requests += counts ? 1 : 0;
                     } else {
-                        measured.Fail(result, "hello");
+                        measured.Fail("hello: " +
+                                      (result ? result->body : httplib::to_string(result.error())));
                     }
                 }
             });
@@ -253,7 +492,7 @@ void BM_ServerLoadHelloWorld(benchmark::State& state) {
         for (auto& thread : threads) {
             thread.join();
         }
-        Report(state, perThread, std::chrono::duration<double>(Clock::now() - begin).count());
+        Report(state, perThread, std::chrono::duration<double>(Clock::now() - from).count());
     }
     http.stop();
     listener.join();

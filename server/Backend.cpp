@@ -51,10 +51,12 @@ platform::Result<std::unique_ptr<Backend>> Backend::Open(Options options) {
         if (backend->options_.databaseFile.has_parent_path()) {
             std::filesystem::create_directories(backend->options_.databaseFile.parent_path(), ignored);
         }
-        auto database =
-            std::make_unique<Database>(backend->options_.databaseFile, backend->options_.busyTimeout);
+        auto database = std::make_unique<Database>(
+            backend->options_.databaseFile, backend->options_.busyTimeout, backend->options_.durability,
+            /*autoCheckpoint=*/false);
         MigrateSchema(*database);
         backend->runner_ = std::make_unique<TransactionRunner>(std::move(database));
+
     } catch (const DatabaseError& error) {
         return platform::Error{error.what()};
     }
@@ -77,7 +79,6 @@ Backend::~Backend() {
 }
 
 void Backend::Stop() {
-    checkpointer_.reset();
     if (runner_) {
         runner_->Stop();
     }
@@ -93,7 +94,7 @@ bool Backend::HasFunction(std::string_view function) const {
 
 std::vector<std::string> Backend::FunctionNames() const {
     std::vector<std::string> names;
-    for (const auto& [name, handler] : functions_) {
+    for (const auto& [name, function] : functions_) {
         names.push_back(name);
     }
     return names;
@@ -108,19 +109,25 @@ Backend::Invocation Backend::Invoke(std::string_view function, const nlohmann::j
         invocation.message = fmt::format("Function not found: {}", function);
         return invocation;
     }
-    const FunctionHandler& handler = found->second;
+    const Function& called = found->second;
     const int64_t now = NowMs();
-    nlohmann::json answer;
+    Answer answer(nullptr);
     const auto outcome = runner_->Run(
         [&](Database& database) {
             CallContext call{database, PlayerStore(database), now, random_, settings_, catalog_, schedule_};
-            answer = handler(call, Payload(payload));
+            answer = called.handler(call, Payload(payload));
         },
-        options_.queueTimeout);
+        options_.queueTimeout,
+        called.refusesBeforeWriting ? TransactionRunner::Undo::Batch : TransactionRunner::Undo::Savepoint);
     switch (outcome.kind) {
         case TransactionRunner::Outcome::Kind::Done:
-            invocation.status = Invocation::Status::Answered;
-            invocation.body = std::move(answer);
+            try {
+                invocation.body = answer.Take();
+                invocation.status = Invocation::Status::Answered;
+            } catch (const std::exception& error) {
+                invocation.status = Invocation::Status::ServiceError;
+                invocation.message = std::string("the answer could not be written: ") + error.what();
+            }
             break;
         case TransactionRunner::Outcome::Kind::Refused:
             invocation.status = Invocation::Status::FunctionError;

@@ -19,7 +19,6 @@
 #include "server/RefreshSchedule.h"
 #include "server/ServerSettings.h"
 #include "server/TransactionRunner.h"
-#include "server/WalCheckpointer.h"
 
 namespace server {
 
@@ -94,7 +93,6 @@ class Backend {
     platform::Random random_;
     FunctionTable functions_;
     std::unique_ptr<TransactionRunner> runner_;
-    std::unique_ptr<WalCheckpointer> checkpointer_;
 };
 
 }  // namespace server

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -30,8 +31,38 @@ struct CallContext {
     const RefreshSchedule& schedule;
 };
 
-// A function answers its JSON record or throws FunctionFailure.
-using FunctionHandler = std::function<nlohmann::json(CallContext&, const Payload&)>;
-using FunctionTable = std::map<std::string, FunctionHandler, std::less<>>;
+// A function's answer: its JSON record, or a builder of it. A builder runs after the transaction, on
+// the caller's thread, so that the one database thread spends its time on the database: a function
+// whose answer is large (a player's state) reads its rows into plain values and leaves the JSON to
+// the builder. A builder must not touch the database.
+class Answer {
+  public:
+    // Implicit, so that a function may simply return its record.
+    Answer(nlohmann::json body) : body_(std::move(body)) {}  // NOLINT(google-explicit-constructor)
+    static Answer Later(std::function<nlohmann::json()> build) {
+        Answer answer(nullptr);
+        answer.build_ = std::move(build);
+        return answer;
+    }
+
+    // The record, built now if it was left to a builder.
+    nlohmann::json Take() { return build_ ? build_() : std::move(body_); }
+
+  private:
+    nlohmann::json body_;
+    std::function<nlohmann::json()> build_;
+};
+
+// A function answers, or throws FunctionFailure.
+using FunctionHandler = std::function<Answer(CallContext&, const Payload&)>;
+
+struct Function {
+    FunctionHandler handler;
+    // Throws FunctionFailure only before its first write: its calls then need no savepoint of their
+    // own (see TransactionRunner::Undo), which spares the busiest functions a copy of every page
+    // they change.
+    bool refusesBeforeWriting = false;
+};
+using FunctionTable = std::map<std::string, Function, std::less<>>;
 
 }  // namespace server

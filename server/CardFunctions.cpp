@@ -100,7 +100,7 @@ void AddExtraCards(CallContext& call, CardStore& cards, const Player& player) {
         .Run();
 }
 
-nlohmann::json GetState(CallContext& call, const Payload& payload) {
+Answer GetState(CallContext& call, const Payload& payload) {
     const auto userId = payload.Text("FBid");
     // Read only to refuse a wrong type; the player's kind was fixed by the init check.
     (void)payload.OptionalFlag("guest", false);
@@ -131,30 +131,38 @@ nlohmann::json GetState(CallContext& call, const Payload& payload) {
     }
 
     player = call.players.Require(userId);
-    return {{"spinsDone", player.spinsDone},
-            {"money", MoneyFromCents(player.moneyCents)},
-            {"coins", player.coins},
-            {"adsStarted", player.adsStarted},
-            {"adsWatched", player.adsWatched},
-            {"currency", player.currency},
-            {"rated", player.rated},
-            {"state",
-             {{"refreshesRemaining", player.refreshesRemaining},
-              {"creationTimestamp", player.stateCreated},
-              {"machines", cards.Machines(player.id)},
-              {"winSequence", cards.WinSequence(player.id)}}}};
+    auto machines = cards.Machines(player.id);
+    auto sequence = cards.WinSequence(player.id);
+    return Answer::Later(
+        [player = std::move(player), machines = std::move(machines), sequence = std::move(sequence)] {
+            return nlohmann::json{{"spinsDone", player.spinsDone},
+                                  {"money", MoneyFromCents(player.moneyCents)},
+                                  {"coins", player.coins},
+                                  {"adsStarted", player.adsStarted},
+                                  {"adsWatched", player.adsWatched},
+                                  {"currency", player.currency},
+                                  {"rated", player.rated},
+                                  {"state",
+                                   {{"refreshesRemaining", player.refreshesRemaining},
+                                    {"creationTimestamp", player.stateCreated},
+                                    {"machines", CardStore::ToJson(machines)},
+                                    {"winSequence", CardStore::ToJson(sequence)}}}};
+        });
 }
 
-nlohmann::json ClaimRewards(CallContext& call, const Payload& payload) {
+Answer ClaimRewards(CallContext& call, const Payload& payload) {
     const auto userId = payload.Text("FBid");
     const auto machineName = payload.Text("machineName");
     const int64_t spinIndex = payload.Whole("machineSpinNumber", INT32_MIN, INT32_MAX);
     const int64_t winType = payload.Whole("winType", INT32_MIN, INT32_MAX);
     const double amount = payload.NumberText("amount");
-    const Player player = call.players.Require(userId);
     CardStore cards(call.database);
-
-    const auto card = cards.FindForClaim(player.id, machineName, spinIndex);
+    const auto target = cards.FindForClaim(userId, machineName, spinIndex);
+    if (!target) {
+        throw PlayerStore::NoSuchPlayer(userId);
+    }
+    const auto& player = target->wallet;
+    const auto& card = target->card;
     if (!card) {
         std::string names;
         for (const auto& current : cards.Cards(player.id)) {
@@ -173,7 +181,7 @@ nlohmann::json ClaimRewards(CallContext& call, const Payload& payload) {
     const auto& spin = *card->spin;
     if (spin.claimed) {
         // A replay (a retry whose first answer was lost) pays nothing again.
-        return call.players.WalletAndTotalCardsPlayed(player.id);
+        return Answer::Later([player] { return player.ToJson(); });
     }
     if (card->jackpotClaimed && card->jackpotSpin && spinIndex > *card->jackpotSpin) {
         throw FunctionFailure(
@@ -218,19 +226,20 @@ nlohmann::json ClaimRewards(CallContext& call, const Payload& payload) {
         } else if (winType == win_type::kJackpot) {
             cents = card->mainPrize * 100;
             reason = "jackpot";
-            cards.MarkJackpotClaimed(card->cardId);
         }
     }
-    cards.MarkClaimed(card->cardId, spinIndex);
-    return call.players.RecordSpin(player.id, coins, cents, reason,
-                                   fmt::format("{} spin {}", machineName, spinIndex), call.nowMs);
+    cards.MarkClaimed(*card, spinIndex, winType == win_type::kJackpot);
+    const auto after = call.players.RecordSpin(player, coins, cents, reason,
+                                               fmt::format("{} spin {}", machineName, spinIndex), call.nowMs);
+    return Answer::Later([after] { return after.ToJson(); });
 }
 
 }  // namespace
 
 void RegisterCardFunctions(FunctionTable& table) {
-    table["korvane-dev-getState"] = GetState;
-    table["Korvane-ClaimRewards"] = ClaimRewards;
+    table["korvane-dev-getState"] = {GetState};
+    // Every refusal of a claim comes before its writes.
+    table["Korvane-ClaimRewards"] = {ClaimRewards, /*refusesBeforeWriting=*/true};
 }
 
 }  // namespace server

@@ -12,6 +12,7 @@
 #include "server/CardCatalog.h"
 #include "server/CardDealer.h"
 #include "server/Database.h"
+#include "server/PlayerStore.h"
 
 namespace server {
 
@@ -37,15 +38,24 @@ class CardStore {
         bool claimed = false;
     };
 
-    // A claim's card and spin, read together.
-    struct ClaimTarget {
+    // A claim's card and spin.
+    struct ClaimCard {
         int64_t cardId = 0;
         int64_t mainPrize = 0;
         bool jackpotClaimed = false;
         int64_t spinCount = 0;
         std::optional<int64_t> jackpotSpin;
+        // One character per spin, '1' once claimed.
+        std::string claimed;
         // None when the index is outside the card.
         std::optional<StoredSpin> spin;
+    };
+    // A claim's player, card and spin, read in one statement: the database thread runs a claim
+    // per call, so each statement it saves counts.
+    struct ClaimTarget {
+        PlayerStore::Wallet wallet;
+        // None when the player has no card of that name.
+        std::optional<ClaimCard> card;
     };
 
     explicit CardStore(Database& database) : database_(database) {}
@@ -57,10 +67,12 @@ class CardStore {
 
     std::vector<Card> Cards(int64_t playerId);
     std::optional<Card> Find(int64_t playerId, std::string_view machineName);
-    std::optional<ClaimTarget> FindForClaim(int64_t playerId, std::string_view machineName,
+    // None when there is no such player.
+    std::optional<ClaimTarget> FindForClaim(std::string_view userId, std::string_view machineName,
                                             int64_t spinIndex);
-    void MarkClaimed(int64_t cardId, int64_t index);
-    void MarkJackpotClaimed(int64_t cardId);
+    // Marks the spin claimed in the card's `claimed` as read, and the card's jackpot too when
+    // `jackpot`.
+    void MarkClaimed(const ClaimCard& card, int64_t index, bool jackpot);
 
     std::optional<int64_t> ScheduledMoneyCents(int64_t playerId, int64_t spinNumber);
     std::set<int64_t> ScheduledSpinNumbers(int64_t playerId);
@@ -71,9 +83,33 @@ class CardStore {
     // Spins not yet claimed on cards that can still be played.
     int64_t OpenSpins(int64_t playerId);
 
-    // "machines" and "winSequence" of the player's state.
-    nlohmann::json Machines(int64_t playerId);
-    nlohmann::json WinSequence(int64_t playerId);
+    // A card as the player's state shows it.
+    struct Machine {
+        struct Outcome {
+            int64_t winType = 0;
+            double amount = 0;
+            bool claimed = false;
+        };
+        std::string machineName;
+        bool complete = false;
+        int64_t spinsDone = 0;
+        int64_t mainPrize = 0;
+        std::vector<Outcome> outcomes;
+        std::string machineColourHex;
+        std::string standColourHex;
+        std::string fileName;
+    };
+    struct ScheduledWin {
+        int64_t spinNumber = 0;
+        int64_t cents = 0;
+    };
+
+    // The rows of "machines" and "winSequence" of the player's state, read here and written as JSON
+    // by the functions below (which need no database).
+    std::vector<Machine> Machines(int64_t playerId);
+    std::vector<ScheduledWin> WinSequence(int64_t playerId);
+    static nlohmann::json ToJson(const std::vector<Machine>& machines);
+    static nlohmann::json ToJson(const std::vector<ScheduledWin>& sequence);
 
   private:
     Database& database_;

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,7 +21,8 @@ namespace server {
 
 // How much a returned commit survives.
 enum class Durability {
-    // Synced to the disk before the commit returns: survives a power cut (synchronous = FULL).
+    // Synced to the disk before the commit returns, or before SyncLog() returns when the syncs are
+    // deferred: survives a power cut.
     PowerLoss,
     // Handed to the operating system: survives the process being killed, not a power cut
     // (synchronous = NORMAL), and spares the sync per commit.
@@ -40,9 +47,49 @@ class Database {
 
     // The prepared statement for this text, prepared on first use and kept for the connection's life.
     sqlite3_stmt* Prepared(std::string_view sql);
+    // The same for text that lives as long as the program (a string literal), looked up by its
+    // address: the busiest statements are literals, and hashing their text cost more than running
+    // some of them.
+    sqlite3_stmt* PreparedLiteral(const char* sql, size_t size);
+
+    // Commits stop syncing the write-ahead log themselves (PowerLoss only; otherwise nothing
+    // changes): the caller promises to call SyncLog() after a commit and before anyone relies on it.
+    // One sync then covers every commit made since the last, and the next batch can run during it.
+    void DeferLogSyncs();
+    // Brings every commit made so far to the disk when syncs are deferred; otherwise returns at once.
+    // Safe from any thread, alongside the connection's own use. Returns only once every sync begun
+    // before it has ended too, and throws if any of them failed: the kernel reports a failed
+    // write-back to one sync only, and the log's later frames are worthless without the lost ones.
+    // After a failure every later sync throws as well.
+    void SyncLog();
+    // Syncs are numbered as they begin: how many have begun, and the highest number of one that
+    // has finished (every commit before that one began is on the disk). For tests and measurements.
+    uint64_t LogSyncsBegun() const { return syncsBegun_; }
+    uint64_t LogSyncedThrough() const { return syncedThrough_; }
+
+    // Frames in the write-ahead log after this connection's last commit (0 until the first, and
+    // always 0 when SQLite checkpoints by itself).
+    int LogFrames() const { return logFrames_; }
+    // Copies the write-ahead log into the database file as far as other readers allow and syncs the
+    // file, on this connection; when all of it was copied the next write transaction starts the log
+    // from its beginning. False when another checkpoint was running (nothing done); failures throw.
+    bool Checkpoint();
+
+    // False once SQLite has rolled the open transaction back by itself (it does so on some errors:
+    // a full disk, an I/O error, no memory), or when none is open.
+    bool InTransaction() const;
+
+    // Row ids remembered by a lookup's key (a player's id text, a card's name...), so that a lookup
+    // made on every call can go straight to the row instead of through an index. Only hints: the
+    // lookup reads the row by the id together with the key's own columns, and goes through the
+    // index when the row is gone or no longer matches (a rolled-back insert, a card dealt anew).
+    std::optional<int64_t> RowHint(std::string_view key) const;
+    void RememberRow(std::string_view key, int64_t rowId);
 
     int64_t LastInsertId() const;
     int Changes() const;
+    // Rows changed by every statement so far on this connection.
+    int64_t TotalChanges() const;
     std::string Message() const;
 
     const std::filesystem::path& File() const { return file_; }
@@ -56,7 +103,18 @@ class Database {
     };
 
     std::filesystem::path file_;
+    Durability durability_;
     std::unique_ptr<sqlite3, Close> connection_;
+    // The write-ahead log, open while its syncs are deferred; -1 otherwise.
+    int logFd_ = -1;
+    int logFrames_ = 0;
+    std::atomic<uint64_t> syncsBegun_{0};
+    std::atomic<uint64_t> syncedThrough_{0};
+    // The syncs in flight, by number, and whether one has ever failed.
+    std::mutex syncMutex_;
+    std::condition_variable syncEnded_;
+    std::set<uint64_t> syncsInFlight_;
+    std::string syncFailure_;
     // Finalized before the connection closes (declared after it).
     // Looked up by the text without copying it (a statement runs many times per call).
     struct TextHash {
@@ -65,6 +123,8 @@ class Database {
     };
     std::unordered_map<std::string, std::unique_ptr<sqlite3_stmt, Finalize>, TextHash, std::equal_to<>>
         statements_;
+    std::unordered_map<const char*, sqlite3_stmt*> literalStatements_;
+    std::unordered_map<std::string, int64_t, TextHash, std::equal_to<>> rowHints_;
 };
 
 }  // namespace server

@@ -45,8 +45,8 @@ nlohmann::json RecordEventBatch(CallContext& call, const Payload& payload) {
 }  // namespace
 
 void RegisterEventFunctions(FunctionTable& table) {
-    table["Framework-RecordEvent"] = RecordEvent;
-    table["Framework-RecordEventBatch"] = RecordEventBatch;
+    table["Framework-RecordEvent"] = {RecordEvent};
+    table["Framework-RecordEventBatch"] = {RecordEventBatch};
 }
 
 }  // namespace server

@@ -170,17 +170,17 @@ nlohmann::json LeaderboardInfo(CallContext& call, const Payload& payload) {
 }  // namespace
 
 void RegisterPlayerFunctions(FunctionTable& table, const ServerSettings& settings) {
-    table["Korvane_InitCheck"] = InitCheck;
-    table[settings.settingsFunction] = [](CallContext& call, const Payload&) {
+    table["Korvane_InitCheck"] = {InitCheck};
+    table[settings.settingsFunction] = {[](CallContext& call, const Payload&) -> Answer {
         return call.settings.clientSettings();
-    };
-    table["CurrencySelected"] = CurrencySelected;
-    table["Korvane-incrementAdsWatched"] = IncrementAdsWatched;
-    table["Korvane_SavePushToken"] = SavePushToken;
-    table["Korvane_GetSetUserEmail"] = GetSetUserEmail;
-    table["Korvane-dev-CheckForFBAccount"] = CheckForFacebookAccount;
-    table["Korvane-dev-GuestToFacebookLogin"] = GuestToFacebookLogin;
-    table["Korvane-LeaderboardInfo"] = LeaderboardInfo;
+    }};
+    table["CurrencySelected"] = {CurrencySelected};
+    table["Korvane-incrementAdsWatched"] = {IncrementAdsWatched};
+    table["Korvane_SavePushToken"] = {SavePushToken};
+    table["Korvane_GetSetUserEmail"] = {GetSetUserEmail};
+    table["Korvane-dev-CheckForFBAccount"] = {CheckForFacebookAccount};
+    table["Korvane-dev-GuestToFacebookLogin"] = {GuestToFacebookLogin};
+    table["Korvane-LeaderboardInfo"] = {LeaderboardInfo};
 }
 
 }  // namespace server

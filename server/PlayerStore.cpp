@@ -50,14 +50,22 @@ std::optional<Player> PlayerStore::Find(std::string_view userId) {
     return player;
 }
 
+nlohmann::json PlayerStore::Wallet::ToJson() const {
+    return {{"spinsDone", spinsDone}, {"coins", coins}, {"money", MoneyFromCents(moneyCents)}};
+}
+
+FunctionFailure PlayerStore::NoSuchPlayer(std::string_view userId, std::string_view field) {
+    return FunctionFailure(
+        error_type::kNotFound,
+        fmt::format("no player with {} '{}'; Korvane_InitCheck creates the player on first sight", field,
+                    MaskId(userId)));
+}
+
 Player PlayerStore::Require(std::string_view userId, std::string_view field) {
     if (auto player = Find(userId)) {
         return *std::move(player);
     }
-    throw FunctionFailure(
-        error_type::kNotFound,
-        fmt::format("no player with {} '{}'; Korvane_InitCheck creates the player on first sight", field,
-                    MaskId(userId)));
+    throw NoSuchPlayer(userId, field);
 }
 
 Player PlayerStore::Create(std::string_view userId, bool guest, std::string_view idfa, int64_t nowMs) {
@@ -87,32 +95,29 @@ void PlayerStore::Credit(int64_t playerId, Asset asset, int64_t delta, std::stri
         .Run();
 }
 
-nlohmann::json PlayerStore::RecordSpin(int64_t playerId, int64_t coins, int64_t cents,
-                                       std::string_view reason, std::string_view detail, int64_t nowMs) {
-    nlohmann::json wallet;
-    {
-        Query query(database_,
-                    "UPDATE players SET spins_done = spins_done + 1, coins = coins + ?2, money_cents = "
-                    "money_cents + ?3 "
-                    "WHERE id = ?1 RETURNING spins_done, coins, money_cents",
-                    playerId, coins, cents);
-        if (!query.Next()) {
-            throw FunctionFailure(error_type::kInternal, "the player vanished during the call");
-        }
-        wallet = {
-            {"spinsDone", query.Int(0)}, {"coins", query.Int(1)}, {"money", MoneyFromCents(query.Int(2))}};
-        query.Run();
+PlayerStore::Wallet PlayerStore::RecordSpin(const Wallet& before, int64_t coins, int64_t cents,
+                                            std::string_view reason, std::string_view detail, int64_t nowMs) {
+    // The wallet after is worked out rather than read back: the transaction is the only writer, and
+    // an UPDATE ... RETURNING costs SQLite a temporary table per call.
+    Query(
+        database_,
+        "UPDATE players SET spins_done = spins_done + 1, coins = coins + ?2, money_cents = money_cents + ?3 "
+        "WHERE id = ?1",
+        before.id, coins, cents)
+        .Run();
+    if (database_.Changes() != 1) {
+        throw FunctionFailure(error_type::kInternal, "the player vanished during the call");
     }
     for (const auto& [asset, delta] : {std::pair{"coins", coins}, std::pair{"money_cents", cents}}) {
         if (delta != 0) {
             Query(database_,
                   "INSERT INTO ledger (player_id, asset, delta, reason, detail, created_at) "
                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-                  playerId, asset, delta, reason, detail, nowMs)
+                  before.id, asset, delta, reason, detail, nowMs)
                 .Run();
         }
     }
-    return wallet;
+    return {before.id, before.spinsDone + 1, before.coins + coins, before.moneyCents + cents};
 }
 
 nlohmann::json PlayerStore::WalletAndTotalCardsPlayed(int64_t playerId) {

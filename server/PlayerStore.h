@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/Database.h"
+#include "server/FunctionFailure.h"
 
 namespace server {
 
@@ -43,6 +44,18 @@ class PlayerStore {
     std::optional<Player> Find(std::string_view userId);
     // The player, or a NotFound function failure that tells the caller to run the init check first.
     Player Require(std::string_view userId, std::string_view field = "FBid");
+    // Only what a spin claim reads and pays into.
+    struct Wallet {
+        int64_t id = 0;
+        int64_t spinsDone = 0;
+        int64_t coins = 0;
+        int64_t moneyCents = 0;
+
+        // {"spinsDone", "coins", "money"}, as the claims answer.
+        nlohmann::json ToJson() const;
+    };
+    // The refusal for a player id nobody has.
+    static FunctionFailure NoSuchPlayer(std::string_view userId, std::string_view field = "FBid");
     Player Create(std::string_view userId, bool guest, std::string_view idfa, int64_t nowMs);
 
     // Adds `delta` (tokens, or hundredths of money) to the balance and writes the ledger row.
@@ -50,9 +63,10 @@ class PlayerStore {
                 std::string_view detail, int64_t nowMs);
 
     // Counts one more spin and pays its win (`coins` tokens, `cents` hundredths of money, either or
-    // both 0), with a ledger row for each payment; answers the wallet after it.
-    nlohmann::json RecordSpin(int64_t playerId, int64_t coins, int64_t cents, std::string_view reason,
-                              std::string_view detail, int64_t nowMs);
+    // both 0), with a ledger row for each payment; answers the wallet after it. `before` is the
+    // wallet as read in this transaction.
+    Wallet RecordSpin(const Wallet& before, int64_t coins, int64_t cents, std::string_view reason,
+                      std::string_view detail, int64_t nowMs);
 
     // {"spinsDone", "coins", "money"} of the player as stored now.
     nlohmann::json WalletAndTotalCardsPlayed(int64_t playerId);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,6 +24,13 @@ class Query {
         int index = 1;
         (Bind(index++, args), ...);
     }
+    // A literal's statement is found by the literal's address, without reading its text.
+    template <size_t N, typename... Args>
+    Query(Database& database, const char (&sql)[N], const Args&... args)
+        : database_(database), statement_(database.PreparedLiteral(sql, N - 1)) {
+        int index = 1;
+        (Bind(index++, args), ...);
+    }
     ~Query();
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
@@ -37,7 +45,8 @@ class Query {
     std::string Text(int column) const;
     bool IsNull(int column) const;
 
-  private:
+    // Binds one parameter by its number, for statements whose parameters are counted at run time
+    // (a row of values per item); before the first Next().
     void Bind(int index, int64_t value);
     void Bind(int index, int value) { Bind(index, static_cast<int64_t>(value)); }
     void Bind(int index, bool value) { Bind(index, static_cast<int64_t>(value ? 1 : 0)); }
@@ -55,6 +64,7 @@ class Query {
         }
     }
 
+  private:
     Database& database_;
     sqlite3_stmt* statement_;
 };

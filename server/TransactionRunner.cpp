@@ -2,9 +2,10 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
-#include <semaphore>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/log/Log.h"
@@ -12,17 +13,42 @@
 #include "server/Query.h"
 
 namespace server {
+namespace {
+
+// Syncs in flight at once. While one sync runs, the batches committed after it began wait for the
+// next; with several, a batch's sync starts as soon as it is committed. The kernel and the disk
+// merge the overlapping flushes, so a few cost little more than one (measured: 4 served about
+// twice the synced claims per second of 1, and 8 no more than 4).
+constexpr int kAnswerThreads = 4;
+
+// How long a restart of the log waits for the checkpoint thread's pass before copying it all here.
+constexpr auto kCopyAheadPatience = std::chrono::seconds(2);
+
+}  // namespace
 
 struct TransactionRunner::Job {
     enum class State { Queued, Running, Finished, Abandoned };
 
     Work work;
+    Undo undo = Undo::Savepoint;
     std::atomic<State> state{State::Queued};
     Outcome outcome;
-    // Released once the outcome is set. A semaphore rather than a condition variable: waking a
-    // condition's waiter can hold the notifying thread until the waiter runs, and the runner wakes a
-    // whole batch of callers between two commits.
-    std::binary_semaphore finished{0};
+    // Set with the outcome. A plain condition rather than a semaphore: the library's timed semaphore
+    // wait spins through sched_yield() before it sleeps, and with a caller waiting per connection
+    // those yields hand the processor away on a busy machine. The notify comes after the unlock, so
+    // the woken caller never waits for the answering thread's lock.
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool finished = false;
+
+    void Answer(Outcome answered) {
+        {
+            std::lock_guard lock(mutex);
+            outcome = std::move(answered);
+            finished = true;
+        }
+        wake.notify_one();
+    }
 
     // Queued -> to; false when the caller gave up first (or the runner took it).
     bool Claim(State to) {
@@ -31,8 +57,22 @@ struct TransactionRunner::Job {
     }
 };
 
-TransactionRunner::TransactionRunner(std::unique_ptr<Database> database, size_t maxBatch)
-    : database_(std::move(database)), maxBatch_(maxBatch == 0 ? 1 : maxBatch) {
+TransactionRunner::TransactionRunner(std::unique_ptr<Database> database)
+    : TransactionRunner(std::move(database), Limits()) {}
+
+TransactionRunner::TransactionRunner(std::unique_ptr<Database> database, Limits limits)
+    : database_(std::move(database)), limits_(limits), nextRestartFrames_(limits.logRestartFrames) {
+    limits_.maxBatch = std::max<size_t>(limits_.maxBatch, 1);
+    if (limits_.checkpointInterval.count() > 0) {
+        checkpointer_ = std::make_unique<WalCheckpointer>(database_->File(), limits_.checkpointInterval);
+    }
+    database_->DeferLogSyncs();
+    for (int i = 0; i < kAnswerThreads; ++i) {
+        answerers_.emplace_back([this] {
+            pthread_setname_np(pthread_self(), "tx-answer");
+            AnswerLoop();
+        });
+    }
     thread_ = std::thread([this] {
         pthread_setname_np(pthread_self(), "tx-runner");
         Loop();
@@ -43,9 +83,11 @@ TransactionRunner::~TransactionRunner() {
     Stop();
 }
 
-TransactionRunner::Outcome TransactionRunner::Run(Work work, std::chrono::milliseconds queueTimeout) {
+TransactionRunner::Outcome TransactionRunner::Run(Work work, std::chrono::milliseconds queueTimeout,
+                                                  Undo undo) {
     auto job = std::make_shared<Job>();
     job->work = std::move(work);
+    job->undo = undo;
     {
         std::lock_guard lock(mutex_);
         if (stopping_) {
@@ -55,7 +97,8 @@ TransactionRunner::Outcome TransactionRunner::Run(Work work, std::chrono::millis
     }
     wake_.notify_one();
 
-    if (!job->finished.try_acquire_for(queueTimeout)) {
+    std::unique_lock lock(job->mutex);
+    if (!job->wake.wait_for(lock, queueTimeout, [&] { return job->finished; })) {
         if (job->Claim(Job::State::Abandoned)) {
             // Never started: the runner skips it, so the work's captures may go out of scope now.
             return {Outcome::Kind::Failed, "",
@@ -63,7 +106,7 @@ TransactionRunner::Outcome TransactionRunner::Run(Work work, std::chrono::millis
                         " ms"};
         }
         // Started: a running call ends (its statements wait at most the busy timeout).
-        job->finished.acquire();
+        job->wake.wait(lock, [&] { return job->finished; });
     }
     return std::move(job->outcome);
 }
@@ -81,6 +124,18 @@ void TransactionRunner::Stop() {
     if (thread_.joinable()) {
         thread_.join();
     }
+    // The batches already committed are synced and answered before the answerer ends.
+    {
+        std::lock_guard lock(committedMutex_);
+        answererStopping_ = true;
+    }
+    committedWake_.notify_all();
+    for (auto& answerer : answerers_) {
+        if (answerer.joinable()) {
+            answerer.join();
+        }
+    }
+    checkpointer_.reset();
     {
         std::lock_guard lock(mutex_);
         left.swap(queue_);
@@ -99,12 +154,75 @@ void TransactionRunner::Loop() {
                 // Calls already queued are answered by Stop().
                 return;
             }
-            while (!queue_.empty() && batch.size() < maxBatch_) {
+            while (!queue_.empty() && batch.size() < limits_.maxBatch) {
                 batch.push_back(std::move(queue_.front()));
                 queue_.pop_front();
             }
         }
         RunBatch(batch);
+        KeepLogShort();
+    }
+}
+
+void TransactionRunner::KeepLogShort() {
+    const int frames = database_->LogFrames();
+    if (frames < limits_.logRestartFrames) {
+        nextRestartFrames_ = limits_.logRestartFrames;
+        return;
+    }
+    if (frames < nextRestartFrames_) {
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (checkpointer_ && !copyAhead_) {
+        // The bulk of the copy, and of the log's sync that comes first, off this thread.
+        copyAhead_ = true;
+        copyAheadAfterPass_ = checkpointer_->PassesBegun();
+        copyAheadSince_ = now;
+        checkpointer_->Hurry();
+        return;
+    }
+    // A checkpoint thread that cannot open the database never finishes a pass; stop waiting.
+    if (checkpointer_ && checkpointer_->PassesFinished() <= copyAheadAfterPass_ &&
+        now - copyAheadSince_ < kCopyAheadPatience) {
+        return;
+    }
+    copyAhead_ = false;
+    nextRestartFrames_ = frames + std::max(limits_.logRestartFrames / 4, 1);
+    try {
+        database_->Checkpoint();
+    } catch (const std::exception& error) {
+        platform::log::Warning("server - the database thread could not copy the log: {}", error.what());
+    }
+}
+
+void TransactionRunner::AnswerLoop() {
+    for (;;) {
+        std::vector<Committed> ready;
+        {
+            std::unique_lock lock(committedMutex_);
+            committedWake_.wait(lock, [&] { return answererStopping_ || !committed_.empty(); });
+            if (committed_.empty()) {
+                return;
+            }
+            ready.swap(committed_);
+        }
+        std::string failure;
+        try {
+            database_->SyncLog();
+        } catch (const std::exception& error) {
+            // The batches are visible to later calls but may not survive a power cut; their callers
+            // hear that it failed, and a retried claim finds its spin already claimed.
+            platform::log::Error("server - {} committed batches were not confirmed by the disk: {}",
+                                 ready.size(), error.what());
+            failure = std::string("the disk did not confirm the commit: ") + error.what();
+        }
+        for (auto& batch : ready) {
+            if (!failure.empty()) {
+                batch.outcomes.assign(batch.jobs.size(), {Outcome::Kind::Failed, "", failure});
+            }
+            Finish(batch.jobs, std::move(batch.outcomes));
+        }
     }
 }
 
@@ -113,10 +231,30 @@ void TransactionRunner::Finish(const std::vector<std::shared_ptr<Job>>& jobs, st
         Job& job = *jobs[i];
         // Jobs that never ran are claimed here; an abandoned one has no caller left.
         if (job.state == Job::State::Running || job.Claim(Job::State::Running)) {
-            job.outcome = std::move(outcomes[i]);
             job.state = Job::State::Finished;
-            job.finished.release();
+            job.Answer(std::move(outcomes[i]));
         }
+    }
+}
+
+TransactionRunner::Outcome TransactionRunner::RunWithoutSavepoint(Job& job) {
+    Database& database = *database_;
+    const int64_t changesBefore = database.TotalChanges();
+    try {
+        job.work(database);
+        return {Outcome::Kind::Done, "", ""};
+    } catch (const FunctionFailure& failure) {
+        if (database.TotalChanges() != changesBefore) {
+            throw std::logic_error(std::string("a call refused after it had written, without a savepoint: ") +
+                                   failure.what());
+        }
+        return {Outcome::Kind::Refused, failure.type(), failure.what()};
+    } catch (const std::exception& error) {
+        // Nothing written (a read failed), nothing to take back; otherwise the batch goes.
+        if (database.TotalChanges() != changesBefore) {
+            throw;
+        }
+        return {Outcome::Kind::Failed, "", error.what()};
     }
 }
 
@@ -130,7 +268,8 @@ void TransactionRunner::RunBatch(std::deque<std::shared_ptr<Job>>& batch) {
     if (running.empty()) {
         return;
     }
-    // Callers hear only when the batch is over, so a failed commit can still change their answers.
+    // Callers hear only when the batch is over and synced, so a failed commit can still change their
+    // answers.
     std::vector<Outcome> outcomes(running.size());
     Database& database = *database_;
     auto failAll = [&](const std::string& message) {
@@ -145,31 +284,46 @@ void TransactionRunner::RunBatch(std::deque<std::shared_ptr<Job>>& batch) {
         return;
     }
 
+    // On some errors (a full disk, an I/O error) SQLite rolls the whole transaction back by itself;
+    // the calls after would then run and commit one by one while their batch is answered as failed.
+    auto requireTransaction = [&](const Outcome& outcome) {
+        if (!database.InTransaction()) {
+            throw std::runtime_error("the database rolled the transaction back after: " + outcome.message);
+        }
+    };
     try {
         for (size_t i = 0; i < running.size(); ++i) {
+            if (running[i]->undo == Undo::Batch) {
+                outcomes[i] = RunWithoutSavepoint(*running[i]);
+                requireTransaction(outcomes[i]);
+                continue;
+            }
             Query(database, "SAVEPOINT call").Run();
             try {
                 running[i]->work(database);
                 Query(database, "RELEASE call").Run();
                 outcomes[i] = {Outcome::Kind::Done, "", ""};
             } catch (const FunctionFailure& failure) {
-                Query(database, "ROLLBACK TO call").Run();
-                Query(database, "RELEASE call").Run();
                 outcomes[i] = {Outcome::Kind::Refused, failure.type(), failure.what()};
             } catch (const std::exception& error) {
+                outcomes[i] = {Outcome::Kind::Failed, "", error.what()};
+            }
+            requireTransaction(outcomes[i]);
+            if (outcomes[i].kind != Outcome::Kind::Done) {
                 Query(database, "ROLLBACK TO call").Run();
                 Query(database, "RELEASE call").Run();
-                outcomes[i] = {Outcome::Kind::Failed, "", error.what()};
             }
         }
         Query(database, "COMMIT").Run();
     } catch (const std::exception& error) {
-        // The transaction itself broke (a savepoint could not roll back, or the commit failed):
-        // nothing of this batch is kept.
+        // The transaction itself broke (a savepoint could not roll back, a call without one failed
+        // after writing, or the commit failed): nothing of this batch is kept.
         platform::log::Error("server - a batch of {} calls was rolled back: {}", running.size(),
                              error.what());
         try {
-            Query(database, "ROLLBACK").Run();
+            if (database.InTransaction()) {
+                Query(database, "ROLLBACK").Run();
+            }
         } catch (const std::exception& rollback) {
             platform::log::Error("server - rollback failed too: {}", rollback.what());
         }
@@ -177,7 +331,11 @@ void TransactionRunner::RunBatch(std::deque<std::shared_ptr<Job>>& batch) {
         return;
     }
 
-    Finish(running, std::move(outcomes));
+    {
+        std::lock_guard lock(committedMutex_);
+        committed_.push_back({std::move(running), std::move(outcomes)});
+    }
+    committedWake_.notify_one();
 }
 
 }  // namespace server

@@ -11,14 +11,17 @@
 #include <vector>
 
 #include "server/Database.h"
+#include "server/WalCheckpointer.h"
 
 namespace server {
 
 // Runs every function call against the database on one thread, in group commits: the calls that
-// queued up while the last commit was syncing run together in one transaction, each inside its own
-// savepoint. A call's changes are therefore all or nothing (a refused call rolls back to its
-// savepoint and leaves the others alone), and no call is answered before the commit that holds it
-// has reached the disk. With one sync for many calls the server stays durable under load.
+// queued up while the last batch ran go together in one transaction, each inside its own savepoint.
+// A call's changes are therefore all or nothing (a refused call rolls back to its savepoint and
+// leaves the others alone). Other threads sync the committed batches to the disk and only then
+// answer their callers, while the first already runs the next batch: one sync covers every batch
+// committed before it began, so the server stays durable under load without waiting on the disk
+// between batches.
 class TransactionRunner {
   public:
     struct Outcome {
@@ -37,9 +40,33 @@ class TransactionRunner {
     };
     using Work = std::function<void(Database&)>;
 
-    static constexpr size_t kDefaultMaxBatch = 256;
+    // How a failed call's changes are taken back.
+    enum class Undo {
+        // The call runs in a savepoint of its own: a failure at any point takes back its changes
+        // and no one else's.
+        Savepoint,
+        // The call throws FunctionFailure only before its first write, so it runs without a
+        // savepoint (which costs a copy of every page it changes). A failure after a write (the
+        // database failing, or a function breaking that promise) rolls back the whole batch, and
+        // every call in it fails.
+        Batch,
+    };
 
-    explicit TransactionRunner(std::unique_ptr<Database> database, size_t maxBatch = kDefaultMaxBatch);
+    struct Limits {
+        size_t maxBatch = 256;
+        // How often the checkpoint thread copies the log into the database file; zero: no
+        // checkpoint thread (the database checkpoints by itself, or the limit below does it all).
+        std::chrono::milliseconds checkpointInterval{100};
+        // The write-ahead log starts again from its beginning only at a transaction that finds it
+        // wholly copied into the database file. Under steady load the checkpoint thread never lets
+        // that happen (the writer's next transaction has always begun), so once the log holds this
+        // many frames (a page each) the database thread has the checkpoint thread copy at once,
+        // then copies the rest, a batch or two, itself between two batches.
+        int logRestartFrames = 32768;
+    };
+
+    explicit TransactionRunner(std::unique_ptr<Database> database);
+    TransactionRunner(std::unique_ptr<Database> database, Limits limits);
     ~TransactionRunner();
     TransactionRunner(const TransactionRunner&) = delete;
     TransactionRunner& operator=(const TransactionRunner&) = delete;
@@ -47,7 +74,7 @@ class TransactionRunner {
     // Queues the work and waits for its batch to commit. `queueTimeout` bounds the wait before the
     // work starts; once started, a call runs to its end (its statements wait at most the database's
     // busy timeout). Safe from any thread.
-    Outcome Run(Work work, std::chrono::milliseconds queueTimeout);
+    Outcome Run(Work work, std::chrono::milliseconds queueTimeout, Undo undo = Undo::Savepoint);
 
     // Answers every queued call with Failed and joins the thread. Later Runs fail at once.
     void Stop();
@@ -55,20 +82,46 @@ class TransactionRunner {
   private:
     struct Job;
 
+    // Jobs whose batch has committed, with their outcomes, waiting for the sync.
+    struct Committed {
+        std::vector<std::shared_ptr<Job>> jobs;
+        std::vector<Outcome> outcomes;
+    };
+
     void Loop();
     void RunBatch(std::deque<std::shared_ptr<Job>>& batch);
-    // Answers the jobs with one wake-up for all their callers.
+    // A call of Undo::Batch; throws what the batch must be rolled back for.
+    Outcome RunWithoutSavepoint(Job& job);
+    void AnswerLoop();
+    // Gives each job that still has a caller its outcome and wakes the caller.
     void Finish(const std::vector<std::shared_ptr<Job>>& jobs, std::vector<Outcome> outcomes);
 
+    // Restarts the log once it has grown past its limit.
+    void KeepLogShort();
+
     std::unique_ptr<Database> database_;
-    size_t maxBatch_;
+    Limits limits_;
+    std::unique_ptr<WalCheckpointer> checkpointer_;
+    // The log's size at which the next restart is tried: a restart that did not happen (another
+    // reader held the log) is tried again only after a little more growth.
+    int nextRestartFrames_ = 0;
+    // Set while the checkpoint thread copies ahead of a restart.
+    bool copyAhead_ = false;
+    uint64_t copyAheadAfterPass_ = 0;
+    std::chrono::steady_clock::time_point copyAheadSince_;
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::shared_ptr<Job>> queue_;
     bool stopping_ = false;
 
+    std::mutex committedMutex_;
+    std::condition_variable committedWake_;
+    std::vector<Committed> committed_;
+    bool answererStopping_ = false;
+
     std::thread thread_;
+    std::vector<std::thread> answerers_;
 };
 
 }  // namespace server

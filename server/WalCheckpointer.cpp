@@ -15,6 +15,14 @@ WalCheckpointer::WalCheckpointer(const std::filesystem::path& file, std::chrono:
     });
 }
 
+void WalCheckpointer::Hurry() {
+    {
+        std::lock_guard lock(mutex_);
+        hurry_ = true;
+    }
+    wake_.notify_one();
+}
+
 WalCheckpointer::~WalCheckpointer() {
     {
         std::lock_guard lock(mutex_);
@@ -35,8 +43,24 @@ void WalCheckpointer::Loop(std::filesystem::path file) {
         return;
     }
     sqlite3_busy_timeout(connection, 1000);
+    // A connection learns that the database is in WAL mode only when it first reads it; until then
+    // a checkpoint does nothing and says so with -1 frames.
+    char* failure = nullptr;
+    if (sqlite3_exec(connection, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &failure) !=
+        SQLITE_OK) {
+        platform::log::Warning("server - the checkpoint connection cannot read {}: {}", file.string(),
+                               failure != nullptr ? failure : sqlite3_errmsg(connection));
+    }
+    sqlite3_free(failure);
+    bool warnedNotWal = false;
     std::unique_lock lock(mutex_);
-    while (!wake_.wait_for(lock, interval_, [&] { return stopping_; })) {
+    while (!stopping_) {
+        wake_.wait_for(lock, interval_, [&] { return stopping_ || hurry_; });
+        if (stopping_) {
+            break;
+        }
+        hurry_ = false;
+        ++begun_;
         lock.unlock();
         int logFrames = 0;
         int copiedFrames = 0;
@@ -45,7 +69,12 @@ void WalCheckpointer::Loop(std::filesystem::path file) {
         if (result != SQLITE_OK && result != SQLITE_BUSY) {
             platform::log::Warning("server - checkpoint of {} failed: {}", file.string(),
                                    sqlite3_errmsg(connection));
+        } else if (result == SQLITE_OK && logFrames < 0 && !warnedNotWal) {
+            platform::log::Warning("server - {} is not in WAL mode; the checkpoint thread has nothing to do",
+                                   file.string());
+            warnedNotWal = true;
         }
+        ++finished_;
         lock.lock();
     }
     lock.unlock();

@@ -166,6 +166,10 @@ TEST_F(CardFunctionsTest, ExtraCardsReuseTheNamesOfCompletedCardsWhenEveryNameIs
     const auto& renewed = Machine(user, played);
     EXPECT_FALSE(renewed["isComplete"].get<bool>());
     EXPECT_EQ(renewed["spinsDoneOnMachine"], 0);
+    // Claims of the name now reach the new card, not the one they reached before.
+    const auto& outcome = renewed["outcomes"][0];
+    Claim(kPlayer, played, 0, outcome["winType"], AmountText(outcome["amount"]));
+    EXPECT_EQ(Machine(State(kPlayer), played)["spinsDoneOnMachine"], 1);
 }
 
 TEST_F(CardFunctionsTest, ClaimsPayWhatWasDealtOnceEachInAnyOrder) {

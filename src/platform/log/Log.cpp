@@ -1,15 +1,21 @@
 #include "platform/log/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iostream>
 #include <memory>
 
+#include <spdlog/async.h>
+#include <spdlog/async_logger.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
 namespace platform::log {
 namespace {
+
+// Lines waiting for the writing thread; a caller finding it full waits rather than lose a line.
+constexpr size_t kQueuedLines = 8192;
 
 spdlog::level::level_enum ToSpd(Level level) {
     switch (level) {
@@ -25,12 +31,42 @@ spdlog::level::level_enum ToSpd(Level level) {
     return spdlog::level::info;
 }
 
+// Writes on the logging thread and flushes whenever that thread has caught up, or at once for a
+// warning or worse. Idle, every line reaches the file as it is written; under load (a server call
+// logs a line each) many lines share one write.
+class FlushWhenIdleSink : public spdlog::sinks::sink {
+  public:
+    FlushWhenIdleSink(spdlog::sink_ptr inner, std::shared_ptr<spdlog::details::thread_pool> pool)
+        : inner_(std::move(inner)), pool_(std::move(pool)) {}
+
+    void log(const spdlog::details::log_msg& message) override {
+        inner_->log(message);
+        if (message.level >= spdlog::level::warn || pool_->queue_size() == 0) {
+            inner_->flush();
+        }
+    }
+    void flush() override { inner_->flush(); }
+    void set_pattern(const std::string& pattern) override { inner_->set_pattern(pattern); }
+    void set_formatter(std::unique_ptr<spdlog::formatter> formatter) override {
+        inner_->set_formatter(std::move(formatter));
+    }
+
+  private:
+    spdlog::sink_ptr inner_;
+    std::shared_ptr<spdlog::details::thread_pool> pool_;
+};
+
 struct State {
     std::mutex mutex;
+    // One thread writes for both loggers, so that no caller waits for a file or a terminal.
+    // Declared first: it outlives the loggers and writes what they left queued.
+    std::shared_ptr<spdlog::details::thread_pool> pool =
+        std::make_shared<spdlog::details::thread_pool>(kQueuedLines, 1);
     std::shared_ptr<spdlog::logger> file;
     std::shared_ptr<spdlog::logger> terminal;
     std::vector<Capture*> captures;
-    Level minimum = Level::Debug;
+    // Read without the lock, so that a dropped line costs no formatting and no lock.
+    std::atomic<Level> minimum{Level::Debug};
 };
 
 State& state() {
@@ -39,29 +75,41 @@ State& state() {
 }
 
 std::shared_ptr<spdlog::logger> MakeLogger(const std::string& name, spdlog::sink_ptr sink) {
-    auto logger = std::make_shared<spdlog::logger>(name, std::move(sink));
+    auto& s = state();
+    auto logger = std::make_shared<spdlog::async_logger>(
+        name, std::make_shared<FlushWhenIdleSink>(std::move(sink), s.pool), s.pool,
+        spdlog::async_overflow_policy::block);
     logger->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
     logger->set_level(spdlog::level::debug);
-    logger->flush_on(spdlog::level::debug);
     return logger;
 }
 
 }  // namespace
 
+bool Enabled(Level level) {
+    return level >= state().minimum.load(std::memory_order_relaxed);
+}
+
 void Write(Level level, std::string_view line) {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    if (level < s.minimum) {
+    if (!Enabled(level)) {
         return;
     }
-    if (s.file) {
-        s.file->log(ToSpd(level), "{}", line);
+    auto& s = state();
+    std::shared_ptr<spdlog::logger> file;
+    std::shared_ptr<spdlog::logger> terminal;
+    {
+        std::lock_guard lock(s.mutex);
+        file = s.file;
+        terminal = s.terminal;
+        for (Capture* capture : s.captures) {
+            capture->Record(level, line);
+        }
     }
-    if (s.terminal) {
-        s.terminal->log(ToSpd(level), "{}", line);
+    if (file) {
+        file->log(ToSpd(level), "{}", line);
     }
-    for (Capture* capture : s.captures) {
-        capture->Record(level, line);
+    if (terminal) {
+        terminal->log(ToSpd(level), "{}", line);
     }
 }
 
@@ -78,6 +126,12 @@ void OpenFile(const std::filesystem::path& file) {
     }
 }
 
+void CloseFile() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.file.reset();
+}
+
 void SetTerminal(bool enabled) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
@@ -86,9 +140,7 @@ void SetTerminal(bool enabled) {
 }
 
 void SetMinimumLevel(Level level) {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    s.minimum = level;
+    state().minimum = level;
 }
 
 Capture::Capture() {

@@ -13,8 +13,13 @@ namespace platform::log {
 enum class Level { Debug, Info, Warning, Error };
 
 // Lines keep the caller's own prefix ("!aws - ", "Staus - ", ...) as part of their text: the prefix is
-// part of what the game logs, not decoration added here.
+// part of what the game logs, not decoration added here. The file and the terminal are written on a
+// thread of their own, so a caller never waits for them (a line reaches the file a moment later, and
+// what is still queued at exit is written then); captures see the line at once.
 void Write(Level level, std::string_view line);
+
+// Whether lines of this level are kept; the formatting overloads below check it before formatting.
+bool Enabled(Level level);
 
 inline void Debug(std::string_view line) {
     Write(Level::Debug, line);
@@ -31,24 +36,34 @@ inline void Error(std::string_view line) {
 
 template <typename... Args>
 void Info(fmt::format_string<Args...> format, Args&&... args) {
-    Write(Level::Info, fmt::format(format, std::forward<Args>(args)...));
+    if (Enabled(Level::Info)) {
+        Write(Level::Info, fmt::format(format, std::forward<Args>(args)...));
+    }
 }
 template <typename... Args>
 void Warning(fmt::format_string<Args...> format, Args&&... args) {
-    Write(Level::Warning, fmt::format(format, std::forward<Args>(args)...));
+    if (Enabled(Level::Warning)) {
+        Write(Level::Warning, fmt::format(format, std::forward<Args>(args)...));
+    }
 }
 template <typename... Args>
 void Error(fmt::format_string<Args...> format, Args&&... args) {
-    Write(Level::Error, fmt::format(format, std::forward<Args>(args)...));
+    if (Enabled(Level::Error)) {
+        Write(Level::Error, fmt::format(format, std::forward<Args>(args)...));
+    }
 }
 template <typename... Args>
 void Debug(fmt::format_string<Args...> format, Args&&... args) {
-    Write(Level::Debug, fmt::format(format, std::forward<Args>(args)...));
+    if (Enabled(Level::Debug)) {
+        Write(Level::Debug, fmt::format(format, std::forward<Args>(args)...));
+    }
 }
 
 // Sends the log to a file (appending; the folder is created). A failure to open it is reported on
 // standard error and the log goes on without the file.
 void OpenFile(const std::filesystem::path& file);
+// Stops writing to the file; the lines already queued for it are still written.
+void CloseFile();
 
 // Copies every line to standard error as well (the `--verbose` option).
 void SetTerminal(bool enabled);

@@ -103,4 +103,49 @@ void BM_FiveReelsOfThirtyRowsPerStep(benchmark::State& state) {
 }
 BENCHMARK(BM_FiveReelsOfThirtyRowsPerStep);
 
+// One frame with one physics step of a card's screen as the game builds it: forty trigger boxes ten
+// screen rectangles below the canvas, on one body, with a payline across them. With argument 1 the
+// canvas moves every frame (every box moves); with 0 only the payline does, back and forth.
+void BM_FortyTriggersTenRectanglesDeep(benchmark::State& state) {
+    const bool canvasMoves = state.range(0) != 0;
+    platform::World world;
+    world.AddSystem<platform::physics::PhysicsSystem2D>();
+    GameObject& canvas = world.CreateObject("Canvas");
+    canvas.rectTransform()->SetSizeDelta({1080, 1920});
+    GameObject* parent = &canvas;
+    for (int level = 0; level < 10; ++level) {
+        GameObject& panel = world.CreateObject("Panel" + std::to_string(level), parent);
+        panel.rectTransform()->SetAnchors({0, 0}, {1, 1});
+        panel.rectTransform()->SetSizeDelta({-8, -8});
+        parent = &panel;
+    }
+    parent->AddComponent<platform::physics::Rigidbody2D>();
+    for (int box = 0; box < 40; ++box) {
+        GameObject& cell = world.CreateObject("Cell" + std::to_string(box), parent);
+        platform::RectTransform& rect = *cell.rectTransform();
+        rect.SetSizeDelta({100, 100});
+        rect.SetAnchoredPosition(
+            {static_cast<float>(box % 8) * 120 - 420, static_cast<float>(box / 8) * 120 - 240});
+        FittedTrigger(cell);
+    }
+    GameObject& payline = world.CreateObject("Payline", &canvas);
+    payline.rectTransform()->SetSizeDelta({1000, 10});
+    FittedTrigger(payline);
+    auto& counter = payline.AddComponent<PaylineCounter>();
+    world.Step(0.02);
+    int frame = 0;
+    for (auto _ : state) {
+        const float offset = static_cast<float>(frame++ % 2) * 60;
+        if (canvasMoves) {
+            canvas.rectTransform()->SetAnchoredPosition({0, offset});
+        } else {
+            payline.rectTransform()->SetAnchoredPosition({0, offset});
+        }
+        world.Step(0.02);
+    }
+    state.counters["payline enters"] =
+        benchmark::Counter(static_cast<double>(counter.enters), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FortyTriggersTenRectanglesDeep)->ArgName("canvas_moves")->Arg(0)->Arg(1);
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "platform/engine/CloneMap.h"
 #include "platform/engine/EngineObject.h"
@@ -75,6 +76,31 @@ class Component : public EngineObject {
     virtual void OnTriggerStay2D(physics::Collider2D& /*other*/) {}
     virtual void OnTriggerExit2D(physics::Collider2D& /*other*/) {}
 
+    // Which of the per-frame hooks the class has: the world skips the others every frame instead of
+    // calling their empty defaults on every component. Read once, when the component joins the world.
+    enum TickHook : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kAllTicks = 7 };
+    virtual uint8_t TickHooks() const { return kAllTicks; }
+    // A hook counts as present unless T takes it unchanged from this class (a redeclaration the
+    // check cannot see, e.g. a private one, counts as present).
+    template <typename T>
+    static constexpr uint8_t TickHooksOf() {
+        uint8_t hooks = 0;
+        if constexpr (!requires {
+                          requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+                      }) {
+            hooks |= kFixedUpdate;
+        }
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; }) {
+            hooks |= kUpdate;
+        }
+        if constexpr (!requires {
+                          requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+                      }) {
+            hooks |= kLateUpdate;
+        }
+        return hooks;
+    }
+
   private:
     friend class World;
     friend class GameObject;
@@ -100,6 +126,9 @@ class Behaviour : public Base {
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
+
+  protected:
+    uint8_t TickHooks() const override { return Component::template TickHooksOf<Derived>(); }
 };
 
 }  // namespace platform

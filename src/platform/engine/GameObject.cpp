@@ -87,6 +87,9 @@ void GameObject::SetParent(GameObject* newParent) {
     } else {
         world_->roots_.push_back(std::move(self));
     }
+    // Local values are kept, so the world values follow the new parent.
+    transform_->Changed();
+    ++world_->hierarchyVersion_;
     world_->ParentChanged(*this);
 }
 
@@ -123,6 +126,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& attached = *component;
     attached.owner_ = this;
     components_.push_back(std::move(component));
+    ++world_->hierarchyVersion_;
     world_->ComponentAttached(*this, attached);
 }
 

@@ -9,22 +9,42 @@ Transform* Transform::parent() const {
     return parentObject ? &parentObject->transform() : nullptr;
 }
 
-Vector3 Transform::lossyScale() const {
-    Vector3 scale = localScale_;
-    for (Transform* up = parent(); up; up = up->parent()) {
-        scale = Vector3::Scale(scale, up->localScale_);
+void Transform::Changed() {
+    if (stale_) {
+        return;
     }
-    return scale;
+    stale_ = true;
+    for (const auto& child : owner_->children()) {
+        child->transform().Changed();
+    }
+}
+
+void Transform::Recompute() const {
+    const Transform* up = parent();
+    if (up) {
+        up->Refresh();
+    }
+    RecomputeOwn();
+    const Vector3 local = localPosition();
+    if (up) {
+        // Each ancestor moves and scales what lies below it.
+        worldScale_ = Vector3::Scale(localScale_, up->worldScale_);
+        worldPosition_ = up->worldPosition_ + Vector3::Scale(up->worldScale_, local);
+    } else {
+        worldScale_ = localScale_;
+        worldPosition_ = local;
+    }
+    stale_ = false;
+}
+
+Vector3 Transform::lossyScale() const {
+    Refresh();
+    return worldScale_;
 }
 
 Vector3 Transform::position() const {
-    // position = parent's position + parent's lossy scale * local position, unrolled upwards in one
-    // pass: each ancestor moves and scales what lies below it.
-    Vector3 result = localPosition();
-    for (const Transform* up = parent(); up; up = up->parent()) {
-        result = up->localPosition() + Vector3::Scale(up->localScale_, result);
-    }
-    return result;
+    Refresh();
+    return worldPosition_;
 }
 
 void Transform::SetPosition(Vector3 worldPosition) {
@@ -44,14 +64,21 @@ void Transform::SetPosition(Vector3 worldPosition) {
 void Transform::CopyFrom(const Transform& other) {
     localPosition_ = other.localPosition_;
     localScale_ = other.localScale_;
+    Changed();
 }
 
 Vector2 RectTransform::size() const {
+    Refresh();
+    return size_;
+}
+
+void RectTransform::RecomputeOwn() const {
+    // The parent is up to date here, so its size is read as it stands.
     Vector2 parentSize;
-    if (Transform* up = parent(); up && up->AsRect()) {
-        parentSize = up->AsRect()->size();
+    if (const Transform* up = parent(); up && up->AsRect()) {
+        parentSize = up->AsRect()->size_;
     }
-    return Vector2::Scale(parentSize, anchorMax_ - anchorMin_) + sizeDelta_;
+    size_ = Vector2::Scale(parentSize, anchorMax_ - anchorMin_) + sizeDelta_;
 }
 
 Rect RectTransform::rect() const {
@@ -93,8 +120,11 @@ Vector3 RectTransform::localPosition() const {
 }
 
 void RectTransform::SetLocalPosition(Vector3 position) {
-    anchoredPosition_ = position.xy() - AnchorReference();
-    localPosition_.z = position.z;
+    Set(anchoredPosition_, position.xy() - AnchorReference());
+    if (localPosition_.z != position.z) {
+        localPosition_.z = position.z;
+        Changed();
+    }
 }
 
 void RectTransform::CopyFrom(const Transform& other) {
@@ -106,6 +136,7 @@ void RectTransform::CopyFrom(const Transform& other) {
         sizeDelta_ = rect->sizeDelta_;
         pivot_ = rect->pivot_;
     }
+    Changed();
 }
 
 }  // namespace platform

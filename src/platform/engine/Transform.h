@@ -9,6 +9,12 @@ class RectTransform;
 
 // Position and scale of a screen object relative to its parent. Rotation is not modelled: nothing
 // in the game turns.
+//
+// World values (position, lossy scale, a rectangle's size) are kept from one read to the next: any
+// change of an object's own values, of an ancestor's, or of its place in the hierarchy marks the
+// object and everything below it stale, and the next read works them out again from the nearest
+// up-to-date ancestor. Physics reads the world boxes of every collider each step through deep
+// chains of screen rectangles, most of which did not move.
 class Transform {
   public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -23,10 +29,20 @@ class Transform {
     virtual const RectTransform* AsRect() const { return nullptr; }
 
     virtual Vector3 localPosition() const { return localPosition_; }
-    virtual void SetLocalPosition(Vector3 position) { localPosition_ = position; }
+    virtual void SetLocalPosition(Vector3 position) {
+        if (position != localPosition_) {
+            localPosition_ = position;
+            Changed();
+        }
+    }
 
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 scale) { localScale_ = scale; }
+    void SetLocalScale(Vector3 scale) {
+        if (scale != localScale_) {
+            localScale_ = scale;
+            Changed();
+        }
+    }
 
     // The product of the scales of this object and its ancestors.
     Vector3 lossyScale() const;
@@ -37,12 +53,31 @@ class Transform {
     // Copies the settings of another transform of the same kind (used when cloning templates).
     virtual void CopyFrom(const Transform& other);
 
+    // Marks the world values of this object and of everything below it stale. The setters call it;
+    // the hierarchy calls it when the object moves to another parent.
+    void Changed();
+
   protected:
+    // Brings the world values up to date (the parent's first).
+    void Refresh() const {
+        if (stale_) {
+            Recompute();
+        }
+    }
+    // Works out this object's own derived values, the parent being up to date already.
+    virtual void RecomputeOwn() const {}
+
     Vector3 localPosition_;
 
   private:
+    void Recompute() const;
+
     GameObject* owner_;
     Vector3 localScale_ = Vector3::One();
+    // Stale implies stale descendants, so marking stops at the first object already stale.
+    mutable bool stale_ = true;
+    mutable Vector3 worldPosition_;
+    mutable Vector3 worldScale_ = Vector3::One();
 };
 
 // A screen rectangle: the position and size follow from the parent rectangle, the anchors, the pivot,
@@ -62,21 +97,21 @@ class RectTransform final : public Transform {
 
     // Setting the anchors keeps the anchored position and size delta, so the rectangle moves and
     // resizes with its anchors.
-    void SetAnchorMin(Vector2 value) { anchorMin_ = value; }
-    void SetAnchorMax(Vector2 value) { anchorMax_ = value; }
+    void SetAnchorMin(Vector2 value) { Set(anchorMin_, value); }
+    void SetAnchorMax(Vector2 value) { Set(anchorMax_, value); }
     void SetAnchors(Vector2 min, Vector2 max) {
-        anchorMin_ = min;
-        anchorMax_ = max;
+        Set(anchorMin_, min);
+        Set(anchorMax_, max);
     }
-    void SetAnchoredPosition(Vector2 value) { anchoredPosition_ = value; }
-    void SetSizeDelta(Vector2 value) { sizeDelta_ = value; }
-    void SetPivot(Vector2 value) { pivot_ = value; }
+    void SetAnchoredPosition(Vector2 value) { Set(anchoredPosition_, value); }
+    void SetSizeDelta(Vector2 value) { Set(sizeDelta_, value); }
+    void SetPivot(Vector2 value) { Set(pivot_, value); }
 
     // Fills the parent exactly: anchors (0,0)-(1,1), no offsets.
     void Stretch() {
         SetAnchors(Vector2::Zero(), Vector2::One());
-        anchoredPosition_ = {};
-        sizeDelta_ = {};
+        Set(anchoredPosition_, {});
+        Set(sizeDelta_, {});
     }
 
     Vector2 offsetMin() const { return anchoredPosition_ - Vector2::Scale(sizeDelta_, pivot_); }
@@ -95,7 +130,17 @@ class RectTransform final : public Transform {
 
     void CopyFrom(const Transform& other) override;
 
+  protected:
+    void RecomputeOwn() const override;
+
   private:
+    void Set(Vector2& field, Vector2 value) {
+        if (field != value) {
+            field = value;
+            Changed();
+        }
+    }
+
     // Where the anchors place the pivot in the parent's local space, before the anchored position.
     Vector2 AnchorReference() const;
 
@@ -104,6 +149,7 @@ class RectTransform final : public Transform {
     Vector2 anchoredPosition_;
     Vector2 sizeDelta_{100, 100};
     Vector2 pivot_{0.5f, 0.5f};
+    mutable Vector2 size_;
 };
 
 }  // namespace platform

@@ -87,6 +87,7 @@ void World::Register(Component& component) {
     component.creationOrder_ = nextCreationOrder_++;
     component.registryIndex_ = registry_.size();
     registry_.push_back(&component);
+    registryTicks_.push_back(component.TickHooks());
     ++liveComponents_;
 }
 
@@ -248,8 +249,14 @@ void World::RunStarts() {
 
 void World::RunPhase(Phase phase) {
     ++iterating_;
+    const uint8_t hook = phase == Phase::Fixed    ? Component::kFixedUpdate
+                         : phase == Phase::Update ? Component::kUpdate
+                                                  : Component::kLateUpdate;
     const size_t count = registry_.size();
     for (size_t i = 0; i < count; ++i) {
+        if (!(registryTicks_[i] & hook)) {
+            continue;
+        }
         Component* component = registry_[i];
         if (!component || !component->started_ || !component->enabled_ || component->destroyed_ ||
             !component->owner_->activeInHierarchy_) {
@@ -432,6 +439,7 @@ void World::DestroyObjectNow(GameObject& object) {
     if (std::unique_ptr<GameObject> detached = Detach(object)) {
         graveyard_.push_back(std::move(detached));
     }
+    ++hierarchyVersion_;
 }
 
 void World::DestroyComponentNow(Component& component) {
@@ -465,6 +473,7 @@ void World::DestroyComponentNow(Component& component) {
     if (it != list.end()) {
         componentGraveyard_.push_back(std::move(*it));
         list.erase(it);
+        ++hierarchyVersion_;
     }
 }
 
@@ -495,10 +504,17 @@ void World::CompactRegistry() {
     if (iterating_ > 0 || removedSlots_ < 64 || removedSlots_ * 4 < registry_.size()) {
         return;
     }
-    std::erase(registry_, nullptr);
+    size_t kept = 0;
     for (size_t i = 0; i < registry_.size(); ++i) {
-        registry_[i]->registryIndex_ = i;
+        if (Component* component = registry_[i]) {
+            component->registryIndex_ = kept;
+            registry_[kept] = component;
+            registryTicks_[kept] = registryTicks_[i];
+            ++kept;
+        }
     }
+    registry_.resize(kept);
+    registryTicks_.resize(kept);
     removedSlots_ = 0;
 }
 

@@ -157,6 +157,10 @@ class World {
 
     size_t componentCount() const { return liveComponents_; }
 
+    // Changes whenever an object of this world moves to another parent or gains or loses a
+    // component, so that lookups up the hierarchy can be kept until then.
+    uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+
   private:
     friend class GameObject;
     friend class Component;
@@ -197,11 +201,13 @@ class World {
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     GameObject* templates_ = nullptr;
-    std::vector<Component*> registry_;  // creation order; null where a component was removed
+    std::vector<Component*> registry_;    // creation order; null where a component was removed
+    std::vector<uint8_t> registryTicks_;  // the per-frame hooks of each registry entry
     size_t liveComponents_ = 0;
     size_t removedSlots_ = 0;
     int iterating_ = 0;
     uint64_t nextCreationOrder_ = 1;
+    uint64_t hierarchyVersion_ = 1;
 
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<GameObject>> pendingObjectDestroys_;

@@ -15,7 +15,12 @@ Collider2D::~Collider2D() {
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
-    return gameObject().GetComponentInParent<Rigidbody2D>();
+    const uint64_t version = world().hierarchyVersion();
+    if (bodyVersion_ != version) {
+        body_ = gameObject().GetComponentInParent<Rigidbody2D>();
+        bodyVersion_ = version;
+    }
+    return body_;
 }
 
 void Collider2D::OnEnable() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
@@ -49,6 +50,10 @@ class Collider2D : public Component {
     // Set while the collider is registered with the world's physics.
     PhysicsSystem2D* system_ = nullptr;
     size_t slot_ = 0;
+    // The body as found at this hierarchy version of the world (0: not looked up yet). Every step
+    // asks for it, and bodies rarely come or go.
+    mutable Rigidbody2D* body_ = nullptr;
+    mutable uint64_t bodyVersion_ = 0;
 };
 
 }  // namespace platform::physics

@@ -244,7 +244,19 @@ void PhysicsSystem2D::Deliver(Callback callback, const Contact& contact) {
 
 void PhysicsSystem2D::DeliverTo(Callback callback, Collider2D& self, const Ref<Collider2D>& other) {
     GameObject& object = self.gameObject();
-    std::vector<Ref<Component>> receivers;
+    if (receivers_.size() <= deliveryDepth_) {
+        receivers_.emplace_back();
+    }
+    std::vector<Ref<Component>>& receivers = receivers_[deliveryDepth_];
+    ++deliveryDepth_;
+    struct Level {
+        size_t& depth;
+        std::vector<Ref<Component>>& list;
+        ~Level() {
+            list.clear();
+            --depth;
+        }
+    } level{deliveryDepth_, receivers};
     auto collect = [&receivers](const GameObject& owner) {
         for (const auto& component : owner.components()) {
             receivers.emplace_back(component.get());

@@ -2,11 +2,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "platform/engine/EngineObject.h"
 #include "platform/engine/EngineSystem.h"
 #include "platform/engine/Math.h"
+
+namespace platform {
+class Component;
+}  // namespace platform
 
 namespace platform::physics {
 
@@ -91,7 +96,7 @@ class PhysicsSystem2D final : public EngineSystem {
     void Deliver(Callback callback, const Contact& contact);
     void DeliverEnter(uint64_t serial);
     Contact* FindContact(uint64_t serial);
-    static void DeliverTo(Callback callback, Collider2D& self, const Ref<Collider2D>& other);
+    void DeliverTo(Callback callback, Collider2D& self, const Ref<Collider2D>& other);
 
     std::vector<Collider2D*> colliders_;  // registered; each knows its slot
     std::vector<Contact> contacts_;       // in the order they were made (ascending serial)
@@ -103,6 +108,10 @@ class PhysicsSystem2D final : public EngineSystem {
     std::vector<Contact> exits_;
     std::vector<Contact> enters_;
     std::vector<uint64_t> stays_;
+    // Receiver lists of the deliveries under way, one per nesting level (a hook may end contacts,
+    // which delivers exits inside it); a deque keeps the outer lists in place while it grows.
+    std::deque<std::vector<Ref<Component>>> receivers_;
+    size_t deliveryDepth_ = 0;
 };
 
 }  // namespace platform::physics

@@ -202,6 +202,54 @@ TEST_F(LifecycleTest, InstantiateRemapsReferencesIntoTheClone) {
     EXPECT_EQ(copy.outside.get(), &outsideObject);
 }
 
+// The world calls only the per-frame hooks a class has; however a class comes by one, it is called.
+class PrivateUpdate : public Behaviour<PrivateUpdate> {
+  public:
+    explicit PrivateUpdate(std::vector<std::string>& journal) : journal_(&journal) {}
+
+  private:
+    void Update() override { journal_->push_back("Private.Update"); }
+    std::vector<std::string>* journal_;
+};
+
+class LateBase : public Component {
+  public:
+    explicit LateBase(std::vector<std::string>& journal) : journal_(&journal) {}
+
+  protected:
+    void LateUpdate() override { journal_->push_back("Inherited.LateUpdate"); }
+    std::vector<std::string>* journal_;
+};
+
+class InheritedLate : public Behaviour<InheritedLate, LateBase> {
+  public:
+    using Behaviour::Behaviour;
+};
+
+class FixedOnly : public Behaviour<FixedOnly> {
+  public:
+    explicit FixedOnly(std::vector<std::string>& journal) : journal_(&journal) {}
+
+  protected:
+    void FixedUpdate() override { journal_->push_back("Fixed.FixedUpdate"); }
+    std::vector<std::string>* journal_;
+};
+
+TEST_F(LifecycleTest, PerFrameHooksReachEveryWayOfDeclaringThem) {
+    GameObject& object = world.CreateObject("Object");
+    object.AddComponent<PrivateUpdate>(journal);
+    object.AddComponent<InheritedLate>(journal);
+    object.AddComponent<FixedOnly>(journal);
+    world.Step(world.time().fixedDeltaTime());
+    EXPECT_THAT(journal, ElementsAre("Fixed.FixedUpdate", "Private.Update", "Inherited.LateUpdate"));
+    // Clones are called the same way.
+    journal.clear();
+    world.Instantiate(object);
+    world.Step(world.time().fixedDeltaTime());
+    EXPECT_THAT(journal, ElementsAre("Fixed.FixedUpdate", "Fixed.FixedUpdate", "Private.Update",
+                                     "Private.Update", "Inherited.LateUpdate", "Inherited.LateUpdate"));
+}
+
 TEST_F(LifecycleTest, HookFailureIsLoggedAndTheFrameGoesOn) {
     struct Thrower : Behaviour<Thrower> {
         void Update() override { throw std::runtime_error("boom"); }

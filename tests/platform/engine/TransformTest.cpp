@@ -1,3 +1,6 @@
+#include <functional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "platform/engine/World.h"
@@ -85,6 +88,74 @@ TEST(TransformTest, OffsetsAndPositionsAgree) {
     EXPECT_EQ(rect.position(), (Vector3{200, 400, 0}));
     EXPECT_EQ(rect.lossyScale(), (Vector3{2, 2, 1}));
 }
+
+// World values are kept between reads: every change above an object must still reach it.
+struct ChangeAboveCase {
+    const char* name;
+    std::function<void(World&, GameObject& root, GameObject& panel, GameObject& item)> change;
+    Rect expectedItem;
+};
+
+class ChangeAboveTest : public ::testing::TestWithParam<ChangeAboveCase> {};
+
+TEST_P(ChangeAboveTest, ReachesTheWorldRectangleReadBefore) {
+    const ChangeAboveCase& c = GetParam();
+    World world;
+    // A 1000 x 2000 root, a 200 x 100 panel in its centre, a 10 x 10 item on the panel's lower left
+    // corner.
+    GameObject& root = world.CreateObject("Root");
+    root.rectTransform()->SetSizeDelta({1000, 2000});
+    GameObject& panel = world.CreateObject("Panel", &root);
+    panel.rectTransform()->SetSizeDelta({200, 100});
+    GameObject& item = world.CreateObject("Item", &panel);
+    RectTransform& rect = *item.rectTransform();
+    rect.SetAnchors({0, 0}, {0, 0});
+    rect.SetPivot({0, 0});
+    rect.SetSizeDelta({10, 10});
+    ASSERT_EQ(rect.worldRect(), (Rect{{-100, -50}, {10, 10}}));
+
+    c.change(world, root, panel, item);
+    EXPECT_EQ(rect.worldRect(), c.expectedItem);
+    EXPECT_EQ(rect.position(), (Vector3{c.expectedItem.min.x, c.expectedItem.min.y, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangeAboveTest,
+    ::testing::Values(ChangeAboveCase{"MovingTheRoot",
+                                      [](World&, GameObject& root, GameObject&, GameObject&) {
+                                          root.transform().SetLocalPosition({30, 40, 0});
+                                      },
+                                      {{-70, -10}, {10, 10}}},
+                      ChangeAboveCase{"ScalingTheRoot",
+                                      [](World&, GameObject& root, GameObject&, GameObject&) {
+                                          root.transform().SetLocalScale({2, 2, 1});
+                                      },
+                                      {{-200, -100}, {20, 20}}},
+                      ChangeAboveCase{"ResizingThePanel",
+                                      [](World&, GameObject&, GameObject& panel, GameObject&) {
+                                          panel.rectTransform()->SetSizeDelta({400, 300});
+                                      },
+                                      {{-200, -150}, {10, 10}}},
+                      ChangeAboveCase{"MovingThePanelsPivot",
+                                      [](World&, GameObject&, GameObject& panel, GameObject&) {
+                                          panel.rectTransform()->SetPivot({0, 0});
+                                      },
+                                      {{0, 0}, {10, 10}}},
+                      ChangeAboveCase{"StretchingThePanel",
+                                      [](World&, GameObject&, GameObject& panel, GameObject&) {
+                                          panel.rectTransform()->SetAnchors({0, 0}, {1, 1});
+                                      },
+                                      {{-600, -1050}, {10, 10}}},
+                      ChangeAboveCase{"MovingUnderAnotherParent",
+                                      [](World& world, GameObject& root, GameObject&, GameObject& item) {
+                                          GameObject& other = world.CreateObject("Other", &root);
+                                          other.rectTransform()->SetAnchoredPosition({300, 400});
+                                          other.rectTransform()->SetSizeDelta({50, 50});
+                                          (void)other.rectTransform()->worldRect();
+                                          item.SetParent(&other);
+                                      },
+                                      {{275, 375}, {10, 10}}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(TransformTest, ChildrenKeepTheirOrderAndSiblingIndex) {
     World world;

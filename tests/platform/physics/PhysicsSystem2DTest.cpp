@@ -156,6 +156,34 @@ TEST_F(PhysicsSystem2DTest, CollidersOfOneBodyIgnoreEachOtherAndAnUnsimulatedBod
     EXPECT_THAT(Take(), IsEmpty());
 }
 
+TEST_F(PhysicsSystem2DTest, ContactsFollowMovesAndBodiesAboveTheCollider) {
+    Box("Zone", 100, 0, {10, 10}, true, false);
+    GameObject& strip = world.CreateObject("Strip", nullptr, TransformKind::Plain);
+    GameObject& row = Box("Row", 0, 0, {10, 10}, true, false, &strip);
+    world.Step(kStepFrame);
+    strip.AddComponent<Rigidbody2D>();
+    world.Step(kStepFrame);
+    EXPECT_THAT(Take(), IsEmpty()) << "far apart";
+
+    // Only the parent moves; the row's box goes with it.
+    MoveTo(strip, 100, 0);
+    world.Step(kStepFrame);
+    EXPECT_THAT(Take(), ElementsAre("Zone.Enter(Row)", "Row.Enter(Zone)"));
+
+    // Under a parent without a body the row has none, and two body-less shapes never touch.
+    GameObject& loose = world.CreateObject("Loose", nullptr, TransformKind::Plain);
+    MoveTo(loose, 100, 0);
+    row.SetParent(&loose);
+    world.Step(kStepFrame);
+    EXPECT_THAT(Take(), ElementsAre("Zone.Exit(Row)", "Row.Exit(Zone)"));
+    loose.AddComponent<Rigidbody2D>();
+    world.Step(kStepFrame);
+    EXPECT_THAT(Take(), ElementsAre("Zone.Enter(Row)", "Row.Enter(Zone)"));
+    world.DestroyImmediate(*loose.GetComponent<Rigidbody2D>());
+    world.Step(kStepFrame);
+    EXPECT_THAT(Take(), ElementsAre("Zone.Exit(Row)", "Row.Exit(Zone)"));
+}
+
 TEST_F(PhysicsSystem2DTest, EachStepDeliversExitsThenEntersThenStaysInContactOrder) {
     GameObject& zone = Box("Zone", 0, 0, {10, 10}, true, false);
     zone.GetComponent<ContactProbe>()->SetEnabled(false);  // disabled components hear contacts too

@@ -1,38 +1,24 @@
 #include "devtools/Autoplay.h"
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <memory>
+#include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "account/FacebookController.h"
-#include "app/BackendAddresses.h"
-#include "app/GameServices.h"
-#include "app/loading/LoadingController.h"
-#include "app/navigation/UiStateMachine.h"
-#include "app/values/ValueAssets.h"
-#include "backend/AWS.h"
-#include "backend/GameSettings.h"
-#include "backend/GameStatusChecker.h"
-#include "cards/CardDefinitions.h"
-#include "cards/GameplayController.h"
-#include "cards/SlotMenuController.h"
+#include "devtools/BackendBalances.h"
+#include "devtools/ButtonTaps.h"
 #include "platform/engine/World.h"
-#include "platform/log/Log.h"
 #include "platform/physics/PhysicsSystem2D.h"
-#include "platform/storage/AppPaths.h"
 #include "platform/ui/Image.h"
+#include "scenes/LoopbackGameTest.h"
 #include "scenes/SceneCatalog.h"
-#include "server/DevServer.h"
 #include "server/ServerTestSupport.h"
-#include "wallet/CurrencyConroller.h"
 
 namespace devtools {
 namespace {
@@ -40,61 +26,16 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 
-constexpr double kFrame = 1.0 / 60;
-
-void ResetStatics() {
-    account::FacebookController::IsInitComplete = false;
-    backend::AWS::userInitChecksComplete = false;
-    backend::GameSettings::Done = false;
-    backend::GameSettings::gameSettings.reset();
-    backend::GameStatusChecker::gameUp = false;
-    backend::GameStatusChecker::AwsQualifier.clear();
-    backend::GameStatusChecker::UseAdTriggers = false;
-    cards::SlotMenuController::userInfoIsDone = false;
-    cards::GameplayController::currentMachine = nullptr;
-    app::UiStateMachine::isAnimating = false;
-    app::LoadingController::gameReady = false;
-    wallet::CurrencyConroller::currency.reset();
-    wallet::CurrencyConroller::curencyImage.reset();
-    wallet::CurrencyConroller::CurrencySelected.reset();
-}
-
 // The game's main scene against the development backend on a loopback port, with a day of two short
 // cards, played by the autoplay alone.
-class AutoplayLoopbackTest : public ::testing::Test {
+class AutoplayLoopbackTest : public scenes::testing::LoopbackGameTest {
   protected:
-    AutoplayLoopbackTest() { ResetStatics(); }
-    ~AutoplayLoopbackTest() override {
-        world_.Shutdown();
-        ResetStatics();
-    }
-
     // `configuration`, when given, is the remote configuration the backend serves.
     void Start(const std::string& configuration = {}) {
-        const auto settings = server::testing::TestSettings(
-            {{"dailyRefreshAmounts", 2}, {"spinsPerMachine", 5}},
-            {{"tokenWinsPerCard", 2}, {"jackpotChance", 0}, {"moneyWinsPerCard", 1}});
-        server::ServerOptions options = server::testing::TestServerOptions(folder_, clock_, settings);
-        if (!configuration.empty()) {
-            std::filesystem::create_directories(options.configFolder);
-            std::ofstream(options.configFolder / ("config" + std::string(TARROWIN_APP_VERSION) + ".json"))
-                << configuration;
-        }
-        auto started = server::DevServer::Start(options);
-        ASSERT_TRUE(started.ok()) << started.error().message;
-        server_ = std::move(started).value();
-        auto paths = platform::AppPaths::Create(folder_.path() / "client");
-        ASSERT_TRUE(paths.ok()) << paths.error().message;
-        auto services = app::GameServices::Create(
-            *paths, {.addresses = app::BackendAddresses::FromBase(server_->BaseUrl()), .headless = true},
-            world_.mainThreadQueue());
-        ASSERT_TRUE(services.ok()) << services.error().message;
-        services_ = std::move(services).value();
-        values_ = std::make_unique<app::ValueAssets>(services_->preferences());
-        auto definitions = cards::CardDefinitions::Load(*paths);
-        ASSERT_TRUE(definitions.ok()) << definitions.error().message;
-        scenes::RegisterScenes(world_, *services_, *values_,
-                               std::make_shared<cards::CardDefinitions>(std::move(definitions).value()));
+        StartGame(server::testing::TestSettings(
+                      {{"dailyRefreshAmounts", 2}, {"spinsPerMachine", 5}},
+                      {{"tokenWinsPerCard", 2}, {"jackpotChance", 0}, {"moneyWinsPerCard", 1}}),
+                  configuration);
     }
 
     Autoplay& Play(Autoplay::BalancesFetch fetch = &BackendBalances::Fetch, Autoplay::Options options = {}) {
@@ -106,22 +47,14 @@ class AutoplayLoopbackTest : public ::testing::Test {
     // Steps frames as the headless game does until the autoplay quits the game; false when a watchdog
     // of wall time runs out first.
     bool RunUntilOver(const std::function<void()>& eachFrame = {}) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!world_.quitRequested()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            const bool waiting = services_->http().RequestsInFlight() > 0;
-            const auto frameEnd = std::chrono::steady_clock::now() + std::chrono::microseconds(16667);
-            world_.Step(kFrame);
-            if (eachFrame) {
-                eachFrame();
-            }
-            if (waiting) {
-                world_.mainThreadQueue().WaitForNextPost(frameEnd);
-            }
-        }
-        return true;
+        return StepUntil(
+            [&] {
+                if (eachFrame) {
+                    eachFrame();
+                }
+                return world_.quitRequested();
+            },
+            60);
     }
 
     // The player's balances as the backend's own function tells them, past the game's client.
@@ -133,15 +66,8 @@ class AutoplayLoopbackTest : public ::testing::Test {
         return {state.body.value("coins", int64_t{-1}), state.body.value("money", -1.0)};
     }
 
-    server::testing::TemporaryFolder folder_;
-    server::testing::ManualClock clock_;
-    std::unique_ptr<server::DevServer> server_;
-    platform::World world_;
     platform::physics::PhysicsSystem2D& physics_ = world_.AddSystem<platform::physics::PhysicsSystem2D>();
-    std::unique_ptr<app::GameServices> services_;
-    std::unique_ptr<app::ValueAssets> values_;
     std::ostringstream out_;
-    platform::log::Capture log_;
 };
 
 TEST_F(AutoplayLoopbackTest, ANewPlayersDayEndsWithTheWalletTheBackendKeeps) {

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -64,9 +65,16 @@ class LoopbackGameTest : public ::testing::Test {
 
     // Starts the backend with `settings` and registers the scenes with the cards the game ships, which
     // the backend deals from too.
-    void StartGame(const nlohmann::json& settings = server::testing::TestSettings()) {
-        auto started =
-            server::DevServer::Start(server::testing::TestServerOptions(folder_, clock_, settings));
+    // `configuration`, when given, is the remote configuration the backend serves.
+    void StartGame(const nlohmann::json& settings = server::testing::TestSettings(),
+                   const std::string& configuration = {}) {
+        server::ServerOptions options = server::testing::TestServerOptions(folder_, clock_, settings);
+        if (!configuration.empty()) {
+            std::filesystem::create_directories(options.configFolder);
+            std::ofstream(options.configFolder / ("config" + std::string(TARROWIN_APP_VERSION) + ".json"))
+                << configuration;
+        }
+        auto started = server::DevServer::Start(options);
         ASSERT_TRUE(started.ok()) << started.error().message;
         server_ = std::move(started).value();
         auto paths = platform::AppPaths::Create(folder_.path() / "client");
@@ -100,12 +108,13 @@ class LoopbackGameTest : public ::testing::Test {
                 return false;
             }
             // Paced as the headless game paces itself: while an answer is on its way a frame lasts its
-            // length in wall time, so a slow answer cannot be overtaken by the next step of the game.
+            // length in wall time, or until the answer arrives, so a slow answer cannot be overtaken by
+            // the next step of the game.
             const bool waiting = services_->http().RequestsInFlight() > 0;
-            const auto frameEnd = std::chrono::steady_clock::now() + std::chrono::duration<double>(kFrame);
+            const auto frameEnd = std::chrono::steady_clock::now() + std::chrono::microseconds(16667);
             world_.Step(kFrame);
             if (waiting) {
-                std::this_thread::sleep_until(frameEnd);
+                world_.mainThreadQueue().WaitForNextPost(frameEnd);
             }
         }
         return true;

@@ -328,8 +328,9 @@ server::ServerOptions LoadOptions(const std::filesystem::path& folder, server::D
     return options;
 }
 
-// Runs the players for the fixed time, each on a channel of its own.
-void RunPlayers(benchmark::State& state, const std::function<std::unique_ptr<Channel>()>& open) {
+// Runs `kPlayers` threads for the fixed time after the warm-up, each playing `play(thread, deadline,
+// measured)`, and reports what they measured.
+void RunPlayers(benchmark::State& state, const std::function<void(int, Clock::time_point, Measured&)>& play) {
     for (auto _ : state) {
         std::vector<Measured> perThread(kPlayers);
         std::vector<std::thread> threads;
@@ -342,8 +343,7 @@ void RunPlayers(benchmark::State& state, const std::function<std::unique_ptr<Cha
             threads.emplace_back([&, t] {
                 // Named, so that a profile tells the players from the server's threads.
                 pthread_setname_np(pthread_self(), "load-player");
-                auto channel = open();
-                PlayClaims(*channel, t, deadline, perThread[static_cast<size_t>(t)]);
+                play(t, deadline, perThread[static_cast<size_t>(t)]);
             });
         }
         for (auto& thread : threads) {
@@ -351,6 +351,14 @@ void RunPlayers(benchmark::State& state, const std::function<std::unique_ptr<Cha
         }
         Report(state, perThread, std::chrono::duration<double>(Clock::now() - from).count());
     }
+}
+
+// The players claim spins, each on a channel of its own.
+void RunPlayers(benchmark::State& state, const std::function<std::unique_ptr<Channel>()>& open) {
+    RunPlayers(state, [&](int t, Clock::time_point deadline, Measured& measured) {
+        auto channel = open();
+        PlayClaims(*channel, t, deadline, measured);
+    });
 }
 
 server::Durability DurabilityOf(const benchmark::State& state) {
@@ -457,43 +465,24 @@ void BM_ServerLoadHelloWorld(benchmark::State& state) {
     while (!http.is_running()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    for (auto _ : state) {
-        std::vector<Measured> perThread(kPlayers);
-        std::vector<std::thread> threads;
-        const auto from = Clock::now() + kWarmUp;
-        const auto deadline = from + kRunTime;
-        for (auto& measured : perThread) {
-            measured.from = from;
+    const std::string body = R"({"FBid":"load","machineName":"Lucky Sevens","machineSpinNumber":1})";
+    RunPlayers(state, [&](int, Clock::time_point deadline, Measured& measured) {
+        auto client = Connect(port);
+        while (Clock::now() < deadline) {
+            const auto started = Clock::now();
+            auto result = client.Post("/hello", body, "application/json");
+            const bool counts = measured.Counts(started);
+            if (counts) {
+                measured.latenciesMs.push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+            }
+            if (result && result->status == 200) {
+                measured.requests += counts ? 1 : 0;
+            } else {
+                measured.Fail("hello: " + (result ? result->body : httplib::to_string(result.error())));
+            }
         }
-        for (int t = 0; t < kPlayers; ++t) {
-            threads.emplace_back([&, t] {
-                pthread_setname_np(pthread_self(), "load-player");
-                auto client = Connect(port);
-                auto& measured = perThread[static_cast<size_t>(t)];
-                const std::string body =
-                    R"({"FBid":"load","machineName":"Lucky Sevens","machineSpinNumber":1})";
-                while (Clock::now() < deadline) {
-                    const auto started = Clock::now();
-                    auto result = client.Post("/hello", body, "application/json");
-                    const bool counts = measured.Counts(started);
-                    if (counts) {
-                        measured.latenciesMs.push_back(
-                            std::chrono::duration<double, std::milli>(Clock::now() - started).count());
-                    }
-                    if (result && result->status == 200) {
-                        measured.requests += counts ? 1 : 0;
-                    } else {
-                        measured.Fail("hello: " +
-                                      (result ? result->body : httplib::to_string(result.error())));
-                    }
-                }
-            });
-        }
-        for (auto& thread : threads) {
-            thread.join();
-        }
-        Report(state, perThread, std::chrono::duration<double>(Clock::now() - from).count());
-    }
+    });
     http.stop();
     listener.join();
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <numbers>
 #include <optional>
+#include <span>
 
 #include "platform/render/ArtworkCatalog.h"
 #include "platform/render/Painter.h"
@@ -241,6 +242,19 @@ std::vector<std::string> SplitGluedKinds(std::vector<std::string> words) {
     return split;
 }
 
+// The first symbol, among `allowed` (any when empty), whose word a glued card name holds
+// ("diamondmine" holds the diamond).
+std::optional<Symbol> SymbolNamedIn(std::string_view card, std::span<const Symbol> allowed = {}) {
+    for (const auto& [word, symbol] : SymbolWords()) {
+        const bool isAllowed =
+            allowed.empty() || std::find(allowed.begin(), allowed.end(), symbol) != allowed.end();
+        if (isAllowed && word.size() > 2 && card.find(word) != std::string_view::npos) {
+            return symbol;
+        }
+    }
+    return std::nullopt;
+}
+
 // A card's own symbols are lettered ("icn_roller cherryrush a" to "d"). Each letter gets a symbol of
 // its own, starting from the one the card's name mentions, and none of them is a symbol every card
 // shares (the bar, the bell) or the jackpot, so that three equal pictures always mean three equal
@@ -254,12 +268,8 @@ std::optional<Symbol> LetteredSymbol(const std::vector<std::string>& words) {
                                          Symbol::Diamond, Symbol::Grape,  Symbol::Crown};
     const std::string& card = words[words.size() - 2];
     size_t start = Hash(card) % kOwn.size();
-    for (const auto& [word, symbol] : SymbolWords()) {
-        const auto own = std::find(kOwn.begin(), kOwn.end(), symbol);
-        if (own != kOwn.end() && word.size() > 2 && card.find(word) != std::string::npos) {
-            start = static_cast<size_t>(own - kOwn.begin());
-            break;
-        }
+    if (auto named = SymbolNamedIn(card, kOwn)) {
+        start = static_cast<size_t>(std::find(kOwn.begin(), kOwn.end(), *named) - kOwn.begin());
     }
     return kOwn[(start + static_cast<size_t>(words.back()[0] - 'a')) % kOwn.size()];
 }
@@ -313,10 +323,8 @@ Reading Read(std::string_view name, const GameArtwork::KnownNames& known) {
     if (reading.kind == Kind::CardCover && !reading.symbol) {
         // A card's cover shows the symbol its name speaks of ("crd_diamondmine").
         for (const std::string& word : words) {
-            for (const auto& [symbolWord, symbol] : SymbolWords()) {
-                if (!reading.symbol && symbolWord.size() > 2 && word.find(symbolWord) != std::string::npos) {
-                    reading.symbol = symbol;
-                }
+            if ((reading.symbol = SymbolNamedIn(word))) {
+                break;
             }
         }
     }

@@ -23,7 +23,6 @@ struct ModuleState {
     std::once_flag once;
     std::atomic<RenderBackendEntry> linked{nullptr};
     std::optional<Result<const RenderBackend*>> backend;
-    std::atomic<bool> ready{false};
 };
 
 ModuleState& State() {
@@ -70,14 +69,8 @@ Result<const RenderBackend*> RenderModule::Backend() {
             log::Error("{} (nothing is drawn, and pictures are neither read nor written)",
                        state.backend->error().message);
         }
-        state.ready = true;
     });
     return *state.backend;
-}
-
-bool RenderModule::loaded() {
-    ModuleState& state = State();
-    return state.ready.load() && state.backend->ok();
 }
 
 void RenderModule::UseLinked(RenderBackendEntry entry) {

@@ -15,8 +15,6 @@ namespace platform::render {
 class RenderModule {
   public:
     static Result<const RenderBackend*> Backend();
-    // Whether a backend was loaded or linked in, without loading one.
-    static bool loaded();
 
     // Programs that link the module's code into themselves (tests, benchmarks) hand over its entry
     // point before anything is drawn; no file is loaded then.

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include "platform/log/Log.h"
+#include "platform/storage/WalDatabaseFile.h"
 
 namespace platform {
 namespace {
@@ -49,6 +50,9 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path file,
 SqlitePreferenceStore::~SqlitePreferenceStore() = default;
 
 Status SqlitePreferenceStore::OpenDatabase() {
+    if (Status created = WalDatabaseFile::CreateIfMissing(file_); !created) {
+        return created;
+    }
     sqlite3* database = nullptr;
     const int opened = sqlite3_open_v2(
         file_.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+
+#include "platform/core/Result.h"
+
+namespace platform {
+
+// Making a new SQLite database file in WAL mode the cheap way. Switching a new file to WAL is a
+// rollback-journal transaction that SQLite syncs four times (journal, folder, journal, file) before
+// the first table exists; building the empty file under a temporary name without syncs, syncing it
+// once and renaming it into place costs two syncs (the file and its folder), and a power cut never
+// leaves a half-made file under the real name. What goes into the file afterwards is written in WAL
+// mode with the syncs its connection asks for.
+class WalDatabaseFile {
+  public:
+    // Does nothing when `file` exists already.
+    static Status CreateIfMissing(const std::filesystem::path& file);
+};
+
+}  // namespace platform

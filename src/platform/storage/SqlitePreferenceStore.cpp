@@ -67,6 +67,11 @@ Status SqlitePreferenceStore::OpenDatabase() {
         return Error{"the file is read-only"};
     }
     sqlite3_busy_timeout(database, static_cast<int>(busyTimeout_.count()));
+    // The log stays when the store closes (emptied by the closing checkpoint): removing a file is a
+    // journal commit of the file system at every quit, and making it again costs a folder sync at the
+    // next start.
+    int keepLog = 1;
+    sqlite3_file_control(database, "main", SQLITE_FCNTL_PERSIST_WAL, &keepLog);
 
     StatementPointer journalMode;
     if (!Prepare("PRAGMA journal_mode = WAL", journalMode) || sqlite3_step(journalMode.get()) != SQLITE_ROW) {

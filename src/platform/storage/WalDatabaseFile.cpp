@@ -40,10 +40,15 @@ Status BuildEmpty(const std::filesystem::path& file) {
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     std::string failure;
     if (result == SQLITE_OK) {
+        // The log is kept, holding one write, so that the first commit under the real name finds a log
+        // and does not sync a new one and its folder.
+        int keepLog = 1;
+        sqlite3_file_control(database, "main", SQLITE_FCNTL_PERSIST_WAL, &keepLog);
         // Nothing here is worth a sync: until the rename the file is nobody's.
         char* message = nullptr;
-        result = sqlite3_exec(database, "PRAGMA synchronous = OFF; PRAGMA journal_mode = WAL;", nullptr,
-                              nullptr, &message);
+        result = sqlite3_exec(database,
+                              "PRAGMA synchronous = OFF; PRAGMA journal_mode = WAL; PRAGMA user_version = 0;",
+                              nullptr, nullptr, &message);
         if (result != SQLITE_OK) {
             failure = message != nullptr ? message : sqlite3_errstr(result);
         }
@@ -51,7 +56,6 @@ Status BuildEmpty(const std::filesystem::path& file) {
     } else {
         failure = database != nullptr ? sqlite3_errmsg(database) : sqlite3_errstr(result);
     }
-    // Closing the only connection removes the log and the shared-memory file.
     if (sqlite3_close(database) != SQLITE_OK && failure.empty()) {
         failure = "it could not be closed";
     }
@@ -77,7 +81,14 @@ Status WalDatabaseFile::CreateIfMissing(const std::filesystem::path& file) {
         made = Sync(building, O_RDONLY);
     }
     if (made) {
-        std::filesystem::rename(building, file, error);
+        // A log under the real name without its database is left over from an earlier attempt. The
+        // log goes first: a database found without its log is complete (the log was checkpointed).
+        RemoveWithCompanions(file);
+        std::filesystem::remove(building.string() + "-shm", error);
+        std::filesystem::rename(building.string() + "-wal", file.string() + "-wal", error);
+        if (!error) {
+            std::filesystem::rename(building, file, error);
+        }
         if (error) {
             made = Error{fmt::format("cannot name the new database {}: {}", file.string(), error.message())};
         }

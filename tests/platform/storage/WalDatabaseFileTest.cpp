@@ -30,19 +30,21 @@ std::string JournalMode(const std::filesystem::path& file) {
     return mode;
 }
 
-TEST(WalDatabaseFile, MakesAnEmptyWalFileInPlaceOfAnyHalfMadeOne) {
+TEST(WalDatabaseFile, MakesAnEmptyWalFileAndItsLogInPlaceOfAnyHalfMadeOne) {
     TemporaryFolder folder;
     ASSERT_TRUE(folder.Ok());
     const auto file = folder / "data.sqlite3";
     // What a run stopped half-way leaves: a temporary file with a log beside it.
     std::ofstream(folder / "data.sqlite3.new") << "not a database";
     std::ofstream(folder / "data.sqlite3.new-wal") << "junk";
+    std::ofstream(folder / "data.sqlite3-wal") << "a log whose database never made it";
 
     ASSERT_TRUE(WalDatabaseFile::CreateIfMissing(file));
-    for (const char* left : {"data.sqlite3.new", "data.sqlite3.new-wal", "data.sqlite3.new-shm",
-                             "data.sqlite3-wal", "data.sqlite3-journal"}) {
+    for (const char* left :
+         {"data.sqlite3.new", "data.sqlite3.new-wal", "data.sqlite3.new-shm", "data.sqlite3-journal"}) {
         EXPECT_FALSE(std::filesystem::exists(folder / left)) << left;
     }
+    EXPECT_TRUE(std::filesystem::exists(folder / "data.sqlite3-wal"));
     EXPECT_EQ(JournalMode(file), "wal");
 }
 

@@ -10,6 +10,8 @@ namespace server {
 namespace {
 
 constexpr const char* kPortFile = "port";
+// Above the game's HTTP client's connections per host, each of which holds a worker while kept alive.
+constexpr size_t kWorkerThreads = 8;
 
 int RememberedPort(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -30,6 +32,11 @@ platform::Result<std::unique_ptr<DevServer>> StartEmbeddedBackend(const std::fil
 
     ServerOptions options = ServerOptions::InFolder(folder);
     options.port = remembered;
+    // One game talks to it, on a few connections, so a few workers are plenty; and what it stores is one
+    // player's play on this machine, for which surviving the game being killed is enough: waiting for a
+    // disk sync on every answer would hold up each of the game's frames that waits on one.
+    options.workerThreads = kWorkerThreads;
+    options.durability = Durability::ProcessCrash;
     auto started = DevServer::Start(options);
     if (!started && remembered != 0) {
         platform::log::Warning(

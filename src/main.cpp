@@ -157,6 +157,7 @@ int main(int argc, char** argv) {
     }
     platform::log::OpenFile(paths->DataFolder() / "tarrowin.log");
     platform::log::SetTerminal(verbose);
+    platform::log::Info("TMP {} {:.3f}", "log-open", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
 
     if (seed) {
         platform::Random::Default().Seed(*seed);
@@ -195,6 +196,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         embeddedBackend = std::move(started).value();
+    platform::log::Info("TMP {} {:.3f}", "server-started", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
         platform::log::Info("Development backend started at {}, its data in {}", embeddedBackend->BaseUrl(),
                             serverFolder.string());
         *addresses = app::BackendAddresses::FromBase(embeddedBackend->BaseUrl());
@@ -224,6 +226,7 @@ int main(int argc, char** argv) {
         cardNames.push_back(machine->MachineName);
     }
     scenes::GameArtwork::AddTo(platform::render::ArtworkCatalog::Of(world), cardNames);
+    platform::log::Info("TMP {} {:.3f}", "artwork", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
     auto& screenshots = world.AddSystem<platform::render::ScreenshotRecorder>(world, display.renderer());
     if (!screenshotFile.empty()) {
         screenshots.CaptureFrame(frames, screenshotFile);
@@ -239,6 +242,7 @@ int main(int argc, char** argv) {
                                                .facebookUser = facebookUser,
                                                .headless = headless},
                                               world.mainThreadQueue());
+    platform::log::Info("TMP {} {:.3f}", "services", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
     if (!services) {
         platform::log::Error("tarrowin: {}", services.error().message);
         std::cerr << "tarrowin: " << services.error().message << "\n";
@@ -267,6 +271,7 @@ int main(int argc, char** argv) {
                                                       std::move(options));
     }
     world.LoadSceneNow(scenes::kSplashScene);
+    platform::log::Info("TMP {} {:.3f}", "splash", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
 
     platform::FrameLoop loop(world,
                              {.pacing = headless ? platform::Pacing::Virtual : platform::Pacing::RealTime,
@@ -279,6 +284,7 @@ int main(int argc, char** argv) {
                                   }});
     const auto loopStart = std::chrono::steady_clock::now();
     int64_t ran = loop.Run();
+    platform::log::Info("TMP {} {:.3f}", "loop-end", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
     const double loopSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart).count();
     if (player && !player->succeeded() && player->failure().empty()) {
@@ -290,11 +296,14 @@ int main(int argc, char** argv) {
     // Components go first, while the adapters they were given still work; the adapters then stop
     // their workers while the World's queue, which they post to, is still there.
     world.Shutdown();
+    platform::log::Info("TMP {} {:.3f}", "world-shutdown", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
     values.reset();
     services.value().reset();
+    platform::log::Info("TMP {} {:.3f}", "services-reset", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
     // Last: the game's HTTP worker may still have been talking to it.
     if (embeddedBackend) {
         embeddedBackend->Stop();
+    platform::log::Info("TMP {} {:.3f}", "backend-stop", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
     }
     // The benchmark reads the pace off this line.
     platform::log::Info("Tarrowin stopped after {} frames: {:.1f} game seconds in {:.3f} s of wall time", ran,

@@ -14,8 +14,9 @@
 namespace platform::log {
 namespace {
 
-// Lines waiting for the writing thread; a caller finding it full waits rather than lose a line.
-constexpr size_t kQueuedLines = 8192;
+// Lines waiting for the writing thread; a caller finding it full waits rather than lose a line. Every
+// slot is made up front (about 300 bytes each), so the queue is sized for bursts, not for a whole run.
+constexpr size_t kQueuedLines = 1024;
 
 spdlog::level::level_enum ToSpd(Level level) {
     switch (level) {

@@ -157,7 +157,6 @@ int main(int argc, char** argv) {
     }
     platform::log::OpenFile(paths->DataFolder() / "tarrowin.log");
     platform::log::SetTerminal(verbose);
-    platform::log::Info("TMP {} {:.3f}", "log-open", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
 
     if (seed) {
         platform::Random::Default().Seed(*seed);
@@ -184,10 +183,10 @@ int main(int argc, char** argv) {
 
     // With no backend named anywhere, the game brings its own: the development backend, in this
     // process, on a loopback port (that of the last run when it is free).
-    std::unique_ptr<server::DevServer> embeddedBackend;
+    std::unique_ptr<server::EmbeddedBackend> embeddedBackend;
     if (addresses->IsEmpty()) {
         const std::filesystem::path serverFolder = paths->DataFolder() / "server";
-        auto started = server::StartEmbeddedBackend(serverFolder);
+        auto started = server::EmbeddedBackend::Start(serverFolder);
         if (!started) {
             platform::log::Error("tarrowin: the development backend did not start: {}",
                                  started.error().message);
@@ -196,7 +195,6 @@ int main(int argc, char** argv) {
             return 1;
         }
         embeddedBackend = std::move(started).value();
-    platform::log::Info("TMP {} {:.3f}", "server-started", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
         platform::log::Info("Development backend started at {}, its data in {}", embeddedBackend->BaseUrl(),
                             serverFolder.string());
         *addresses = app::BackendAddresses::FromBase(embeddedBackend->BaseUrl());
@@ -226,7 +224,6 @@ int main(int argc, char** argv) {
         cardNames.push_back(machine->MachineName);
     }
     scenes::GameArtwork::AddTo(platform::render::ArtworkCatalog::Of(world), cardNames);
-    platform::log::Info("TMP {} {:.3f}", "artwork", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
     auto& screenshots = world.AddSystem<platform::render::ScreenshotRecorder>(world, display.renderer());
     if (!screenshotFile.empty()) {
         screenshots.CaptureFrame(frames, screenshotFile);
@@ -242,7 +239,6 @@ int main(int argc, char** argv) {
                                                .facebookUser = facebookUser,
                                                .headless = headless},
                                               world.mainThreadQueue());
-    platform::log::Info("TMP {} {:.3f}", "services", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
     if (!services) {
         platform::log::Error("tarrowin: {}", services.error().message);
         std::cerr << "tarrowin: " << services.error().message << "\n";
@@ -271,7 +267,14 @@ int main(int argc, char** argv) {
                                                       std::move(options));
     }
     world.LoadSceneNow(scenes::kSplashScene);
-    platform::log::Info("TMP {} {:.3f}", "splash", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
+    // The backend opened while the game started; it must serve before the first frame asks it anything.
+    if (embeddedBackend) {
+        if (auto open = embeddedBackend->WaitUntilOpen(); !open) {
+            platform::log::Error("tarrowin: the development backend did not start: {}", open.error().message);
+            std::cerr << "tarrowin: the development backend did not start: " << open.error().message << "\n";
+            return 1;
+        }
+    }
 
     platform::FrameLoop loop(world,
                              {.pacing = headless ? platform::Pacing::Virtual : platform::Pacing::RealTime,
@@ -284,7 +287,6 @@ int main(int argc, char** argv) {
                                   }});
     const auto loopStart = std::chrono::steady_clock::now();
     int64_t ran = loop.Run();
-    platform::log::Info("TMP {} {:.3f}", "loop-end", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
     const double loopSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart).count();
     if (player && !player->succeeded() && player->failure().empty()) {
@@ -296,14 +298,11 @@ int main(int argc, char** argv) {
     // Components go first, while the adapters they were given still work; the adapters then stop
     // their workers while the World's queue, which they post to, is still there.
     world.Shutdown();
-    platform::log::Info("TMP {} {:.3f}", "world-shutdown", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
     values.reset();
     services.value().reset();
-    platform::log::Info("TMP {} {:.3f}", "services-reset", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
     // Last: the game's HTTP worker may still have been talking to it.
     if (embeddedBackend) {
         embeddedBackend->Stop();
-    platform::log::Info("TMP {} {:.3f}", "backend-stop", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
     }
     // The benchmark reads the pace off this line.
     platform::log::Info("Tarrowin stopped after {} frames: {:.1f} game seconds in {:.3f} s of wall time", ran,

@@ -125,16 +125,42 @@ void PhysicsSystem2D::CollectShapes() {
     }
 }
 
+void PhysicsSystem2D::ChooseSweepAxis() {
+    // The axis along which the shapes' spans overlap least: the reels' rows, stacked in columns, share
+    // their horizontal span with every row of the column but not their vertical one.
+    float lowest[2] = {INFINITY, INFINITY};
+    float highest[2] = {-INFINITY, -INFINITY};
+    float lengths[2] = {0, 0};
+    for (const Shape& shape : shapes_) {
+        for (int axis = 0; axis < 2; ++axis) {
+            const float start = axis == 0 ? shape.bounds.min.x : shape.bounds.min.y;
+            lowest[axis] = std::min(lowest[axis], start);
+            highest[axis] = std::max(highest[axis], start);
+            lengths[axis] += axis == 0 ? shape.bounds.size.x : shape.bounds.size.y;
+        }
+    }
+    auto crowding = [&](int axis) {
+        return lengths[axis] / std::max(highest[axis] - lowest[axis], 1e-3f);
+    };
+    // Only a clearly better axis is worth the resorting a change costs.
+    const int other = 1 - sweepAxis_;
+    if (!shapes_.empty() && crowding(other) * 2 < crowding(sweepAxis_)) {
+        sweepAxis_ = other;
+    }
+}
+
 void PhysicsSystem2D::SortShapes() {
-    auto left = [](const Shape& a, const Shape& b) {
-        return a.bounds.min.x < b.bounds.min.x;
+    ChooseSweepAxis();
+    const int axis = sweepAxis_;
+    auto before = [axis](const Shape& a, const Shape& b) {
+        return axis == 0 ? a.bounds.min.x < b.bounds.min.x : a.bounds.min.y < b.bounds.min.y;
     };
     if (!sweepOrderKnown_) {
-        std::sort(shapes_.begin(), shapes_.end(), left);
+        std::sort(shapes_.begin(), shapes_.end(), before);
     } else {
         // Nearly sorted already: an insertion sort is linear then.
         for (size_t i = 1; i < shapes_.size(); ++i) {
-            for (size_t j = i; j > 0 && left(shapes_[j], shapes_[j - 1]); --j) {
+            for (size_t j = i; j > 0 && before(shapes_[j], shapes_[j - 1]); --j) {
                 std::swap(shapes_[j], shapes_[j - 1]);
             }
         }
@@ -162,13 +188,15 @@ void PhysicsSystem2D::SortShapes() {
 
 void PhysicsSystem2D::FindOverlaps() {
     overlaps_.clear();
-    // Sweep along x: only shapes whose horizontal spans overlap can touch.
+    // Sweep along one axis: only shapes whose spans on it overlap can touch.
     SortShapes();
+    const bool alongX = sweepAxis_ == 0;
     const size_t count = shapes_.size();
     for (size_t i = 0; i < count; ++i) {
         const Shape& a = shapes_[i];
-        const float right = a.bounds.max().x;
-        for (size_t j = i + 1; j < count && shapes_[j].bounds.min.x < right; ++j) {
+        const float end = alongX ? a.bounds.max().x : a.bounds.max().y;
+        for (size_t j = i + 1;
+             j < count && (alongX ? shapes_[j].bounds.min.x : shapes_[j].bounds.min.y) < end; ++j) {
             const Shape& b = shapes_[j];
             if ((!a.trigger && !b.trigger) || (!a.body && !b.body) || (a.body && a.body == b.body) ||
                 !a.bounds.Overlaps(b.bounds)) {

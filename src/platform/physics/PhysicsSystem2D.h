@@ -91,8 +91,9 @@ class PhysicsSystem2D final : public EngineSystem {
     void Unregister(Collider2D& collider);
 
     void CollectShapes();
-    // By left edge, for the sweep; remembers the order for the next step.
+    // By their start on the sweep's axis; remembers the order for the next step.
     void SortShapes();
+    void ChooseSweepAxis();
     void FindOverlaps();
     bool IsRegistered(const Collider2D* collider) const;
     void Deliver(Callback callback, const Contact& contact);
@@ -107,6 +108,7 @@ class PhysicsSystem2D final : public EngineSystem {
     // Slots of colliders_ in the order of the last sweep, unless colliders came or went since.
     std::vector<uint32_t> sweepOrder_;
     bool sweepOrderKnown_ = false;
+    int sweepAxis_ = 0;  // 0: x, 1: y
 
     // Scratch space reused by every step.
     std::vector<Shape> shapes_;

@@ -412,8 +412,17 @@ TEST_F(PhysicsSystem2DTest, StripMovingFiftyToSeventyNineUnitsPerFrameProducesEv
 }
 
 // Boxes that swing past one another from step to step, with one joining half-way and a body switched
-// off and on: after every step the touching pairs are exactly the overlapping ones.
-TEST_F(PhysicsSystem2DTest, ContactsStayExactWhileShapesOvertakeEachOther) {
+// off and on: after every step the touching pairs are exactly the overlapping ones. Swinging sideways
+// or up and down, so that either axis is the one swept.
+class PhysicsSweepTest : public PhysicsSystem2DTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    // Along the swing, and across it.
+    Vector2 At(float along, float across) const {
+        return GetParam() ? Vector2{across, along} : Vector2{along, across};
+    }
+};
+
+TEST_P(PhysicsSweepTest, ContactsStayExactWhileShapesOvertakeEachOther) {
     struct Swinger {
         GameObject* object;
         float centre;
@@ -432,7 +441,8 @@ TEST_F(PhysicsSystem2DTest, ContactsStayExactWhileShapesOvertakeEachOther) {
     for (int step = 0; step < 60; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
         if (step == 15) {
-            swingers.push_back({&Box("Late", 0, 2, {30, 6}, true, true), 40, 50, 0.2f});
+            const Vector2 start = At(0, 2);
+            swingers.push_back({&Box("Late", start.x, start.y, At(30, 6), true, true), 40, 50, 0.2f});
         }
         switched.SetSimulated(step < 10 || step > 20);
         for (const Swinger& swinger : swingers) {
@@ -459,6 +469,11 @@ TEST_F(PhysicsSystem2DTest, ContactsStayExactWhileShapesOvertakeEachOther) {
     // The swings really do bring boxes together, again and again.
     EXPECT_GT(touching, 60);
 }
+
+INSTANTIATE_TEST_SUITE_P(Axes, PhysicsSweepTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& axis) {
+                             return axis.param ? "UpAndDown" : "Sideways";
+                         });
 
 // Which trigger hooks a component has decides what it hears; one it inherits counts, and so does
 // every hook of a component that does not say which it has.

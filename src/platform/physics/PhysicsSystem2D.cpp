@@ -151,26 +151,35 @@ void PhysicsSystem2D::ChooseSweepAxis() {
 
 void PhysicsSystem2D::SortShapes() {
     ChooseSweepAxis();
-    const int axis = sweepAxis_;
-    auto before = [axis](const Shape& a, const Shape& b) {
-        return axis == 0 ? a.bounds.min.x < b.bounds.min.x : a.bounds.min.y < b.bounds.min.y;
+    const bool alongX = sweepAxis_ == 0;
+    sweep_.resize(shapes_.size());
+    for (size_t i = 0; i < shapes_.size(); ++i) {
+        const Rect& bounds = shapes_[i].bounds;
+        sweep_[i] = {alongX ? bounds.min.x : bounds.min.y, alongX ? bounds.max().x : bounds.max().y,
+                     static_cast<uint32_t>(i)};
+    }
+    auto before = [](const SweepEntry& a, const SweepEntry& b) {
+        return a.start < b.start;
     };
     if (!sweepOrderKnown_) {
-        std::sort(shapes_.begin(), shapes_.end(), before);
+        std::sort(sweep_.begin(), sweep_.end(), before);
     } else {
         // Nearly sorted already: an insertion sort is linear then.
-        for (size_t i = 1; i < shapes_.size(); ++i) {
-            for (size_t j = i; j > 0 && before(shapes_[j], shapes_[j - 1]); --j) {
-                std::swap(shapes_[j], shapes_[j - 1]);
+        for (size_t i = 1; i < sweep_.size(); ++i) {
+            const SweepEntry moving = sweep_[i];
+            size_t j = i;
+            for (; j > 0 && before(moving, sweep_[j - 1]); --j) {
+                sweep_[j] = sweep_[j - 1];
             }
+            sweep_[j] = moving;
         }
     }
     // Shapes left out this step (not simulated, nowhere) go last, to be looked at again next time.
-    const size_t swept = shapes_.size();
+    const size_t swept = sweep_.size();
     sweepOrder_.resize(colliders_.size());
     size_t next = 0;
-    for (const Shape& shape : shapes_) {
-        sweepOrder_[next++] = static_cast<uint32_t>(shape.collider->slot_);
+    for (const SweepEntry& entry : sweep_) {
+        sweepOrder_[next++] = static_cast<uint32_t>(shapes_[entry.shape].collider->slot_);
     }
     if (swept != colliders_.size()) {
         leftOut_.assign(colliders_.size(), 1);
@@ -190,14 +199,12 @@ void PhysicsSystem2D::FindOverlaps() {
     overlaps_.clear();
     // Sweep along one axis: only shapes whose spans on it overlap can touch.
     SortShapes();
-    const bool alongX = sweepAxis_ == 0;
-    const size_t count = shapes_.size();
+    const size_t count = sweep_.size();
     for (size_t i = 0; i < count; ++i) {
-        const Shape& a = shapes_[i];
-        const float end = alongX ? a.bounds.max().x : a.bounds.max().y;
-        for (size_t j = i + 1;
-             j < count && (alongX ? shapes_[j].bounds.min.x : shapes_[j].bounds.min.y) < end; ++j) {
-            const Shape& b = shapes_[j];
+        const Shape& a = shapes_[sweep_[i].shape];
+        const float end = sweep_[i].end;
+        for (size_t j = i + 1; j < count && sweep_[j].start < end; ++j) {
+            const Shape& b = shapes_[sweep_[j].shape];
             if ((!a.trigger && !b.trigger) || (!a.body && !b.body) || (a.body && a.body == b.body) ||
                 !a.bounds.Overlaps(b.bounds)) {
                 continue;

@@ -69,6 +69,12 @@ class PhysicsSystem2D final : public EngineSystem {
         uint64_t id = 0;
         bool trigger = false;
     };
+    // A shape's span on the sweep's axis.
+    struct SweepEntry {
+        float start = 0;
+        float end = 0;
+        uint32_t shape = 0;  // index into shapes_
+    };
     struct Overlap {
         uint64_t firstId = 0;
         uint64_t secondId = 0;
@@ -112,6 +118,7 @@ class PhysicsSystem2D final : public EngineSystem {
 
     // Scratch space reused by every step.
     std::vector<Shape> shapes_;
+    std::vector<SweepEntry> sweep_;
     std::vector<uint8_t> leftOut_;
     std::vector<Overlap> overlaps_;
     std::vector<Contact> exits_;

@@ -12,7 +12,15 @@
 namespace platform::net {
 
 bool LocalNetworkReachability::IsReachable() const {
-    return !forcedOffline_ && HasNetworkInterface(loopback_);
+    if (forcedOffline_) {
+        return false;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!askedAt_ || now - *askedAt_ >= kAnswerLifetime) {
+        reachable_ = HasNetworkInterface(loopback_);
+        askedAt_ = now;
+    }
+    return reachable_;
 }
 
 bool LocalNetworkReachability::HasNetworkInterface(Loopback loopback) {

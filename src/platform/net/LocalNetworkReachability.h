@@ -1,10 +1,14 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
+
 #include "platform/net/NetworkReachability.h"
 
 namespace platform::net {
 
-// Looks at this machine's network interfaces on every question.
+// Looks at this machine's network interfaces, at most once a second: listing them takes a round of
+// kernel messages, and the game asks before every spin.
 class LocalNetworkReachability final : public NetworkReachability {
   public:
     // Whether the loopback interface is a network. It is when every server the game talks to lives
@@ -27,9 +31,14 @@ class LocalNetworkReachability final : public NetworkReachability {
     // play, a wrong "online" only lets a request fail with its own error.
     static bool HasNetworkInterface(Loopback loopback);
 
+    // How long an answer from the interfaces is reused.
+    static constexpr std::chrono::milliseconds kAnswerLifetime{1000};
+
   private:
     Loopback loopback_;
     bool forcedOffline_ = false;
+    mutable std::optional<std::chrono::steady_clock::time_point> askedAt_;
+    mutable bool reachable_ = false;
 };
 
 }  // namespace platform::net

@@ -9,7 +9,8 @@ find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
-pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+# libcurl's headers only: the HTTP client opens the library itself at run time.
+pkg_check_modules(CURL REQUIRED libcurl)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 # The window, input, fonts and PNG files; cairo draws the procedural artwork.
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -17,6 +18,7 @@
 #include <fmt/format.h>
 
 #include "platform/log/Log.h"
+#include "platform/net/CurlLibrary.h"
 
 namespace platform::net {
 
@@ -28,16 +30,6 @@ using Clock = std::chrono::steady_clock;
 // How long the worker sleeps when nothing happens; any Send, Cancel or stop wakes it at once.
 constexpr int kIdlePollMilliseconds = 1000;
 constexpr long kRedirectLimit = 10;
-
-void InitialiseCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
-        if (result != CURLE_OK) {
-            log::Error("http: curl_global_init failed: {}", curl_easy_strerror(result));
-        }
-    });
-}
 
 // Loopback never goes through a proxy: the embedded development backend lives there. Hosts the user
 // exempted through the environment stay exempt, because setting the option replaces the variable.
@@ -68,26 +60,30 @@ struct HostAndPort {
     std::string port;
 };
 
-HostAndPort ParseHostAndPort(const std::string& url) {
+HostAndPort ParseHostAndPort(const CurlLibrary& curl, const std::string& url) {
     HostAndPort parts;
-    CURLU* parsed = curl_url();
+    CURLU* parsed = curl.url();
     if (parsed == nullptr) {
         return parts;
     }
-    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    if (curl.urlSet(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
         char* host = nullptr;
-        if (curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+        if (curl.urlGet(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
             parts.host = host;
-            curl_free(host);
+            curl.free(host);
         }
         char* port = nullptr;
-        if (curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+        if (curl.urlGet(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
             parts.port = port;
-            curl_free(port);
+            curl.free(port);
         }
     }
-    curl_url_cleanup(parsed);
+    curl.urlCleanup(parsed);
     return parts;
+}
+
+HttpResponse Unstartable(const std::string& url, const std::string& reason) {
+    return HttpResponse::TransportFailure(fmt::format("could not start the request to {}: {}", url, reason));
 }
 
 std::string_view TrimSpace(std::string_view text) {
@@ -118,48 +114,93 @@ std::string ReasonOfStatusLine(std::string_view line) {
 class CurlHttpClient::Worker {
   public:
     Worker(MainThreadQueue& mainThread, std::weak_ptr<HttpCompletionRegistry> completions)
-        : mainThread_(mainThread), completions_(std::move(completions)), multi_(curl_multi_init()) {
-        if (multi_ == nullptr) {
-            log::Error("http: curl_multi_init failed; every request will fail");
-            return;
-        }
-        // Servers that give each kept-alive connection a thread of their own (the development
-        // backend does) stall extra connections until an idle one times out; a few connections per
-        // host, reused, serve a burst of requests faster. Requests beyond the limit wait their turn.
-        curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, kConnectionsPerHost);
-        curl_multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, kConnectionsInTotal);
-    }
-
-    ~Worker() {
-        if (multi_ != nullptr) {
-            curl_multi_cleanup(multi_);
-        }
-    }
+        : mainThread_(mainThread), completions_(std::move(completions)) {}
 
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
 
-    bool Ready() const { return multi_ != nullptr; }
-
     void Submit(Id id, HttpRequest request) {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        if (unavailable_) {
+            const std::string reason = *unavailable_;
+            lock.unlock();
+            Deliver(id, Unstartable(request.url, reason));
+            return;
+        }
+        // Until the library is loaded the request is held; the worker starts it once it is.
         submitted_.emplace_back(id, std::move(request));
-        curl_multi_wakeup(multi_);
+        WakeLocked();
     }
 
     void Cancel(Id id) {
         std::lock_guard lock(mutex_);
-        cancelled_.push_back(id);
-        curl_multi_wakeup(multi_);
+        if (!unavailable_) {
+            cancelled_.push_back(id);
+            WakeLocked();
+        }
     }
 
     void Stop() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
-        curl_multi_wakeup(multi_);
+        WakeLocked();
     }
 
-    void Run() {
+    void Run(const Loader& load) {
+        if (!Open(load)) {
+            return;
+        }
+        Serve();
+        Close();
+    }
+
+  private:
+    // Loading takes a few milliseconds (the dynamic loader maps and relocates libcurl's libraries),
+    // never longer: a stop asked for meanwhile is seen right after.
+    bool Open(const Loader& load) {
+        Result<const CurlLibrary*> library = load();
+        if (!library) {
+            Fail(library.error().message);
+            return false;
+        }
+        const CurlLibrary& curl = **library;
+        CURLM* multi = curl.multiInit();
+        if (multi == nullptr) {
+            Fail("curl_multi_init failed");
+            return false;
+        }
+        // Servers that give each kept-alive connection a thread of their own (the development
+        // backend does) stall extra connections until an idle one times out; a few connections per
+        // host, reused, serve a burst of requests faster. Requests beyond the limit wait their turn.
+        curl.multiSetopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, kConnectionsPerHost);
+        curl.multiSetopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, kConnectionsInTotal);
+        std::lock_guard lock(mutex_);
+        curl_ = &curl;
+        multi_ = multi;
+        return true;
+    }
+
+    void Fail(const std::string& reason) {
+        log::Error("http: {}; every request fails", reason);
+        std::vector<std::pair<Id, HttpRequest>> held;
+        {
+            std::lock_guard lock(mutex_);
+            unavailable_ = reason;
+            held.swap(submitted_);
+            cancelled_.clear();
+        }
+        for (auto& [id, request] : held) {
+            Deliver(id, Unstartable(request.url, reason));
+        }
+    }
+
+    void WakeLocked() {
+        if (multi_ != nullptr) {
+            curl_->multiWakeup(multi_);
+        }
+    }
+
+    void Serve() {
         for (;;) {
             std::vector<std::pair<Id, HttpRequest>> submitted;
             std::vector<Id> cancelled;
@@ -180,9 +221,9 @@ class CurlHttpClient::Worker {
             }
 
             int running = 0;
-            curl_multi_perform(multi_, &running);
+            curl_->multiPerform(multi_, &running);
             int remaining = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi_, &remaining)) {
+            while (CURLMsg* message = curl_->multiInfoRead(multi_, &remaining)) {
                 if (message->msg == CURLMSG_DONE) {
                     CURL* easy = message->easy_handle;
                     CURLcode result = message->data.result;
@@ -190,26 +231,33 @@ class CurlHttpClient::Worker {
                 }
             }
             ExpireOverdue();
-            curl_multi_poll(multi_, nullptr, 0, PollTimeoutMilliseconds(), nullptr);
+            curl_->multiPoll(multi_, nullptr, 0, PollTimeoutMilliseconds(), nullptr);
         }
+    }
+
+    void Close() {
         size_t unstarted = 0;
+        CURLM* multi = nullptr;
         {
             std::lock_guard lock(mutex_);
             unstarted = submitted_.size();
             submitted_.clear();
+            multi = multi_;
+            multi_ = nullptr;
         }
         if (!transfers_.empty() || unstarted > 0) {
             log::Info("http: shutting down with {} request(s) in flight; they are abandoned unanswered",
                       transfers_.size() + unstarted);
         }
         for (auto& [easy, transfer] : transfers_) {
-            curl_multi_remove_handle(multi_, easy);
+            curl_->multiRemoveHandle(multi, easy);
         }
         transfers_.clear();
+        curl_->multiCleanup(multi);
     }
 
-  private:
     struct Transfer {
+        const CurlLibrary* curl = nullptr;
         Id id = 0;
         HttpRequest request;
         Clock::time_point deadline;
@@ -224,9 +272,9 @@ class CurlHttpClient::Worker {
         Transfer(const Transfer&) = delete;
         Transfer& operator=(const Transfer&) = delete;
         ~Transfer() {
-            curl_slist_free_all(headerList);
+            curl->slistFreeAll(headerList);
             if (easy != nullptr) {
-                curl_easy_cleanup(easy);
+                curl->easyCleanup(easy);
             }
         }
     };
@@ -256,7 +304,7 @@ class CurlHttpClient::Worker {
         const HttpRequest& request = transfer.request;
         bool ok = true;
         auto set = [&](CURLoption option, auto value) {
-            ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK;
+            ok = ok && curl_->easySetopt(easy, option, value) == CURLE_OK;
         };
 
         set(CURLOPT_URL, request.url.c_str());
@@ -307,7 +355,7 @@ class CurlHttpClient::Worker {
         for (const auto& [name, value] : request.headers) {
             // "Name;" is libcurl's spelling of a header sent with an empty value.
             std::string line = value.empty() ? name + ";" : name + ": " + value;
-            curl_slist* extended = curl_slist_append(transfer.headerList, line.c_str());
+            curl_slist* extended = curl_->slistAppend(transfer.headerList, line.c_str());
             if (extended == nullptr) {
                 return false;
             }
@@ -316,7 +364,7 @@ class CurlHttpClient::Worker {
         // Waiting for "100 Continue" costs a round trip (or a second, with servers that never send
         // it) on every larger upload.
         if (sendsBody && !request.headers.Contains("Expect")) {
-            transfer.headerList = curl_slist_append(transfer.headerList, "Expect:");
+            transfer.headerList = curl_->slistAppend(transfer.headerList, "Expect:");
         }
         set(CURLOPT_HTTPHEADER, transfer.headerList);
         return ok;
@@ -324,12 +372,13 @@ class CurlHttpClient::Worker {
 
     void Start(Id id, HttpRequest request) {
         auto transfer = std::make_unique<Transfer>();
+        transfer->curl = curl_;
         transfer->id = id;
         transfer->request = std::move(request);
         transfer->deadline = Clock::now() + transfer->request.EffectiveTimeout();
-        transfer->easy = curl_easy_init();
+        transfer->easy = curl_->easyInit();
         if (transfer->easy == nullptr || !Configure(*transfer) ||
-            curl_multi_add_handle(multi_, transfer->easy) != CURLM_OK) {
+            curl_->multiAddHandle(multi_, transfer->easy) != CURLM_OK) {
             Deliver(id, HttpResponse::TransportFailure(
                             fmt::format("could not start the request to {}", transfer->request.url)));
             return;
@@ -366,7 +415,7 @@ class CurlHttpClient::Worker {
     void Abandon(Id id) {
         for (auto found = transfers_.begin(); found != transfers_.end(); ++found) {
             if (found->second->id == id) {
-                curl_multi_remove_handle(multi_, found->first);
+                curl_->multiRemoveHandle(multi_, found->first);
                 transfers_.erase(found);
                 return;
             }
@@ -380,12 +429,12 @@ class CurlHttpClient::Worker {
         }
         std::unique_ptr<Transfer> transfer = std::move(found->second);
         transfers_.erase(found);
-        curl_multi_remove_handle(multi_, easy);
+        curl_->multiRemoveHandle(multi_, easy);
 
         HttpResponse response;
         if (result == CURLE_OK) {
             long status = 0;
-            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+            curl_->easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
             response.statusCode = static_cast<int>(status);
             response.reason = std::move(transfer->responseReason);
             response.headers = std::move(transfer->responseHeaders);
@@ -398,27 +447,27 @@ class CurlHttpClient::Worker {
         Deliver(transfer->id, std::move(response));
     }
 
-    static std::string DescribeFailure(const Transfer& transfer, CURLcode result) {
+    std::string DescribeFailure(const Transfer& transfer, CURLcode result) const {
         const HttpRequest& request = transfer.request;
         switch (result) {
             case CURLE_COULDNT_RESOLVE_HOST:
-                return fmt::format("could not resolve host {}", ParseHostAndPort(request.url).host);
+                return fmt::format("could not resolve host {}", ParseHostAndPort(*curl_, request.url).host);
             case CURLE_OPERATION_TIMEDOUT:
                 return fmt::format("timed out after {}", DescribeTimeout(request.EffectiveTimeout()));
             case CURLE_COULDNT_CONNECT: {
                 long systemError = 0;
-                curl_easy_getinfo(transfer.easy, CURLINFO_OS_ERRNO, &systemError);
-                HostAndPort target = ParseHostAndPort(request.url);
+                curl_->easyGetinfo(transfer.easy, CURLINFO_OS_ERRNO, &systemError);
+                HostAndPort target = ParseHostAndPort(*curl_, request.url);
                 if (systemError == ECONNREFUSED) {
                     return fmt::format("connection refused by {} port {}", target.host, target.port);
                 }
                 return fmt::format("could not connect to {} port {}: {}", target.host, target.port,
                                    systemError != 0
                                        ? std::system_category().message(static_cast<int>(systemError))
-                                       : std::string(curl_easy_strerror(result)));
+                                       : std::string(curl_->easyStrerror(result)));
             }
             default:
-                return fmt::format("{} ({})", curl_easy_strerror(result),
+                return fmt::format("{} ({})", curl_->easyStrerror(result),
                                    transfer.errorText[0] != '\0' ? transfer.errorText : request.url);
         }
     }
@@ -429,10 +478,15 @@ class CurlHttpClient::Worker {
 
     MainThreadQueue& mainThread_;
     const std::weak_ptr<HttpCompletionRegistry> completions_;
-    CURLM* const multi_;
+
+    // Set once by the worker thread when the library is ready, and cleared when it stops, under the
+    // mutex: other threads use them only to wake the worker.
+    const CurlLibrary* curl_ = nullptr;
+    CURLM* multi_ = nullptr;
 
     std::mutex mutex_;
     bool stopping_ = false;
+    std::optional<std::string> unavailable_;
     std::vector<std::pair<Id, HttpRequest>> submitted_;
     std::vector<Id> cancelled_;
 
@@ -441,39 +495,31 @@ class CurlHttpClient::Worker {
 };
 
 CurlHttpClient::CurlHttpClient(MainThreadQueue& mainThread)
-    : mainThread_(mainThread), completions_(std::make_shared<HttpCompletionRegistry>()) {
-    InitialiseCurlOnce();
-    worker_ = std::make_shared<Worker>(mainThread_, completions_);
-    if (worker_->Ready()) {
-        thread_ = std::thread([worker = worker_.get()] { worker->Run(); });
-    }
-}
+    : CurlHttpClient(mainThread, &CurlLibrary::Shared) {}
+
+CurlHttpClient::CurlHttpClient(MainThreadQueue& mainThread, Loader load)
+    : mainThread_(mainThread),
+      completions_(std::make_shared<HttpCompletionRegistry>()),
+      worker_(std::make_shared<Worker>(mainThread_, completions_)),
+      thread_([worker = worker_.get(), load = std::move(load)] { worker->Run(load); }) {}
 
 CurlHttpClient::~CurlHttpClient() {
-    if (thread_.joinable()) {
-        worker_->Stop();
-        thread_.join();
-    }
+    worker_->Stop();
+    thread_.join();
     // Completions die here, on the main thread; answers still queued find nobody to call.
     completions_.reset();
 }
 
 HttpRequestHandle CurlHttpClient::StartRequest(HttpRequest request, HttpCompletion completion) {
     const Id id = completions_->Add(std::move(completion));
-    if (!worker_->Ready()) {
-        mainThread_.Post(HttpCompletionRegistry::Delivery(
-            completions_, id,
-            HttpResponse::TransportFailure(fmt::format("could not start the request to {}", request.url))));
-    } else {
-        worker_->Submit(id, std::move(request));
-    }
+    worker_->Submit(id, std::move(request));
     return HttpRequestHandle(
         [completions = std::weak_ptr(completions_), worker = std::weak_ptr(worker_), id] {
             auto registry = completions.lock();
             if (!registry || !registry->Remove(id)) {
                 return;
             }
-            if (auto transfers = worker.lock(); transfers && transfers->Ready()) {
+            if (auto transfers = worker.lock()) {
                 transfers->Cancel(id);
             }
         });

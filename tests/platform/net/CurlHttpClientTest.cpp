@@ -1,6 +1,7 @@
 #include "platform/net/CurlHttpClient.h"
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "platform/log/Log.h"
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/HttpTestServer.h"
 #include "platform/net/QueuePumping.h"
 #include "platform/net/RefusingPort.h"
@@ -40,6 +43,18 @@ struct Outcome {
 
 class CurlHttpClientTest : public ::testing::Test {
   protected:
+    // A client whose library loading waits until Release(), then gives what `load` gives, so that
+    // requests are sent while it is still loading. Release before anything can fail the test: the
+    // client's destructor waits for the loading to end.
+    void UseGatedLoader(CurlHttpClient::Loader load) {
+        client_ = std::make_unique<CurlHttpClient>(
+            queue_, [gate = gate_.get_future().share(), load = std::move(load)] {
+                gate.wait();
+                return load();
+            });
+    }
+    void Release() { gate_.set_value(); }
+
     Outcome& Send(HttpRequest request) {
         outcomes_.push_back(std::make_unique<Outcome>());
         Outcome& outcome = *outcomes_.back();
@@ -58,6 +73,7 @@ class CurlHttpClientTest : public ::testing::Test {
     std::unique_ptr<CurlHttpClient> client_ = std::make_unique<CurlHttpClient>(queue_);
     std::vector<std::unique_ptr<Outcome>> outcomes_;
     std::vector<HttpRequestHandle> handles_;
+    std::promise<void> gate_;
 };
 
 TEST_F(CurlHttpClientTest, GetReturnsTextStatusAndHeadersOnTheMainThread) {
@@ -272,6 +288,43 @@ TEST_F(CurlHttpClientTest, CompletionMaySendAgainOrDestroyTheClient) {
     server_.ReleaseHeld();
     queue_.Drain();
     EXPECT_FALSE(last.Done());
+}
+
+TEST_F(CurlHttpClientTest, RequestsSentWhileTheLibraryLoadsStartOnceItIsReady) {
+    UseGatedLoader(&CurlLibrary::Shared);
+    Outcome& held = Send(HttpRequest::Get(server_.Url("/text")));
+    Outcome& cancelled = Send(HttpRequest::Get(server_.Url("/bytes")));
+    handles_.back().Cancel();
+    Release();
+
+    ASSERT_TRUE(Await(held));
+    EXPECT_TRUE(held.response->Succeeded()) << held.response->ErrorText();
+    EXPECT_EQ(held.response->body, HttpTestServer::kText);
+    queue_.Drain();
+    EXPECT_FALSE(cancelled.Done());
+}
+
+TEST_F(CurlHttpClientTest, MissingLibraryFailsEveryRequestWithTheReason) {
+    static constexpr std::string_view kReason = "cannot load libcurl.so.4: cannot open shared object file";
+    log::Capture log;
+    UseGatedLoader([]() -> Result<const CurlLibrary*> { return Error{std::string(kReason)}; });
+    Outcome& held = Send(HttpRequest::Get(server_.Url("/text")));
+    Release();
+    ASSERT_TRUE(Await(held));
+    Outcome& later = Send(HttpRequest::Post(server_.Url("/echo"), "{}", "application/json"));
+    ASSERT_TRUE(Await(later));
+
+    struct Case {
+        const Outcome* outcome;
+        std::string url;
+    };
+    for (const Case& expected : {Case{&held, server_.Url("/text")}, Case{&later, server_.Url("/echo")}}) {
+        const HttpResponse& response = *expected.outcome->response;
+        EXPECT_FALSE(response.Answered());
+        EXPECT_EQ(response.transportError,
+                  fmt::format("could not start the request to {}: {}", expected.url, kReason));
+    }
+    EXPECT_EQ(log.Count(kReason), 1U);
 }
 
 }  // namespace

@@ -119,6 +119,11 @@ constexpr std::array kSteps = {
         created_at INTEGER NOT NULL
     ) WITHOUT ROWID;
     )sql",
+    // Nothing reads a player's ledger on its own, and the index cost every batch of claims a page
+    // per player; the balance checks read the ledger whole.
+    R"sql(
+    DROP INDEX ledger_by_player;
+    )sql",
 };
 
 int UserVersion(Database& database) {

@@ -221,7 +221,8 @@ class InlineChannel : public Channel {
                                     std::chrono::system_clock::now().time_since_epoch())
                                     .count();
             server::CallContext call{
-                database_, server::PlayerStore(database_), now, random_, settings_, catalog_, schedule_};
+                database_, server::PlayerStore(database_), now, random_, settings_, catalog_, schedule_,
+                homes_};
             answer = called.handler(call, server::Payload(payload)).Take();
             if (savepoint) {
                 server::Query(database_, "RELEASE call").Run();
@@ -247,6 +248,7 @@ class InlineChannel : public Channel {
     server::RefreshSchedule schedule_;
     platform::Random random_;
     server::Database database_;
+    server::PlayerHomes homes_{1};
     server::FunctionTable functions_;
     size_t batch_;
     size_t calls_ = 0;
@@ -411,7 +413,9 @@ void RunAgainstServer(benchmark::State& state,
     TemporaryFolder folder;
     // Every call over HTTP logs its line, as the server always does; into a file, as in the game.
     platform::log::OpenFile(folder.path() / "load.log");
-    auto started = server::DevServer::Start(LoadOptions(folder.path(), DurabilityOf(state)));
+    auto options = LoadOptions(folder.path(), DurabilityOf(state));
+    options.shards = static_cast<size_t>(state.range(1));
+    auto started = server::DevServer::Start(std::move(options));
     if (!started) {
         platform::log::CloseFile();
         state.SkipWithError(started.error().message.c_str());
@@ -426,13 +430,24 @@ void RunAgainstServer(benchmark::State& state,
     platform::log::CloseFile();
 }
 
-// Argument 0: commits synced to the disk (the server's default); 1: commits that survive a killed
-// process but not a power cut, which shows how much of the time the disk's syncs take.
+// First argument 0: commits synced to the disk (the server's default); 1: commits that survive a
+// killed process but not a power cut, which shows how much of the time the disk's syncs take.
+// Second: the database files the players are spread over (the server's default, and one).
+void ServerArguments(benchmark::internal::Benchmark* benchmark) {
+    for (const int64_t shards : {static_cast<int64_t>(server::ShardSet::kDefaultShards), int64_t{1}}) {
+        benchmark->Args({0, shards})->Args({1, shards});
+    }
+}
+
 void BM_ServerLoadClaims(benchmark::State& state) {
     RunAgainstServer(state,
                      [](server::DevServer& server) { return std::make_unique<HttpChannel>(server.Port()); });
 }
-BENCHMARK(BM_ServerLoadClaims)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ServerLoadClaims)
+    ->Apply(ServerArguments)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 // The same players calling the backend in-process: the database thread's own ceiling.
 void BM_ServerLoadClaimsWithoutHttp(benchmark::State& state) {
@@ -440,8 +455,7 @@ void BM_ServerLoadClaimsWithoutHttp(benchmark::State& state) {
         state, [](server::DevServer& server) { return std::make_unique<DirectChannel>(server.backend()); });
 }
 BENCHMARK(BM_ServerLoadClaimsWithoutHttp)
-    ->Arg(0)
-    ->Arg(1)
+    ->Apply(ServerArguments)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);

@@ -108,10 +108,15 @@ platform::Result<std::unique_ptr<ShardSet>> ShardSet::Open(const Options& option
         for (size_t shard = 0; shard < databases.size(); ++shard) {
             set->homes_->Load(*databases[shard], shard);
         }
-        // The disk's flushes are shared by every file, and a sync covers only its own file's
-        // commits: the files share the syncs in flight that one file would have.
+        // The disk's flushes are shared by every file, while a sync covers its own file's commits
+        // only: the files share the syncs in flight that one file would have (more syncs at once
+        // measured slower, as each covers fewer calls). The files share the log's length as well,
+        // so that each reaches the length it is reused at as soon as one file would: a log that
+        // still grows costs every sync a change of the file's size on top of its data.
         TransactionRunner::Limits limits;
-        limits.syncThreads = std::max(limits.syncThreads / static_cast<int>(databases.size()), 1);
+        const auto files = static_cast<int>(databases.size());
+        limits.syncThreads = std::max(limits.syncThreads / files, 1);
+        limits.logRestartFrames = std::max(limits.logRestartFrames / files, 1024);
         for (auto& database : databases) {
             set->runners_.push_back(std::make_unique<TransactionRunner>(std::move(database), limits));
         }

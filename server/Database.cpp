@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/storage/WalDatabaseFile.h"
 #include "server/DatabaseError.h"
 #include "server/WalFrameVfs.h"
 
@@ -39,6 +40,9 @@ Database::Database(const std::filesystem::path& file, std::chrono::milliseconds 
                    Durability durability, bool autoCheckpoint)
     : file_(file), durability_(durability) {
     ConfigureSqlite();
+    if (auto created = platform::WalDatabaseFile::CreateIfMissing(file); !created) {
+        throw DatabaseError(created.error().message);
+    }
     sqlite3* opened = nullptr;
     const int result = sqlite3_open_v2(file.c_str(), &opened,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -58,6 +62,11 @@ Database::Database(const std::filesystem::path& file, std::chrono::milliseconds 
     Execute(durability == Durability::PowerLoss ? "PRAGMA synchronous = FULL"
                                                 : "PRAGMA synchronous = NORMAL");
     Execute("PRAGMA foreign_keys = ON");
+    if (durability == Durability::ProcessCrash) {
+        // What the log holds survives a killed process already; a last checkpoint at close would only
+        // add the disk syncs this durability goes without. The next open takes the log up again.
+        sqlite3_db_config(opened, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
     if (!autoCheckpoint) {
         Execute("PRAGMA wal_autocheckpoint = 0");
         // After the pragma, which clears the hook SQLite checkpoints with.

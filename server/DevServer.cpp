@@ -74,22 +74,19 @@ platform::Status WriteIfMissing(const std::filesystem::path& file, const std::st
 }  // namespace
 
 platform::Result<std::unique_ptr<DevServer>> DevServer::Start(ServerOptions options) {
-    auto backend = Backend::Open({.databaseFile = options.databaseFile,
-                                  .shards = options.shards,
-                                  .settingsFile = options.settingsFile,
-                                  .cardsFile = options.cardsFile,
-                                  .clock = options.clock,
-                                  .seed = options.seed,
-                                  .durability = options.durability});
-    if (!backend) {
-        return backend.error();
+    auto server = Bind(std::move(options));
+    if (!server) {
+        return server;
     }
-    std::unique_ptr<DevServer> server(new DevServer(std::move(options), std::move(backend).value()));
-    if (auto prepared = server->PrepareFolders(); !prepared) {
-        return prepared.error();
+    if (auto opened = (*server)->Open(); !opened) {
+        return opened.error();
     }
-    server->AddRoutes();
+    return server;
+}
 
+platform::Result<std::unique_ptr<DevServer>> DevServer::Bind(ServerOptions options) {
+    std::unique_ptr<DevServer> server(new DevServer(std::move(options)));
+    server->Configure();
     auto& http = server->http_;
     const auto& host = server->options_.host;
     if (server->options_.port == 0) {
@@ -105,22 +102,43 @@ platform::Result<std::unique_ptr<DevServer>> DevServer::Start(ServerOptions opti
     if (!http.WidenBacklog()) {
         platform::log::Warning("server - could not lengthen the queue of waiting connections");
     }
-    server->listener_ = std::thread([raw = server.get()] { raw->http_.listen_after_bind(); });
+    return server;
+}
+
+platform::Status DevServer::Open() {
+    if (backend_ || listener_.joinable()) {
+        return platform::Error{"the server is open already"};
+    }
+    auto backend = Backend::Open({.databaseFile = options_.databaseFile,
+                                  .shards = options_.shards,
+                                  .settingsFile = options_.settingsFile,
+                                  .cardsFile = options_.cardsFile,
+                                  .clock = options_.clock,
+                                  .seed = options_.seed,
+                                  .durability = options_.durability});
+    if (!backend) {
+        return backend.error();
+    }
+    backend_ = std::move(backend).value();
+    if (auto prepared = PrepareFolders(); !prepared) {
+        return prepared;
+    }
+    AddRoutes();
+    listener_ = std::thread([this] { http_.listen_after_bind(); });
     // A stop() issued before the accept loop runs would be lost, so wait until it does.
     const auto deadline = std::chrono::steady_clock::now() + kStartWatchdog;
-    while (!http.is_running()) {
+    while (!http_.is_running()) {
         if (std::chrono::steady_clock::now() > deadline) {
-            server->Stop();
+            Stop();
             return platform::Error{"the HTTP server did not start within 10 s"};
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    platform::log::Info("server - listening on {}", server->BaseUrl());
-    return server;
+    platform::log::Info("server - listening on {}", BaseUrl());
+    return {};
 }
 
-DevServer::DevServer(ServerOptions options, std::unique_ptr<Backend> backend)
-    : options_(std::move(options)), backend_(std::move(backend)) {}
+DevServer::DevServer(ServerOptions options) : options_(std::move(options)) {}
 
 DevServer::~DevServer() {
     Stop();
@@ -135,6 +153,9 @@ void DevServer::Stop() {
         http_.stop();
         listener_.join();
         platform::log::Info("server - stopped");
+    } else {
+        // Bound but never opened: nobody else lets the port go.
+        http_.CloseUnserved();
     }
     if (backend_) {
         backend_->Stop();
@@ -158,7 +179,7 @@ platform::Status DevServer::PrepareFolders() {
     return WriteIfMissing(options_.contentFolder / kBundleList, "");
 }
 
-void DevServer::AddRoutes() {
+void DevServer::Configure() {
     http_.set_tcp_nodelay(true);
     // The library's default also sets SO_REUSEPORT, with which a second server on the same port
     // starts without complaint and the kernel splits the connections between two databases.
@@ -175,7 +196,9 @@ void DevServer::AddRoutes() {
     http_.new_task_queue = [threads] {
         return new httplib::ThreadPool(threads);
     };
+}
 
+void DevServer::AddRoutes() {
     http_.Post(R"(/2015-03-31/functions/([^/]+)/invocations)",
                [this](const httplib::Request& request, httplib::Response& response) {
                    HandleInvoke(request, response);

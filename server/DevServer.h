@@ -30,6 +30,10 @@ class DevServer {
     // Opens the database, reads (or first writes) the settings, the default configuration and the
     // content list, binds the port and serves on threads of its own until Stop() or destruction.
     static platform::Result<std::unique_ptr<DevServer>> Start(ServerOptions options);
+    // Start in two steps, for a caller with other work to do meanwhile: Bind takes the port (so the
+    // address is known, and connections wait in the queue), Open does everything else and serves.
+    static platform::Result<std::unique_ptr<DevServer>> Bind(ServerOptions options);
+    platform::Status Open();
     ~DevServer();
     DevServer(const DevServer&) = delete;
     DevServer& operator=(const DevServer&) = delete;
@@ -37,15 +41,18 @@ class DevServer {
     int Port() const { return port_; }
     // "http://host:port", no trailing slash.
     std::string BaseUrl() const;
+    // Once open.
     Backend& backend() { return *backend_; }
 
     // Stops accepting, finishes the requests being served and joins every thread. Idempotent.
     void Stop();
 
   private:
-    DevServer(ServerOptions options, std::unique_ptr<Backend> backend);
+    explicit DevServer(ServerOptions options);
 
     platform::Status PrepareFolders();
+    // What must be set before the port is bound.
+    void Configure();
     void AddRoutes();
     void HandleInvoke(const httplib::Request& request, httplib::Response& response);
     void ServeFile(const std::filesystem::path& folder, const std::string& name, const char* contentType,

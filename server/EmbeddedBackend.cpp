@@ -10,6 +10,8 @@ namespace server {
 namespace {
 
 constexpr const char* kPortFile = "port";
+// Above the game's HTTP client's connections per host, each of which holds a worker while kept alive.
+constexpr size_t kWorkerThreads = 8;
 
 int RememberedPort(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -22,7 +24,8 @@ int RememberedPort(const std::filesystem::path& file) {
 
 }  // namespace
 
-platform::Result<std::unique_ptr<DevServer>> StartEmbeddedBackend(const std::filesystem::path& folder) {
+platform::Result<std::unique_ptr<EmbeddedBackend>> EmbeddedBackend::Start(
+    const std::filesystem::path& folder) {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     const auto portFile = folder / kPortFile;
@@ -30,27 +33,56 @@ platform::Result<std::unique_ptr<DevServer>> StartEmbeddedBackend(const std::fil
 
     ServerOptions options = ServerOptions::InFolder(folder);
     options.port = remembered;
-    auto started = DevServer::Start(options);
-    if (!started && remembered != 0) {
+    // One game talks to it, on a few connections, so a few workers are plenty; and what it stores is one
+    // player's play on this machine, for which surviving the game being killed is enough: waiting for a
+    // disk sync on every answer would hold up each of the game's frames that waits on one.
+    options.workerThreads = kWorkerThreads;
+    options.durability = Durability::ProcessCrash;
+    // One player's calls gain nothing from more writer threads, and each file costs the start its
+    // making and syncing.
+    options.shards = 1;
+    auto bound = DevServer::Bind(options);
+    if (!bound && remembered != 0) {
         platform::log::Warning(
             "server - the port {} of the last run is not free ({}); taking another, so log-ins kept from "
             "the last run no longer lead here",
-            remembered, started.error().message);
+            remembered, bound.error().message);
         options.port = 0;
-        started = DevServer::Start(options);
+        bound = DevServer::Bind(options);
     }
-    if (!started) {
-        return started;
+    if (!bound) {
+        return bound.error();
     }
-    if ((*started)->Port() != remembered) {
+    if ((*bound)->Port() != remembered) {
         std::ofstream out(portFile, std::ios::trunc);
-        out << (*started)->Port() << "\n";
+        out << (*bound)->Port() << "\n";
         if (!out) {
             platform::log::Warning("server - cannot note the port in {}; the next run takes any free port",
                                    portFile.string());
         }
     }
-    return started;
+    std::unique_ptr<EmbeddedBackend> backend(new EmbeddedBackend(std::move(bound).value()));
+    backend->opening_ = std::thread([raw = backend.get()] { raw->opened_ = raw->server_->Open(); });
+    return backend;
+}
+
+EmbeddedBackend::EmbeddedBackend(std::unique_ptr<DevServer> server) : server_(std::move(server)) {}
+
+EmbeddedBackend::~EmbeddedBackend() {
+    Stop();
+}
+
+platform::Status EmbeddedBackend::WaitUntilOpen() {
+    if (opening_.joinable()) {
+        opening_.join();
+    }
+    return opened_;
+}
+
+void EmbeddedBackend::Stop() {
+    // A failed opening was reported to whoever waited for it; stopping lets the port go either way.
+    (void)WaitUntilOpen();
+    server_->Stop();
 }
 
 }  // namespace server

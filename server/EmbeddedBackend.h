@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include "platform/core/Result.h"
 #include "server/DevServer.h"
@@ -12,6 +14,31 @@ namespace server {
 // listens on the loopback port of its last run when that is free, else on any free one, and notes the
 // port in `folder`/port: addresses handed out in one run (the social log-in the game keeps, profile
 // picture addresses stored in the database) then still lead to it in the next.
-platform::Result<std::unique_ptr<DevServer>> StartEmbeddedBackend(const std::filesystem::path& folder);
+//
+// Start takes the port at once, so the address is known, and opens the database and the rest on a
+// thread of its own while the game gets on with starting: both begin with files to make and sync, and
+// the waits overlap. Requests sent meanwhile wait in the connection queue.
+class EmbeddedBackend {
+  public:
+    static platform::Result<std::unique_ptr<EmbeddedBackend>> Start(const std::filesystem::path& folder);
+    ~EmbeddedBackend();
+    EmbeddedBackend(const EmbeddedBackend&) = delete;
+    EmbeddedBackend& operator=(const EmbeddedBackend&) = delete;
+
+    int Port() const { return server_->Port(); }
+    std::string BaseUrl() const { return server_->BaseUrl(); }
+
+    // Waits for the opening to end; its failure, if it failed.
+    platform::Status WaitUntilOpen();
+    // Waits for the opening, then stops serving. Idempotent.
+    void Stop();
+
+  private:
+    explicit EmbeddedBackend(std::unique_ptr<DevServer> server);
+
+    std::unique_ptr<DevServer> server_;
+    std::thread opening_;
+    platform::Status opened_;
+};
 
 }  // namespace server

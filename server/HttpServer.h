@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <httplib.h>
 
@@ -14,6 +15,12 @@ class HttpServer : public httplib::Server {
   public:
     // Call after binding. Listening again on a bound socket only resizes its queue.
     bool WidenBacklog(int backlog = SOMAXCONN) { return ::listen(svr_sock_, backlog) == 0; }
+    // Closes a socket bound but never served; stop() only closes a running server's.
+    void CloseUnserved() {
+        if (!is_running() && svr_sock_ != INVALID_SOCKET) {
+            ::close(svr_sock_.exchange(INVALID_SOCKET));
+        }
+    }
 };
 
 }  // namespace server

@@ -183,10 +183,10 @@ int main(int argc, char** argv) {
 
     // With no backend named anywhere, the game brings its own: the development backend, in this
     // process, on a loopback port (that of the last run when it is free).
-    std::unique_ptr<server::DevServer> embeddedBackend;
+    std::unique_ptr<server::EmbeddedBackend> embeddedBackend;
     if (addresses->IsEmpty()) {
         const std::filesystem::path serverFolder = paths->DataFolder() / "server";
-        auto started = server::StartEmbeddedBackend(serverFolder);
+        auto started = server::EmbeddedBackend::Start(serverFolder);
         if (!started) {
             platform::log::Error("tarrowin: the development backend did not start: {}",
                                  started.error().message);
@@ -267,6 +267,14 @@ int main(int argc, char** argv) {
                                                       std::move(options));
     }
     world.LoadSceneNow(scenes::kSplashScene);
+    // The backend opened while the game started; it must serve before the first frame asks it anything.
+    if (embeddedBackend) {
+        if (auto open = embeddedBackend->WaitUntilOpen(); !open) {
+            platform::log::Error("tarrowin: the development backend did not start: {}", open.error().message);
+            std::cerr << "tarrowin: the development backend did not start: " << open.error().message << "\n";
+            return 1;
+        }
+    }
 
     platform::FrameLoop loop(world,
                              {.pacing = headless ? platform::Pacing::Virtual : platform::Pacing::RealTime,

@@ -198,6 +198,12 @@ std::string Autoplay::ShownScreen() const {
 
 void Autoplay::WatchForStall() {
     const double now = world_->time().realtimeAsDouble();
+    // A few looks a second are plenty to see a screen that has not changed for a minute and more.
+    constexpr double kLookEvery = 0.25;
+    if (lastLook_ >= 0 && now - lastLook_ < kLookEvery) {
+        return;
+    }
+    lastLook_ = now;
     std::string signature = ScreenSignature();
     if (signature != signature_) {
         signature_ = std::move(signature);

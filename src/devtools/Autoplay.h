@@ -102,6 +102,7 @@ class Autoplay final : public platform::EngineSystem {
     std::string waitingFor_;
     std::string signature_;
     double lastChange_ = 0;
+    double lastLook_ = -1;
 
     std::optional<Card> card_;
     bool winShown_ = false;

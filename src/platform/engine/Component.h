@@ -76,14 +76,23 @@ class Component : public EngineObject {
     virtual void OnTriggerStay2D(physics::Collider2D& /*other*/) {}
     virtual void OnTriggerExit2D(physics::Collider2D& /*other*/) {}
 
-    // Which of the per-frame hooks the class has: the world skips the others every frame instead of
-    // calling their empty defaults on every component. Read once, when the component joins the world.
-    enum TickHook : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kAllTicks = 7 };
-    virtual uint8_t TickHooks() const { return kAllTicks; }
+    // Which of the per-frame and trigger hooks the class has: the world and the physics skip the
+    // others instead of calling their empty defaults on every component, every frame. Read once, when
+    // the component joins the world.
+    enum Hook : uint8_t {
+        kFixedUpdate = 1,
+        kUpdate = 2,
+        kLateUpdate = 4,
+        kTriggerEnter = 8,
+        kTriggerStay = 16,
+        kTriggerExit = 32,
+        kAllHooks = 63,
+    };
+    virtual uint8_t Hooks() const { return kAllHooks; }
     // A hook counts as present unless T takes it unchanged from this class (a redeclaration the
     // check cannot see, e.g. a private one, counts as present).
     template <typename T>
-    static constexpr uint8_t TickHooksOf() {
+    static constexpr uint8_t HooksOf() {
         uint8_t hooks = 0;
         if constexpr (!requires {
                           requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
@@ -98,6 +107,16 @@ class Component : public EngineObject {
                       }) {
             hooks |= kLateUpdate;
         }
+        using TriggerHook = void (Component::*)(physics::Collider2D&);
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::OnTriggerEnter2D), TriggerHook>; }) {
+            hooks |= kTriggerEnter;
+        }
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::OnTriggerStay2D), TriggerHook>; }) {
+            hooks |= kTriggerStay;
+        }
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::OnTriggerExit2D), TriggerHook>; }) {
+            hooks |= kTriggerExit;
+        }
         return hooks;
     }
 
@@ -109,6 +128,7 @@ class Component : public EngineObject {
     GameObject* owner_ = nullptr;
     uint64_t creationOrder_ = 0;
     size_t registryIndex_ = 0;
+    uint8_t hooks_ = kAllHooks;
     bool enabled_ = true;
     bool awoken_ = false;
     bool enableDelivered_ = false;
@@ -128,7 +148,7 @@ class Behaviour : public Base {
     }
 
   protected:
-    uint8_t TickHooks() const override { return Component::template TickHooksOf<Derived>(); }
+    uint8_t Hooks() const override { return Component::template HooksOf<Derived>(); }
 };
 
 }  // namespace platform

@@ -86,9 +86,20 @@ void World::DontDestroyOnLoad(GameObject& object) {
 void World::Register(Component& component) {
     component.creationOrder_ = nextCreationOrder_++;
     component.registryIndex_ = registry_.size();
+    component.hooks_ = component.Hooks();
+    AddTicking(component, registry_.size());
     registry_.push_back(&component);
-    registryTicks_.push_back(component.TickHooks());
     ++liveComponents_;
+}
+
+void World::AddTicking(const Component& component, size_t slot) {
+    constexpr std::array<uint8_t, 3> kPhaseHooks{Component::kFixedUpdate, Component::kUpdate,
+                                                 Component::kLateUpdate};
+    for (size_t phase = 0; phase < kPhaseHooks.size(); ++phase) {
+        if (component.hooks_ & kPhaseHooks[phase]) {
+            ticking_[phase].push_back(static_cast<uint32_t>(slot));
+        }
+    }
 }
 
 void World::ComponentAttached(GameObject& object, Component& component) {
@@ -249,15 +260,11 @@ void World::RunStarts() {
 
 void World::RunPhase(Phase phase) {
     ++iterating_;
-    const uint8_t hook = phase == Phase::Fixed    ? Component::kFixedUpdate
-                         : phase == Phase::Update ? Component::kUpdate
-                                                  : Component::kLateUpdate;
-    const size_t count = registry_.size();
+    const std::vector<uint32_t>& slots = ticking_[static_cast<size_t>(phase)];
+    // Components that join during the pass wait for the next one.
+    const size_t count = slots.size();
     for (size_t i = 0; i < count; ++i) {
-        if (!(registryTicks_[i] & hook)) {
-            continue;
-        }
-        Component* component = registry_[i];
+        Component* component = registry_[slots[i]];
         if (!component || !component->started_ || !component->enabled_ || component->destroyed_ ||
             !component->owner_->activeInHierarchy_) {
             continue;
@@ -505,16 +512,18 @@ void World::CompactRegistry() {
         return;
     }
     size_t kept = 0;
+    for (auto& slots : ticking_) {
+        slots.clear();
+    }
     for (size_t i = 0; i < registry_.size(); ++i) {
         if (Component* component = registry_[i]) {
             component->registryIndex_ = kept;
             registry_[kept] = component;
-            registryTicks_[kept] = registryTicks_[i];
+            AddTicking(*component, kept);
             ++kept;
         }
     }
     registry_.resize(kept);
-    registryTicks_.resize(kept);
     removedSlots_ = 0;
 }
 

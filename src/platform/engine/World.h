@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -194,6 +196,8 @@ class World {
     void DeliverLifecycle(Lifecycle what);
     void ReportFailure(const Component& component, const char* hook, const char* what);
     void CompactRegistry();
+    // Files a registry slot under the phases whose hooks its component has.
+    void AddTicking(const Component& component, size_t slot);
 
     Time time_;
     RoutineScheduler routines_{time_};
@@ -201,8 +205,10 @@ class World {
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     GameObject* templates_ = nullptr;
-    std::vector<Component*> registry_;    // creation order; null where a component was removed
-    std::vector<uint8_t> registryTicks_;  // the per-frame hooks of each registry entry
+    std::vector<Component*> registry_;  // creation order; null where a component was removed
+    // Per phase, the registry slots of the components that have its hook, in registry order: a frame
+    // visits the few that tick, not every component.
+    std::array<std::vector<uint32_t>, 3> ticking_;
     size_t liveComponents_ = 0;
     size_t removedSlots_ = 0;
     int iterating_ = 0;

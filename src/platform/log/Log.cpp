@@ -14,8 +14,9 @@
 namespace platform::log {
 namespace {
 
-// Lines waiting for the writing thread; a caller finding it full waits rather than lose a line.
-constexpr size_t kQueuedLines = 8192;
+// Lines waiting for the writing thread; a caller finding it full waits rather than lose a line. Every
+// slot is made up front (about 300 bytes each), so the queue is sized for bursts, not for a whole run.
+constexpr size_t kQueuedLines = 1024;
 
 spdlog::level::level_enum ToSpd(Level level) {
     switch (level) {
@@ -34,10 +35,14 @@ spdlog::level::level_enum ToSpd(Level level) {
 // Writes on the logging thread and flushes whenever that thread has caught up, or at once for a
 // warning or worse. Idle, every line reaches the file as it is written; under load (a server call
 // logs a line each) many lines share one write.
+//
+// The sink only looks at the thread's queue and does not own the thread: a queued line keeps its
+// logger (and so this sink) alive, and the last line written at exit would otherwise drop the last
+// reference to the thread on the thread itself, which cannot join itself and ends the process.
 class FlushWhenIdleSink : public spdlog::sinks::sink {
   public:
-    FlushWhenIdleSink(spdlog::sink_ptr inner, std::shared_ptr<spdlog::details::thread_pool> pool)
-        : inner_(std::move(inner)), pool_(std::move(pool)) {}
+    FlushWhenIdleSink(spdlog::sink_ptr inner, spdlog::details::thread_pool& pool)
+        : inner_(std::move(inner)), pool_(&pool) {}
 
     void log(const spdlog::details::log_msg& message) override {
         inner_->log(message);
@@ -53,7 +58,8 @@ class FlushWhenIdleSink : public spdlog::sinks::sink {
 
   private:
     spdlog::sink_ptr inner_;
-    std::shared_ptr<spdlog::details::thread_pool> pool_;
+    // The log's state owns it and destroys it last, after the thread has written every queued line.
+    spdlog::details::thread_pool* pool_;
 };
 
 struct State {
@@ -77,7 +83,7 @@ State& state() {
 std::shared_ptr<spdlog::logger> MakeLogger(const std::string& name, spdlog::sink_ptr sink) {
     auto& s = state();
     auto logger = std::make_shared<spdlog::async_logger>(
-        name, std::make_shared<FlushWhenIdleSink>(std::move(sink), s.pool), s.pool,
+        name, std::make_shared<FlushWhenIdleSink>(std::move(sink), *s.pool), s.pool,
         spdlog::async_overflow_policy::block);
     logger->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
     logger->set_level(spdlog::level::debug);

@@ -30,6 +30,7 @@ void PhysicsSystem2D::Add(Collider2D& collider) {
     collider.system_ = this;
     collider.slot_ = colliders_.size();
     colliders_.push_back(&collider);
+    sweepOrderKnown_ = false;
 }
 
 void PhysicsSystem2D::Unregister(Collider2D& collider) {
@@ -38,6 +39,7 @@ void PhysicsSystem2D::Unregister(Collider2D& collider) {
         colliders_[slot] = colliders_.back();
         colliders_[slot]->slot_ = slot;
         colliders_.pop_back();
+        sweepOrderKnown_ = false;
     }
     collider.system_ = nullptr;
 }
@@ -100,7 +102,15 @@ bool PhysicsSystem2D::IsTouching(const Collider2D& first, const Collider2D& seco
 
 void PhysicsSystem2D::CollectShapes() {
     shapes_.clear();
-    for (Collider2D* collider : colliders_) {
+    // In the order of the last sweep, which shapes moving a little between steps barely change.
+    if (!sweepOrderKnown_) {
+        sweepOrder_.resize(colliders_.size());
+        for (size_t i = 0; i < colliders_.size(); ++i) {
+            sweepOrder_[i] = static_cast<uint32_t>(i);
+        }
+    }
+    for (uint32_t slot : sweepOrder_) {
+        Collider2D* collider = colliders_[slot];
         const Rigidbody2D* body = collider->attachedRigidbody();
         if (body && !body->simulated()) {
             continue;
@@ -115,11 +125,45 @@ void PhysicsSystem2D::CollectShapes() {
     }
 }
 
+void PhysicsSystem2D::SortShapes() {
+    auto left = [](const Shape& a, const Shape& b) {
+        return a.bounds.min.x < b.bounds.min.x;
+    };
+    if (!sweepOrderKnown_) {
+        std::sort(shapes_.begin(), shapes_.end(), left);
+    } else {
+        // Nearly sorted already: an insertion sort is linear then.
+        for (size_t i = 1; i < shapes_.size(); ++i) {
+            for (size_t j = i; j > 0 && left(shapes_[j], shapes_[j - 1]); --j) {
+                std::swap(shapes_[j], shapes_[j - 1]);
+            }
+        }
+    }
+    // Shapes left out this step (not simulated, nowhere) go last, to be looked at again next time.
+    const size_t swept = shapes_.size();
+    sweepOrder_.resize(colliders_.size());
+    size_t next = 0;
+    for (const Shape& shape : shapes_) {
+        sweepOrder_[next++] = static_cast<uint32_t>(shape.collider->slot_);
+    }
+    if (swept != colliders_.size()) {
+        leftOut_.assign(colliders_.size(), 1);
+        for (size_t i = 0; i < swept; ++i) {
+            leftOut_[sweepOrder_[i]] = 0;
+        }
+        for (size_t i = 0; i < colliders_.size(); ++i) {
+            if (leftOut_[i]) {
+                sweepOrder_[next++] = static_cast<uint32_t>(i);
+            }
+        }
+    }
+    sweepOrderKnown_ = true;
+}
+
 void PhysicsSystem2D::FindOverlaps() {
     overlaps_.clear();
     // Sweep along x: only shapes whose horizontal spans overlap can touch.
-    std::sort(shapes_.begin(), shapes_.end(),
-              [](const Shape& a, const Shape& b) { return a.bounds.min.x < b.bounds.min.x; });
+    SortShapes();
     const size_t count = shapes_.size();
     for (size_t i = 0; i < count; ++i) {
         const Shape& a = shapes_[i];
@@ -257,9 +301,15 @@ void PhysicsSystem2D::DeliverTo(Callback callback, Collider2D& self, const Ref<C
             --depth;
         }
     } level{deliveryDepth_, receivers};
-    auto collect = [&receivers](const GameObject& owner) {
+    const uint8_t hook = callback == Callback::Enter  ? Component::kTriggerEnter
+                         : callback == Callback::Stay ? Component::kTriggerStay
+                                                      : Component::kTriggerExit;
+    // Components that leave the hook empty would hear nothing; most of them do.
+    auto collect = [&receivers, hook](const GameObject& owner) {
         for (const auto& component : owner.components()) {
-            receivers.emplace_back(component.get());
+            if (component->hooks_ & hook) {
+                receivers.emplace_back(component.get());
+            }
         }
     };
     collect(object);

@@ -91,6 +91,8 @@ class PhysicsSystem2D final : public EngineSystem {
     void Unregister(Collider2D& collider);
 
     void CollectShapes();
+    // By left edge, for the sweep; remembers the order for the next step.
+    void SortShapes();
     void FindOverlaps();
     bool IsRegistered(const Collider2D* collider) const;
     void Deliver(Callback callback, const Contact& contact);
@@ -102,8 +104,13 @@ class PhysicsSystem2D final : public EngineSystem {
     std::vector<Contact> contacts_;       // in the order they were made (ascending serial)
     uint64_t nextSerial_ = 1;
 
+    // Slots of colliders_ in the order of the last sweep, unless colliders came or went since.
+    std::vector<uint32_t> sweepOrder_;
+    bool sweepOrderKnown_ = false;
+
     // Scratch space reused by every step.
     std::vector<Shape> shapes_;
+    std::vector<uint8_t> leftOut_;
     std::vector<Overlap> overlaps_;
     std::vector<Contact> exits_;
     std::vector<Contact> enters_;

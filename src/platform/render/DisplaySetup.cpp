@@ -24,7 +24,7 @@ DisplaySetup DisplaySetup::Install(World& world, Mode wanted) {
     }
     auto& window = world.AddSystem<Window>(world, renderer);
     if (Status opened = window.Open(); !opened) {
-        log::Warning("No display ({}): running headless on a virtual clock, as with --headless",
+        log::Warning("No window ({}): running headless on a virtual clock, as with --headless",
                      opened.error().message);
         return {Mode::Headless, renderer, nullptr};
     }

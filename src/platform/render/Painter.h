@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/render/PaintEngine.h"
 #include "platform/render/Picture.h"
 
 namespace platform::render {
@@ -13,12 +14,11 @@ namespace platform::render {
 // Vector drawing of procedural artwork into a picture, anti-aliased. Coordinates are pixels from the
 // top left corner, y downwards, as artwork is usually thought of. Paths are built first, then filled
 // or stroked with the current colour or gradient, which is how the drawing library underneath works.
+// The drawing library lives in the rendering module: without it a painter draws nothing, and what
+// it finishes is transparent (the module's loader has logged why).
 class Painter {
   public:
-    struct Stop {
-        float offset;
-        Color color;
-    };
+    using Stop = GradientStop;
 
     // Sizes below one pixel are raised to one.
     Painter(int width, int height);
@@ -73,10 +73,9 @@ class Painter {
     Picture Finish() const;
 
   private:
-    struct State;
     int width_;
     int height_;
-    std::unique_ptr<State> state_;
+    std::unique_ptr<PaintEngine> engine_;
 };
 
 }  // namespace platform::render

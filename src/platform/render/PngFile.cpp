@@ -1,74 +1,30 @@
 #include "platform/render/PngFile.h"
 
-#include <cstring>
+#include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <utility>
 
-#include <SDL_image.h>
-
-#include "platform/render/SdlHandles.h"
+#include "platform/render/RenderModule.h"
 
 namespace platform::render {
+
 namespace {
-
-// A stream that appends what is written to a text, so the image library can write a PNG into memory.
-struct GrowingBuffer {
-    std::string bytes;
-    size_t position = 0;
-};
-
-GrowingBuffer& BufferOf(SDL_RWops* stream) {
-    return *static_cast<GrowingBuffer*>(stream->hidden.unknown.data1);
-}
-
-Sint64 BufferSize(SDL_RWops* stream) {
-    return static_cast<Sint64>(BufferOf(stream).bytes.size());
-}
-
-Sint64 BufferSeek(SDL_RWops* stream, Sint64 offset, int whence) {
-    GrowingBuffer& buffer = BufferOf(stream);
-    Sint64 base = 0;
-    if (whence == RW_SEEK_CUR) {
-        base = static_cast<Sint64>(buffer.position);
-    } else if (whence == RW_SEEK_END) {
-        base = static_cast<Sint64>(buffer.bytes.size());
+Result<Picture> DecodeBytes(std::span<const uint8_t> bytes) {
+    auto backend = RenderModule::Backend();
+    if (!backend) {
+        return backend.error();
     }
-    const Sint64 target = base + offset;
-    if (target < 0) {
-        return SDL_SetError("seek before the start of the buffer");
-    }
-    buffer.position = static_cast<size_t>(target);
-    return target;
+    return (*backend)->DecodeImage(bytes);
 }
-
-size_t BufferRead(SDL_RWops*, void*, size_t, size_t) {
-    SDL_SetError("the PNG buffer is written, not read");
-    return 0;
-}
-
-size_t BufferWrite(SDL_RWops* stream, const void* data, size_t size, size_t count) {
-    GrowingBuffer& buffer = BufferOf(stream);
-    const size_t length = size * count;
-    if (buffer.bytes.size() < buffer.position + length) {
-        buffer.bytes.resize(buffer.position + length);
-    }
-    std::memcpy(buffer.bytes.data() + buffer.position, data, length);
-    buffer.position += length;
-    return count;
-}
-
-int BufferClose(SDL_RWops* stream) {
-    SDL_FreeRW(stream);
-    return 0;
-}
-
 }  // namespace
 
 Status PngFile::Save(const Picture& picture, const std::filesystem::path& file) {
-    SurfacePtr surface = SurfaceFromPicture(picture);
-    if (!surface) {
-        return Error{"cannot write " + file.string() + ": " + SDL_GetError()};
+    auto bytes = Encode(picture);
+    if (!bytes) {
+        return Error{"cannot write " + file.string() + ": " + bytes.error().message};
     }
     std::error_code ignored;
     if (file.has_parent_path()) {
@@ -76,10 +32,14 @@ Status PngFile::Save(const Picture& picture, const std::filesystem::path& file) 
     }
     std::filesystem::path partial = file;
     partial += ".partial";
-    if (IMG_SavePNG(surface.get(), partial.c_str()) != 0) {
-        std::string reason = IMG_GetError();
-        std::filesystem::remove(partial, ignored);
-        return Error{"cannot write " + file.string() + ": " + reason};
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+        out.close();
+        if (!out) {
+            std::filesystem::remove(partial, ignored);
+            return Error{"cannot write " + file.string() + ": " + std::generic_category().message(errno)};
+        }
     }
     std::error_code renamed;
     std::filesystem::rename(partial, file, renamed);
@@ -91,53 +51,42 @@ Status PngFile::Save(const Picture& picture, const std::filesystem::path& file) 
 }
 
 Result<std::string> PngFile::Encode(const Picture& picture) {
-    SurfacePtr surface = SurfaceFromPicture(picture);
-    if (!surface) {
-        return Error{std::string("cannot encode the picture: ") + SDL_GetError()};
+    if (picture.empty()) {
+        return Error{"cannot encode the picture: it has no pixels"};
     }
-    GrowingBuffer buffer;
-    SDL_RWops* stream = SDL_AllocRW();
-    if (stream == nullptr) {
-        return Error{std::string("cannot encode the picture: ") + SDL_GetError()};
+    auto backend = RenderModule::Backend();
+    if (!backend) {
+        return Error{"cannot encode the picture: " + backend.error().message};
     }
-    stream->size = BufferSize;
-    stream->seek = BufferSeek;
-    stream->read = BufferRead;
-    stream->write = BufferWrite;
-    stream->close = BufferClose;
-    stream->type = SDL_RWOPS_UNKNOWN;
-    stream->hidden.unknown.data1 = &buffer;
-    // The stream is closed (and freed) by the save, whether it succeeds or not.
-    if (IMG_SavePNG_RW(surface.get(), stream, 1) != 0) {
-        return Error{std::string("cannot encode the picture: ") + IMG_GetError()};
+    auto bytes = (*backend)->EncodePng(picture);
+    if (!bytes) {
+        return Error{"cannot encode the picture: " + bytes.error().message};
     }
-    return std::move(buffer.bytes);
+    return bytes;
 }
 
 Result<Picture> PngFile::Load(const std::filesystem::path& file) {
-    SurfacePtr surface(IMG_Load(file.c_str()));
-    if (!surface) {
-        return Error{"cannot read the picture " + file.string() + ": " + IMG_GetError()};
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return Error{"cannot read the picture " + file.string() + ": " +
+                     std::generic_category().message(errno)};
     }
-    Picture picture = PictureFromSurface(*surface);
-    if (picture.empty()) {
-        return Error{"cannot read the picture " + file.string() + ": " + SDL_GetError()};
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        return Error{"cannot read the picture " + file.string() + ": " +
+                     std::generic_category().message(errno)};
+    }
+    auto picture = DecodeBytes({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+    if (!picture) {
+        return Error{"cannot read the picture " + file.string() + ": " + picture.error().message};
     }
     return picture;
 }
 
 Result<Picture> PngFile::Decode(std::span<const uint8_t> bytes) {
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!stream) {
-        return Error{std::string("cannot read the picture: ") + SDL_GetError()};
-    }
-    SurfacePtr surface(IMG_Load_RW(stream, 1));
-    if (!surface) {
-        return Error{std::string("cannot read the picture: ") + IMG_GetError()};
-    }
-    Picture picture = PictureFromSurface(*surface);
-    if (picture.empty()) {
-        return Error{std::string("cannot read the picture: ") + SDL_GetError()};
+    auto picture = DecodeBytes(bytes);
+    if (!picture) {
+        return Error{"cannot read the picture: " + picture.error().message};
     }
     return picture;
 }

@@ -12,10 +12,9 @@
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
 #include "platform/render/ArtworkCatalog.h"
-#include "platform/render/FontLibrary.h"
+#include "platform/render/Canvas.h"
 #include "platform/render/PngFile.h"
-#include "platform/render/SdlHandles.h"
-#include "platform/render/TextRenderer.h"
+#include "platform/render/RenderModule.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -45,28 +44,21 @@ std::string PathOf(const GameObject& object) {
 }
 
 struct CachedTexture {
-    TexturePtr texture;
+    std::unique_ptr<CanvasImage> image;
     int64_t lastUsed = 0;
 };
 
 struct CachedText {
-    TexturePtr texture;
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool cut = false;
-    std::optional<CaretPlace> caret;
+    DrawnText drawn;
     int64_t lastUsed = 0;
 };
 
 }  // namespace
 
 struct UiRenderer::Impl {
-    FontLibrary fonts;
-    TextRenderer texts{fonts};
-    SurfacePtr surface;
-    RendererPtr renderer;
+    std::unique_ptr<Canvas> canvas;
+    // Why there is no canvas, for the screenshots that needed one.
+    std::string failure;
     int requestedWidth = 0;
     int requestedHeight = 0;
     std::unordered_map<std::string, CachedTexture> pictures;
@@ -92,11 +84,10 @@ UiRenderer::UiRenderer(World& world, Options options)
     : world_(&world), options_(options), impl_(std::make_unique<Impl>()) {}
 
 UiRenderer::~UiRenderer() {
-    // Textures belong to the renderer that made them: drop them first.
+    // Images belong to the canvas that made them: drop them first.
     impl_->pictures.clear();
     impl_->textBlocks.clear();
-    impl_->renderer.reset();
-    impl_->surface.reset();
+    impl_->canvas.reset();
 }
 
 void UiRenderer::SetOutputSize(int width, int height) {
@@ -143,21 +134,20 @@ std::optional<Vector2> UiRenderer::OutputToScreen(Vector2 outputPixel) const {
     return Vector2{(outputPixel.x - area.min.x) * scale, (area.max().y - outputPixel.y) * scale};
 }
 
-SDL_Surface* UiRenderer::frameSurface() {
-    return impl_->surface.get();
+const Canvas* UiRenderer::canvas() const {
+    return impl_->canvas.get();
 }
 
 namespace {
 
 struct Frame {
-    SDL_Renderer* renderer;
     const ui::ScreenMapping& mapping;
     Rect viewport;
     float scale;  // output pixels per screen pixel
     float screenHeight;
 
     // A world rectangle as output pixels, edges rounded so that neighbouring rectangles meet.
-    SDL_Rect ToPixels(const Rect& world) const {
+    PixelRect ToPixels(const Rect& world) const {
         const Vector2 low = mapping.WorldToScreen(world.min);
         const Vector2 high = mapping.WorldToScreen(world.max());
         const float left = viewport.min.x + low.x * scale;
@@ -173,12 +163,15 @@ struct Frame {
     float PixelsPerUnit() const { return mapping.scaleFactor() * scale; }
 };
 
-std::optional<SDL_Rect> Intersect(const SDL_Rect& a, const SDL_Rect& b) {
-    SDL_Rect result;
-    if (SDL_IntersectRect(&a, &b, &result) == SDL_TRUE) {
-        return result;
+std::optional<PixelRect> Intersect(const PixelRect& a, const PixelRect& b) {
+    const int left = std::max(a.x, b.x);
+    const int top = std::max(a.y, b.y);
+    const int right = std::min(a.x + a.width, b.x + b.width);
+    const int bottom = std::min(a.y + a.height, b.y + b.height);
+    if (a.width <= 0 || a.height <= 0 || b.width <= 0 || b.height <= 0 || right <= left || bottom <= top) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return PixelRect{left, top, right - left, bottom - top};
 }
 
 }  // namespace
@@ -187,24 +180,23 @@ void UiRenderer::DrawNow() {
     Impl& impl = *impl_;
     const int width = outputWidth();
     const int height = outputHeight();
-    if (!impl.surface || impl.surface->w != width || impl.surface->h != height) {
+    if (!impl.canvas || impl.canvas->width() != width || impl.canvas->height() != height) {
         impl.pictures.clear();
         impl.textBlocks.clear();
-        impl.renderer.reset();
-        impl.surface.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-        if (impl.surface) {
-            impl.renderer.reset(SDL_CreateSoftwareRenderer(impl.surface.get()));
-        }
-        if (!impl.surface || !impl.renderer) {
+        impl.canvas.reset();
+        auto backend = RenderModule::Backend();
+        auto made = backend ? (*backend)->CreateCanvas(width, height)
+                            : Result<std::unique_ptr<Canvas>>(backend.error());
+        if (!made) {
+            impl.failure = fmt::format("cannot make a {}x{} picture to draw into: {}", width, height,
+                                       made.error().message);
             if (!impl.reportedFailure) {
                 impl.reportedFailure = true;
-                log::Error("Renderer: cannot make a {}x{} picture to draw into: {}", width, height,
-                           SDL_GetError());
+                log::Error("Renderer: {}", impl.failure);
             }
-            impl.renderer.reset();
-            impl.surface.reset();
             return;
         }
+        impl.canvas = std::move(made).value();
         impl.reportedFailure = false;
     }
     auto& catalog = ArtworkCatalog::Of(*world_);
@@ -228,31 +220,24 @@ void UiRenderer::DrawNow() {
         mapping.screenSize = ScreenSizeOf(*world_);
     }
     const Rect area = viewport();
-    const Frame frame{impl.renderer.get(), mapping, area, area.size.x / mapping.screenSize.x,
-                      mapping.screenSize.y};
-    SDL_Renderer* renderer = impl.renderer.get();
+    const Frame frame{mapping, area, area.size.x / mapping.screenSize.x, mapping.screenSize.y};
+    Canvas& output = *impl.canvas;
 
-    SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, Byte(options_.bars.r), Byte(options_.bars.g), Byte(options_.bars.b),
-                           255);
-    SDL_RenderClear(renderer);
-    const SDL_Rect canvas{static_cast<int>(area.min.x), static_cast<int>(area.min.y),
-                          static_cast<int>(area.size.x), static_cast<int>(area.size.y)};
-    SDL_SetRenderDrawColor(renderer, Byte(options_.background.r), Byte(options_.background.g),
-                           Byte(options_.background.b), 255);
-    SDL_RenderFillRect(renderer, &canvas);
+    output.SetClip(std::nullopt);
+    output.Clear(Color(options_.bars.r, options_.bars.g, options_.bars.b, 1));
+    const PixelRect canvas{static_cast<int>(area.min.x), static_cast<int>(area.min.y),
+                           static_cast<int>(area.size.x), static_cast<int>(area.size.y)};
+    output.Fill(canvas, Color(options_.background.r, options_.background.g, options_.background.b, 1),
+                Canvas::Blend::Replace);
 
-    auto drawImage = [&](ui::Image& image, const SDL_Rect& target, const SDL_Rect& clip) {
+    auto drawImage = [&](ui::Image& image, const PixelRect& target, const PixelRect& clip) {
         const Color color = image.RenderedColor();
-        if (color.a <= 0.5f / 255 || target.w <= 0 || target.h <= 0) {
+        if (color.a <= 0.5f / 255 || target.width <= 0 || target.height <= 0) {
             return;
         }
-        SDL_RenderSetClipRect(renderer, &clip);
+        output.SetClip(clip);
         if (image.sprite.empty()) {
-            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-            SDL_SetRenderDrawColor(renderer, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
-            SDL_RenderFillRect(renderer, &target);
+            output.Fill(target, color, Canvas::Blend::Over);
             return;
         }
         ArtworkCatalog::Found found = catalog.Find(image.sprite);
@@ -264,30 +249,26 @@ void UiRenderer::DrawNow() {
             return;
         }
         // Held pictures are made into a texture once at their own size; drawings at the size shown.
-        const int drawWidth = found.picture ? found.picture->width : std::min(target.w, kLargestDrawing);
-        const int drawHeight = found.picture ? found.picture->height : std::min(target.h, kLargestDrawing);
+        const int drawWidth = found.picture ? found.picture->width : std::min(target.width, kLargestDrawing);
+        const int drawHeight =
+            found.picture ? found.picture->height : std::min(target.height, kLargestDrawing);
         std::string key = fmt::format("{}#{}x{}", image.sprite, drawWidth, drawHeight);
         auto it = impl.pictures.find(key);
         if (it == impl.pictures.end()) {
             Picture picture =
                 found.picture ? *found.picture : catalog.Draw(image.sprite, drawWidth, drawHeight);
-            SurfacePtr pixels = SurfaceFromPicture(picture);
-            TexturePtr texture(pixels ? SDL_CreateTextureFromSurface(renderer, pixels.get()) : nullptr);
-            if (!texture) {
+            auto made = output.MakeImage(picture);
+            if (!made) {
                 if (impl.reportedMissing.insert(image.sprite).second) {
-                    log::Error("Renderer: cannot make the picture '{}': {}", image.sprite, SDL_GetError());
+                    log::Error("Renderer: cannot make the picture '{}': {}", image.sprite,
+                               made.error().message);
                 }
                 return;
             }
-            SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
-            it = impl.pictures.emplace(std::move(key), CachedTexture{std::move(texture), 0}).first;
+            it = impl.pictures.emplace(std::move(key), CachedTexture{std::move(made).value(), 0}).first;
         }
         it->second.lastUsed = impl.drawing;
-        SDL_Texture* texture = it->second.texture.get();
-        SDL_SetTextureColorMod(texture, Byte(color.r), Byte(color.g), Byte(color.b));
-        SDL_SetTextureAlphaMod(texture, Byte(color.a));
-        SDL_RenderCopy(renderer, texture, nullptr, &target);
+        output.Draw(*it->second.image, target, color);
     };
 
     // The text being typed into shows a caret; an empty one too, where typing will appear.
@@ -303,7 +284,7 @@ void UiRenderer::DrawNow() {
         }
     }
 
-    auto drawText = [&](ui::Text& text, const SDL_Rect& target, const SDL_Rect& clip) {
+    auto drawText = [&](ui::Text& text, const PixelRect& target, const PixelRect& clip) {
         const Color color = text.RenderedColor();
         const bool withCaret = &text == caretText;
         if (color.a <= 0.5f / 255 || (text.text.empty() && !withCaret)) {
@@ -322,7 +303,7 @@ void UiRenderer::DrawNow() {
             box.spans.push_back(std::move(span));
         }
         box.fontSize = static_cast<float>(text.fontSize) * unit;
-        box.size = {static_cast<float>(target.w), static_cast<float>(target.h)};
+        box.size = {static_cast<float>(target.width), static_cast<float>(target.height)};
         box.alignX = ui::HorizontalFraction(text.alignment);
         box.alignY = ui::VerticalFraction(text.alignment);
         box.wrap = text.horizontalOverflow == ui::Text::HorizontalWrapMode::Wrap;
@@ -345,7 +326,7 @@ void UiRenderer::DrawNow() {
 
         std::string key =
             fmt::format("{}|{}|{:.2f}|{}x{}|{}{}{}{}|{:.2f}|{:.2f}-{:.2f}|{},{},{}", text.text, text.richText,
-                        box.fontSize, target.w, target.h, static_cast<int>(text.alignment), box.wrap,
+                        box.fontSize, target.width, target.height, static_cast<int>(text.alignment), box.wrap,
                         box.truncate, box.bestFit, box.lineSpacing, box.minSize, box.maxSize, Byte(color.r),
                         Byte(color.g), Byte(color.b));
         if (box.caret) {
@@ -353,24 +334,10 @@ void UiRenderer::DrawNow() {
         }
         auto it = impl.textBlocks.find(key);
         if (it == impl.textBlocks.end()) {
-            TextImage image = impl.texts.Render(box);
-            CachedText cached;
-            cached.cut = image.cut;
-            cached.caret = image.caret;
-            if (image.surface) {
-                cached.texture.reset(SDL_CreateTextureFromSurface(renderer, image.surface.get()));
-                cached.x = image.x;
-                cached.y = image.y;
-                cached.width = image.surface->w;
-                cached.height = image.surface->h;
-                if (cached.texture) {
-                    SDL_SetTextureBlendMode(cached.texture.get(), SDL_BLENDMODE_BLEND);
-                }
-            }
-            it = impl.textBlocks.emplace(std::move(key), std::move(cached)).first;
+            it = impl.textBlocks.emplace(std::move(key), CachedText{output.MakeText(box), 0}).first;
         }
-        CachedText& block = it->second;
-        block.lastUsed = impl.drawing;
+        it->second.lastUsed = impl.drawing;
+        const DrawnText& block = it->second.drawn;
         if (block.cut) {
             std::string path = PathOf(text.gameObject());
             cutTexts_.push_back(path);
@@ -379,28 +346,27 @@ void UiRenderer::DrawNow() {
                              text.shownText());
             }
         }
-        SDL_RenderSetClipRect(renderer, &clip);
-        if (block.texture) {
-            SDL_SetTextureAlphaMod(block.texture.get(), Byte(color.a));
-            const SDL_Rect placed{target.x + block.x, target.y + block.y, block.width, block.height};
-            SDL_RenderCopy(renderer, block.texture.get(), nullptr, &placed);
+        output.SetClip(clip);
+        if (block.image) {
+            const PixelRect placed{target.x + block.x, target.y + block.y, block.width, block.height};
+            // The letters carry their colours; only the text's opacity applies on top.
+            output.Draw(*block.image, placed, Color(1, 1, 1, color.a));
         }
         if (withCaret && caretShown && block.caret) {
             const int thickness = std::max(1, static_cast<int>(std::lround(box.fontSize / 10)));
-            const SDL_Rect bar{target.x + block.caret->x - thickness / 2, target.y + block.caret->y,
-                               thickness, block.caret->height};
-            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-            SDL_SetRenderDrawColor(renderer, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
-            SDL_RenderFillRect(renderer, &bar);
+            const PixelRect bar{target.x + block.caret->x - thickness / 2, target.y + block.caret->y,
+                                thickness, block.caret->height};
+            output.Fill(bar, color, Canvas::Blend::Over);
         }
     };
 
-    std::function<void(GameObject&, const SDL_Rect&)> visit = [&](GameObject& object, const SDL_Rect& clip) {
+    std::function<void(GameObject&, const PixelRect&)> visit = [&](GameObject& object,
+                                                                   const PixelRect& clip) {
         if (!object.activeInHierarchy()) {
             return;
         }
         const RectTransform* rect = object.rectTransform();
-        SDL_Rect target{};
+        PixelRect target{};
         if (rect) {
             target = frame.ToPixels(rect->worldRect());
             for (const auto& component : object.components()) {
@@ -414,9 +380,9 @@ void UiRenderer::DrawNow() {
                 }
             }
         }
-        SDL_Rect inner = clip;
+        PixelRect inner = clip;
         if (const auto* mask = object.GetComponent<ui::RectMask2D>(); rect && mask && mask->enabled()) {
-            std::optional<SDL_Rect> clipped = Intersect(clip, target);
+            std::optional<PixelRect> clipped = Intersect(clip, target);
             if (!clipped) {
                 return;  // everything below is outside the mask
             }
@@ -429,8 +395,7 @@ void UiRenderer::DrawNow() {
     for (size_t index = 0; index < world_->roots().size(); ++index) {
         visit(*world_->roots()[index], canvas);
     }
-    SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_RenderFlush(renderer);
+    output.Flush();
 
     std::erase_if(impl.pictures,
                   [&](const auto& entry) { return impl.drawing - entry.second.lastUsed > kTextureLifetime; });
@@ -439,13 +404,13 @@ void UiRenderer::DrawNow() {
 }
 
 Picture UiRenderer::ReadScreenPixels() {
-    if (lastDrawnFrame_ != world_->time().frameCount() || !impl_->surface) {
+    if (lastDrawnFrame_ != world_->time().frameCount() || !impl_->canvas) {
         DrawNow();
     }
-    if (!impl_->surface) {
+    if (!impl_->canvas) {
         return {};
     }
-    return PictureFromSurface(*impl_->surface);
+    return impl_->canvas->Read();
 }
 
 void UiRenderer::CaptureScreenshot(std::filesystem::path file, std::function<void(const Status&)> done) {
@@ -462,10 +427,13 @@ void UiRenderer::Render(World& /*world*/) {
     if (captures.empty()) {
         return;
     }
-    Picture picture = impl_->surface ? PictureFromSurface(*impl_->surface) : Picture{};
+    Picture picture = impl_->canvas ? impl_->canvas->Read() : Picture{};
+    const std::string unwritten =
+        impl_->canvas ? std::string("the drawing cannot be read") : "nothing was drawn: " + impl_->failure;
     for (Impl::Capture& capture : captures) {
-        Status written =
-            picture.empty() ? Status(Error{"nothing was drawn"}) : PngFile::Save(picture, capture.file);
+        Status written = picture.empty()
+                             ? Status(Error{"cannot write " + capture.file.string() + ": " + unwritten})
+                             : PngFile::Save(picture, capture.file);
         if (written) {
             log::Info("Screenshot written: {}", capture.file.string());
         } else {

@@ -13,13 +13,13 @@
 #include "platform/engine/Math.h"
 #include "platform/render/Picture.h"
 
-struct SDL_Surface;
-
 namespace platform {
 class World;
 }
 
 namespace platform::render {
+
+class Canvas;
 
 // Draws the screen objects of a world into a picture of pixels, in the render phase after the
 // layout rebuild: every root in order, each object before its children, children by sibling index,
@@ -30,7 +30,8 @@ namespace platform::render {
 //
 // The canvas (the screen, display::Screen, mapped to canvas units as the event system maps touches)
 // is fitted into the output with bars where their shapes differ. The window presents the output; an
-// off-screen output of the screen's size serves screenshots without a display.
+// off-screen output of the screen's size serves screenshots without a display. The drawing itself is
+// the rendering module's, loaded with the first drawing: a renderer that never draws never loads it.
 class UiRenderer final : public EngineSystem {
   public:
     enum class Drawing {
@@ -79,8 +80,8 @@ class UiRenderer final : public EngineSystem {
     // Texts of the last drawing that did not fit their rectangles, by object path.
     const std::vector<std::string>& cutTexts() const { return cutTexts_; }
 
-    // The output itself, for the window (render layer only).
-    SDL_Surface* frameSurface();
+    // The output itself, for the window (render layer only); none until something was drawn.
+    const Canvas* canvas() const;
 
     void Render(World& world) override;
 

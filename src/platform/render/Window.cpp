@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <string>
-
-#include <SDL.h>
 
 #include "platform/display/Screen.h"
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
-#include "platform/render/SdlHandles.h"
+#include "platform/render/RenderModule.h"
 #include "platform/render/UiRenderer.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/InputField.h"
@@ -23,8 +20,7 @@ constexpr int kMousePointer = 0;
 }  // namespace
 
 struct Window::Impl {
-    bool videoStarted = false;
-    WindowPtr window;
+    std::unique_ptr<NativeWindow> window;
     bool mouseDown = false;
     Vector2 lastMouse;
     // The game starts with focus (the world tells its components so at start-up); only changes
@@ -35,56 +31,29 @@ struct Window::Impl {
 Window::Window(World& world, UiRenderer& renderer, Options options)
     : world_(&world), renderer_(&renderer), options_(std::move(options)), impl_(std::make_unique<Impl>()) {}
 
-Window::~Window() {
-    impl_->window.reset();
-    if (impl_->videoStarted) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-}
+Window::~Window() = default;
 
 Status Window::Open() {
     if (impl_->window) {
         return {};
     }
-    // Touches arrive as touches; SDL would otherwise send each one a second time as a mouse click.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    // Frames are drawn in software already; the window's own pixel buffer shows them, without
-    // loading a GPU driver only to copy a picture.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    const bool named = std::getenv("SDL_VIDEODRIVER") != nullptr;
-    if (!impl_->videoStarted) {
-        // Asking SDL to look would only have its display libraries complain on the terminal.
-        if (!named && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
-            return Error{"no display: neither DISPLAY nor WAYLAND_DISPLAY is set"};
-        }
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            return Error{std::string("no display: ") + SDL_GetError()};
-        }
-        impl_->videoStarted = true;
+    auto backend = RenderModule::Backend();
+    if (!backend) {
+        return backend.error();
     }
-    // Without a display SDL falls back to drivers that show nothing; such a window is no window to a
-    // person, unless someone asked for that driver by name.
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if ((driver == "offscreen" || driver == "dummy") && !named) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        impl_->videoStarted = false;
-        return Error{"no display: only SDL's " + driver + " video driver is available"};
+    auto opened = (*backend)->OpenWindow({.title = options_.title,
+                                          .width = options_.width,
+                                          .height = options_.height,
+                                          .resizable = options_.resizable});
+    if (!opened) {
+        return opened.error();
     }
-    Uint32 flags = SDL_WINDOW_SHOWN | (options_.resizable ? SDL_WINDOW_RESIZABLE : 0);
-    impl_->window.reset(SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                         SDL_WINDOWPOS_CENTERED, options_.width, options_.height, flags));
-    if (!impl_->window) {
-        return Error{std::string("cannot open a window: ") + SDL_GetError()};
-    }
-    SDL_SetWindowMinimumSize(impl_->window.get(), 180, 320);
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(impl_->window.get(), &width, &height);
+    impl_->window = std::move(opened).value();
+    const int width = impl_->window->width();
+    const int height = impl_->window->height();
     Resized(width, height);
     renderer_->SetDrawing(UiRenderer::Drawing::EveryFrame);
-    SDL_StartTextInput();
-    log::Info("Window opened: {}x{} on the {} video driver", width, height, SDL_GetCurrentVideoDriver());
+    log::Info("Window opened: {}x{} on the {} video driver", width, height, impl_->window->driver());
     return {};
 }
 
@@ -120,99 +89,88 @@ std::optional<Vector2> Window::ToScreen(Vector2 windowPixel, bool clamp) const {
 }
 
 bool Window::Pump() {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        Handle(event);
+    if (impl_->window) {
+        for (const WindowEvent& event : impl_->window->Poll()) {
+            Handle(event);
+        }
     }
     return true;
 }
 
-void Window::Handle(const SDL_Event& event) {
+void Window::Handle(const WindowEvent& event) {
     ui::EventSystem& events = ui::EventSystem::Of(*world_);
-    auto mouse = [](int x, int y) {
-        return Vector2{static_cast<float>(x), static_cast<float>(y)};
+    auto finger = [this](Vector2 fraction) {
+        return Vector2{fraction.x * static_cast<float>(renderer_->outputWidth()),
+                       fraction.y * static_cast<float>(renderer_->outputHeight())};
     };
-    auto finger = [this](float x, float y) {
-        return Vector2{x * static_cast<float>(renderer_->outputWidth()),
-                       y * static_cast<float>(renderer_->outputHeight())};
-    };
-    switch (event.type) {
-        case SDL_QUIT:
+    using Kind = WindowEvent::Kind;
+    switch (event.kind) {
+        case Kind::Closed:
             log::Info("Window closed: quitting");
             world_->RequestQuit();
             break;
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                Resized(event.window.data1, event.window.data2);
-            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                       event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                const bool focused = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-                if (focused != impl_->focused) {
-                    impl_->focused = focused;
-                    world_->RequestFocus(focused);
+        case Kind::Resized:
+            Resized(event.width, event.height);
+            break;
+        case Kind::FocusGained:
+        case Kind::FocusLost: {
+            const bool focused = event.kind == Kind::FocusGained;
+            if (focused != impl_->focused) {
+                impl_->focused = focused;
+                world_->RequestFocus(focused);
+            }
+            break;
+        }
+        case Kind::MouseDown:
+            // A press in the bars touches nothing, and what follows it belongs to no touch.
+            if (auto position = ToScreen(event.position, false)) {
+                impl_->mouseDown = true;
+                impl_->lastMouse = *position;
+                events.PointerDown(*position, kMousePointer);
+            }
+            break;
+        case Kind::MouseMove:
+            if (auto position = ToScreen(event.position, true)) {
+                impl_->lastMouse = *position;
+                if (impl_->mouseDown) {
+                    events.PointerMove(*position, kMousePointer);
                 }
             }
             break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
-                // A press in the bars touches nothing, and what follows it belongs to no touch.
-                if (auto position = ToScreen(mouse(event.button.x, event.button.y), false)) {
-                    impl_->mouseDown = true;
-                    impl_->lastMouse = *position;
-                    events.PointerDown(*position, kMousePointer);
-                }
-            }
-            break;
-        case SDL_MOUSEMOTION:
-            if (event.motion.which != SDL_TOUCH_MOUSEID) {
-                if (auto position = ToScreen(mouse(event.motion.x, event.motion.y), true)) {
-                    impl_->lastMouse = *position;
-                    if (impl_->mouseDown) {
-                        events.PointerMove(*position, kMousePointer);
-                    }
-                }
-            }
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID &&
-                impl_->mouseDown) {
+        case Kind::MouseUp:
+            if (impl_->mouseDown) {
                 impl_->mouseDown = false;
-                if (auto position = ToScreen(mouse(event.button.x, event.button.y), true)) {
+                if (auto position = ToScreen(event.position, true)) {
                     events.PointerUp(*position, kMousePointer);
                 }
             }
             break;
-        case SDL_MOUSEWHEEL:
-            if (event.wheel.which != SDL_TOUCH_MOUSEID) {
-                float sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
-                events.Scroll(impl_->lastMouse, {event.wheel.preciseX * sign, event.wheel.preciseY * sign});
-            }
+        case Kind::Wheel:
+            events.Scroll(impl_->lastMouse, event.scroll);
             break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            const int pointer = 1 + static_cast<int>(event.tfinger.fingerId % 1000);
-            const bool down = event.type == SDL_FINGERDOWN;
-            auto position = ToScreen(finger(event.tfinger.x, event.tfinger.y), !down);
+        case Kind::TouchDown:
+        case Kind::TouchMove:
+        case Kind::TouchUp: {
+            const int pointer = 1 + static_cast<int>(event.finger % 1000);
+            const bool down = event.kind == Kind::TouchDown;
+            auto position = ToScreen(finger(event.position), !down);
             if (!position) {
                 break;
             }
             if (down) {
                 events.PointerDown(*position, pointer);
-            } else if (event.type == SDL_FINGERMOTION) {
+            } else if (event.kind == Kind::TouchMove) {
                 events.PointerMove(*position, pointer);
             } else {
                 events.PointerUp(*position, pointer);
             }
             break;
         }
-        case SDL_TEXTINPUT:
-            TypeText(event.text.text);
+        case Kind::Typed:
+            TypeText(event.text);
             break;
-        case SDL_KEYDOWN:
+        case Kind::Key:
             Key(event);
-            break;
-        default:
             break;
     }
 }
@@ -231,72 +189,59 @@ void Window::TypeText(std::string_view text) {
     }
 }
 
-void Window::Key(const SDL_Event& event) {
+void Window::Key(const WindowEvent& event) {
     ui::InputField* field = FocusedField(*world_);
     if (!field) {
         return;
     }
-    const SDL_Keycode key = event.key.keysym.sym;
-    const bool command = (event.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
-    if (key == SDLK_BACKSPACE) {
+    using Key = WindowEvent::Key;
+    const Key key = event.key;
+    const bool command = event.command;
+    if (key == Key::Backspace) {
         field->Backspace();
-    } else if (key == SDLK_DELETE) {
+    } else if (key == Key::Delete) {
         field->Delete();
-    } else if (key == SDLK_LEFT) {
+    } else if (key == Key::Left) {
         field->MoveCaretLeft();
-    } else if (key == SDLK_RIGHT) {
+    } else if (key == Key::Right) {
         field->MoveCaretRight();
-    } else if (key == SDLK_HOME) {
+    } else if (key == Key::Home) {
         field->MoveCaretToStart();
-    } else if (key == SDLK_END) {
+    } else if (key == Key::End) {
         field->MoveCaretToEnd();
-    } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+    } else if (key == Key::Enter) {
         if (field->multiLine) {
             field->InsertText("\n");
         } else {
             field->Submit();
         }
-    } else if (command && key == SDLK_v) {
+    } else if (command && key == Key::V) {
         field->InsertText(ClipboardText());
-    } else if (command && key == SDLK_c) {
+    } else if (command && key == Key::C) {
         SetClipboardText(field->text());
-    } else if (command && key == SDLK_x) {
+    } else if (command && key == Key::X) {
         SetClipboardText(field->text());
         field->SetText("");
     }
 }
 
 void Window::Render(World& /*world*/) {
-    SDL_Window* window = impl_->window.get();
-    SDL_Surface* frame = renderer_->frameSurface();
-    if (!window || !frame) {
-        return;
+    const Canvas* frame = renderer_->canvas();
+    if (impl_->window && frame) {
+        impl_->window->Present(*frame);
     }
-    SDL_Surface* shown = SDL_GetWindowSurface(window);
-    if (!shown) {
-        return;
-    }
-    SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
-    if (shown->w == frame->w && shown->h == frame->h) {
-        SDL_BlitSurface(frame, nullptr, shown, nullptr);
-    } else {
-        // The window changed size after this frame was drawn; the next frame has the new size.
-        SDL_BlitScaled(frame, nullptr, shown, nullptr);
-    }
-    SDL_UpdateWindowSurface(window);
 }
 
 std::string Window::ClipboardText() {
-    char* text = SDL_GetClipboardText();
-    std::string result = text ? text : "";
-    SDL_free(text);
-    return result;
+    auto backend = RenderModule::Backend();
+    return backend ? (*backend)->ClipboardText() : std::string();
 }
 
 void Window::SetClipboardText(std::string_view text) {
-    std::string copy(text);
-    if (SDL_SetClipboardText(copy.c_str()) != 0) {
-        log::Warning("Clipboard not set: {}", SDL_GetError());
+    auto backend = RenderModule::Backend();
+    Status set = backend ? (*backend)->SetClipboardText(text) : Status(backend.error());
+    if (!set) {
+        log::Warning("Clipboard not set: {}", set.error().message);
     }
 }
 

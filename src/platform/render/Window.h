@@ -8,8 +8,7 @@
 #include "platform/core/Result.h"
 #include "platform/engine/EngineSystem.h"
 #include "platform/engine/Math.h"
-
-union SDL_Event;
+#include "platform/render/NativeWindow.h"
 
 namespace platform {
 class World;
@@ -26,7 +25,8 @@ class UiRenderer;
 //
 // The screen the game sees (display::Screen) is the largest part of the window with the canvas's
 // shape; the rest shows bars. Add the window after the renderer, so that it presents what the
-// renderer drew in the same render phase.
+// renderer drew in the same render phase. The window itself comes from the rendering module, loaded
+// when the window opens.
 class Window final : public EngineSystem {
   public:
     struct Options {
@@ -43,7 +43,8 @@ class Window final : public EngineSystem {
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Fails when there is no display to open a window on; the error says what SDL found.
+    // Fails when there is no display to open a window on, or the rendering module cannot be loaded;
+    // the error says which.
     Status Open();
     bool isOpen() const;
 
@@ -51,11 +52,11 @@ class Window final : public EngineSystem {
     // the window goes through World::RequestQuit, so the game shuts down in its usual order.
     bool Pump();
     // One event, as Pump hands it over.
-    void Handle(const SDL_Event& event);
+    void Handle(const WindowEvent& event);
 
     void Render(World& world) override;
 
-    // The system clipboard (SDL's), for the device services.
+    // The system clipboard, for the device services (empty, and not set, without the module).
     static std::string ClipboardText();
     static void SetClipboardText(std::string_view text);
 
@@ -66,7 +67,7 @@ class Window final : public EngineSystem {
     // `clamp`, else dropped.
     std::optional<Vector2> ToScreen(Vector2 windowPixel, bool clamp) const;
     void TypeText(std::string_view text);
-    void Key(const SDL_Event& event);
+    void Key(const WindowEvent& event);
 
     World* world_;
     UiRenderer* renderer_;

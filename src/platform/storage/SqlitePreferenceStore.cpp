@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include "platform/log/Log.h"
+#include "platform/storage/WalDatabaseFile.h"
 
 namespace platform {
 namespace {
@@ -49,6 +50,9 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path file,
 SqlitePreferenceStore::~SqlitePreferenceStore() = default;
 
 Status SqlitePreferenceStore::OpenDatabase() {
+    if (Status created = WalDatabaseFile::CreateIfMissing(file_); !created) {
+        return created;
+    }
     sqlite3* database = nullptr;
     const int opened = sqlite3_open_v2(
         file_.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -63,6 +67,11 @@ Status SqlitePreferenceStore::OpenDatabase() {
         return Error{"the file is read-only"};
     }
     sqlite3_busy_timeout(database, static_cast<int>(busyTimeout_.count()));
+    // The log stays when the store closes (emptied by the closing checkpoint): removing a file is a
+    // journal commit of the file system at every quit, and making it again costs a folder sync at the
+    // next start.
+    int keepLog = 1;
+    sqlite3_file_control(database, "main", SQLITE_FCNTL_PERSIST_WAL, &keepLog);
 
     StatementPointer journalMode;
     if (!Prepare("PRAGMA journal_mode = WAL", journalMode) || sqlite3_step(journalMode.get()) != SQLITE_ROW) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -408,6 +409,95 @@ TEST_F(PhysicsSystem2DTest, StripMovingFiftyToSeventyNineUnitsPerFrameProducesEv
             }
         }
     }
+}
+
+// Boxes that swing past one another from step to step, with one joining half-way and a body switched
+// off and on: after every step the touching pairs are exactly the overlapping ones.
+TEST_F(PhysicsSystem2DTest, ContactsStayExactWhileShapesOvertakeEachOther) {
+    struct Swinger {
+        GameObject* object;
+        float centre;
+        float reach;
+        float pace;
+    };
+    std::vector<Swinger> swingers;
+    for (int i = 0; i < 8; ++i) {
+        GameObject& box =
+            Box("B" + std::to_string(i), 0, static_cast<float>(i % 3) * 4, {10, 10}, i % 3 != 1, i % 2 == 0);
+        swingers.push_back({&box, static_cast<float>(i) * 12, 20.f + static_cast<float>(i) * 7,
+                            0.3f + static_cast<float>(i) * 0.11f});
+    }
+    auto& switched = *swingers[2].object->GetComponent<Rigidbody2D>();
+    int touching = 0;
+    for (int step = 0; step < 60; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        if (step == 15) {
+            swingers.push_back({&Box("Late", 0, 2, {30, 6}, true, true), 40, 50, 0.2f});
+        }
+        switched.SetSimulated(step < 10 || step > 20);
+        for (const Swinger& swinger : swingers) {
+            const float x =
+                swinger.centre + swinger.reach * std::sin(swinger.pace * static_cast<float>(step));
+            MoveTo(*swinger.object, x, swinger.object->transform().localPosition().y);
+        }
+        world.Step(kStepFrame);
+        for (size_t i = 0; i < swingers.size(); ++i) {
+            for (size_t j = i + 1; j < swingers.size(); ++j) {
+                const auto& a = *swingers[i].object->GetComponent<BoxCollider2D>();
+                const auto& b = *swingers[j].object->GetComponent<BoxCollider2D>();
+                const Rigidbody2D* bodyA = a.attachedRigidbody();
+                const Rigidbody2D* bodyB = b.attachedRigidbody();
+                const bool expected = (!bodyA || bodyA->simulated()) && (!bodyB || bodyB->simulated()) &&
+                                      (a.isTrigger() || b.isTrigger()) && (bodyA || bodyB) &&
+                                      a.bounds().Overlaps(b.bounds());
+                touching += expected;
+                EXPECT_EQ(physics.IsTouching(a, b), expected)
+                    << swingers[i].object->name() << " and " << swingers[j].object->name();
+            }
+        }
+    }
+    // The swings really do bring boxes together, again and again.
+    EXPECT_GT(touching, 60);
+}
+
+// Which trigger hooks a component has decides what it hears; one it inherits counts, and so does
+// every hook of a component that does not say which it has.
+TEST_F(PhysicsSystem2DTest, TriggerHooksReachEveryComponentThatHasThem) {
+    class EnterOnly : public Behaviour<EnterOnly> {
+      public:
+        explicit EnterOnly(std::vector<std::string>& journal) : journal_(&journal) {}
+        void OnTriggerEnter2D(Collider2D& other) override {
+            journal_->push_back("Enter(" + other.name() + ")");
+        }
+
+      private:
+        std::vector<std::string>* journal_;
+    };
+    class InheritsEnter : public Behaviour<InheritsEnter, EnterOnly> {
+      public:
+        using Behaviour::Behaviour;
+    };
+    class Plain : public Component {
+      public:
+        explicit Plain(std::vector<std::string>& journal) : journal_(&journal) {}
+        std::unique_ptr<Component> Clone() const override { return std::make_unique<Plain>(*this); }
+        void OnTriggerStay2D(Collider2D& other) override {
+            journal_->push_back("Stay(" + other.name() + ")");
+        }
+
+      private:
+        std::vector<std::string>* journal_;
+    };
+    std::vector<std::string> heard;
+    GameObject& zone = world.CreateObject("Zone", nullptr, TransformKind::Plain);
+    zone.AddComponent<BoxCollider2D>().SetSize({10, 10});
+    zone.GetComponent<BoxCollider2D>()->SetTrigger(true);
+    zone.AddComponent<InheritsEnter>(heard);
+    zone.AddComponent<Plain>(heard);
+    Box("Ball", 0, 0, {4, 4}, false, true);
+    world.Step(kStepFrame);
+    world.Step(kStepFrame);
+    EXPECT_THAT(heard, ElementsAre("Enter(Ball)", "Stay(Ball)"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/display/Screen.h"
 #include "platform/engine/World.h"
+#include "platform/render/Canvas.h"
 #include "platform/render/UiRenderer.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Button.h"
@@ -95,9 +96,9 @@ TEST_F(WindowTest, ClicksInTheCanvasPressButtonsAndTheBarsTakeNone) {
     Frame();
     EXPECT_EQ(clicks, 2);
     // What the window showed is what the renderer drew: the white button in the middle.
-    SDL_Surface* frame = renderer->frameSurface();
+    const Canvas* frame = renderer->canvas();
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->w, 400);
+    EXPECT_EQ(frame->width(), 400);
 }
 
 TEST_F(WindowTest, TypingAndTheClipboardGoToTheFocusedInput) {

@@ -1,9 +1,9 @@
-#include "platform/render/FontLibrary.h"
+#include "platform/render/backend/FontLibrary.h"
 
 #include <algorithm>
 #include <system_error>
 
-#include "platform/log/Log.h"
+#include "platform/render/backend/ModuleLog.h"
 
 namespace platform::render {
 
@@ -66,7 +66,8 @@ TTF_Font* FontLibrary::Get(Style style, int pixelSize) {
     if (!face.file) {
         if (!reportedMissing_) {
             reportedMissing_ = true;
-            log::Error(
+            ModuleLog(
+                log::Level::Error,
                 "Fonts unavailable: DejaVu Sans not found (install fonts-dejavu-core); texts are not drawn");
         }
         return nullptr;
@@ -75,7 +76,8 @@ TTF_Font* FontLibrary::Get(Style style, int pixelSize) {
     if (!font) {
         if (!reportedMissing_) {
             reportedMissing_ = true;
-            log::Error("Fonts unavailable: cannot open {}: {}", face.file->string(), TTF_GetError());
+            ModuleLog(log::Level::Error, fmt::format("Fonts unavailable: cannot open {}: {}",
+                                                     face.file->string(), TTF_GetError()));
         }
         return nullptr;
     }

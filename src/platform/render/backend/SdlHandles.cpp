@@ -1,8 +1,8 @@
-#include "platform/render/SdlHandles.h"
+#include "platform/render/backend/SdlHandles.h"
 
 #include <cstring>
 
-#include "platform/log/Log.h"
+#include "platform/render/backend/ModuleLog.h"
 
 namespace platform::render {
 
@@ -44,7 +44,7 @@ TtfLibrary::TtfLibrary() {
     // TTF_Init counts its callers, so every owner may call it and TTF_Quit once each.
     ok_ = TTF_Init() == 0;
     if (!ok_) {
-        log::Error("Fonts unavailable: {}", TTF_GetError());
+        ModuleLog(log::Level::Error, fmt::format("Fonts unavailable: {}", TTF_GetError()));
     }
 }
 

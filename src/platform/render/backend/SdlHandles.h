@@ -8,7 +8,7 @@
 #include "platform/render/Picture.h"
 
 // Owning handles for SDL objects, and the conversions between SDL surfaces and pictures. Only the
-// render layer includes this header.
+// rendering module includes this header.
 namespace platform::render {
 
 struct SurfaceDeleter {

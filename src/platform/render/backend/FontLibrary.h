@@ -7,7 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/render/SdlHandles.h"
+#include "platform/render/TextBox.h"
+#include "platform/render/backend/SdlHandles.h"
 
 namespace platform::render {
 
@@ -16,11 +17,7 @@ namespace platform::render {
 // the font library instead.
 class FontLibrary {
   public:
-    struct Style {
-        bool bold = false;
-        bool italic = false;
-        auto operator<=>(const Style&) const = default;
-    };
+    using Style = TextStyle;
 
     // Folders searched for the font files, in order.
     static std::vector<std::filesystem::path> DefaultFolders();

@@ -1,4 +1,4 @@
-#include "platform/render/TextRenderer.h"
+#include "platform/render/backend/TextRenderer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 //   build/dev/bench/tarrowin_bench --benchmark_filter=ServerLoad
 //
 // Each runs a second before its measured time (see kWarmUp). Counters: requests (claims, or hello
-// answers) per second and the 50th/99th percentile latency in milliseconds. The database lives under
-// the temporary folder; point TMPDIR at a disk to measure a disk's syncs.
+// answers) per second, the 50th/99th percentile and the longest latency in milliseconds. The database lives
+// under the temporary folder; point TMPDIR at a disk to measure a disk's syncs.
 #include <pthread.h>
 
 #include <algorithm>
@@ -111,6 +111,8 @@ void Report(benchmark::State& state, std::vector<Measured>& perThread, double se
     state.counters["per_s"] = static_cast<double>(all.requests) / seconds;
     state.counters["p50_ms"] = percentile(0.50);
     state.counters["p99_ms"] = percentile(0.99);
+    // A stall (a thread that waited seconds) hides above the 99th percentile but costs the rate.
+    state.counters["max_ms"] = all.latenciesMs.empty() ? 0.0 : all.latenciesMs.back();
     state.counters["failures"] = static_cast<double>(all.failures);
     if (all.failures > 0) {
         state.SkipWithError(

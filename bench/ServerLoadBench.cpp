@@ -4,8 +4,8 @@
 //   build/dev/bench/tarrowin_bench --benchmark_filter=ServerLoad
 //
 // Each runs a second before its measured time (see kWarmUp). Counters: requests (claims, or hello
-// answers) per second and the 50th/99th percentile latency in milliseconds. The database lives under
-// the temporary folder; point TMPDIR at a disk to measure a disk's syncs.
+// answers) per second, the 50th/99th percentile and the longest latency in milliseconds. The database lives
+// under the temporary folder; point TMPDIR at a disk to measure a disk's syncs.
 #include <pthread.h>
 
 #include <algorithm>
@@ -111,6 +111,8 @@ void Report(benchmark::State& state, std::vector<Measured>& perThread, double se
     state.counters["per_s"] = static_cast<double>(all.requests) / seconds;
     state.counters["p50_ms"] = percentile(0.50);
     state.counters["p99_ms"] = percentile(0.99);
+    // A stall (a thread that waited seconds) hides above the 99th percentile but costs the rate.
+    state.counters["max_ms"] = all.latenciesMs.empty() ? 0.0 : all.latenciesMs.back();
     state.counters["failures"] = static_cast<double>(all.failures);
     if (all.failures > 0) {
         state.SkipWithError(
@@ -221,7 +223,8 @@ class InlineChannel : public Channel {
                                     std::chrono::system_clock::now().time_since_epoch())
                                     .count();
             server::CallContext call{
-                database_, server::PlayerStore(database_), now, random_, settings_, catalog_, schedule_};
+                database_, server::PlayerStore(database_), now, random_, settings_, catalog_, schedule_,
+                homes_};
             answer = called.handler(call, server::Payload(payload)).Take();
             if (savepoint) {
                 server::Query(database_, "RELEASE call").Run();
@@ -247,6 +250,7 @@ class InlineChannel : public Channel {
     server::RefreshSchedule schedule_;
     platform::Random random_;
     server::Database database_;
+    server::PlayerHomes homes_{1};
     server::FunctionTable functions_;
     size_t batch_;
     size_t calls_ = 0;
@@ -389,10 +393,12 @@ std::string LedgerMismatch(server::Backend& backend) {
     const auto read = backend.Inspect([&](server::Database& database) {
         server::Query query(
             database,
-            "SELECT p.user_id, p.coins, p.money_cents, "
-            "(SELECT COALESCE(SUM(delta), 0) FROM ledger l WHERE l.player_id = p.id AND asset = 'coins'), "
-            "(SELECT COALESCE(SUM(delta), 0) FROM ledger l WHERE l.player_id = p.id AND asset = "
-            "'money_cents') FROM players p");
+            "SELECT p.user_id, p.coins, p.money_cents, COALESCE(l.coins, 0), COALESCE(l.cents, 0) FROM "
+            "players p "
+            "LEFT JOIN (SELECT player_id, SUM(CASE WHEN asset = 'coins' THEN delta ELSE 0 END) AS coins, "
+            "SUM(CASE WHEN asset = 'money_cents' THEN delta ELSE 0 END) AS cents FROM ledger GROUP BY "
+            "player_id) l "
+            "ON l.player_id = p.id");
         while (mismatch.empty() && query.Next()) {
             if (query.Int(1) != query.Int(3) || query.Int(2) != query.Int(4)) {
                 mismatch = fmt::format("the ledger of {} does not match: coins {} vs {}, money {} vs {}",
@@ -409,7 +415,9 @@ void RunAgainstServer(benchmark::State& state,
     TemporaryFolder folder;
     // Every call over HTTP logs its line, as the server always does; into a file, as in the game.
     platform::log::OpenFile(folder.path() / "load.log");
-    auto started = server::DevServer::Start(LoadOptions(folder.path(), DurabilityOf(state)));
+    auto options = LoadOptions(folder.path(), DurabilityOf(state));
+    options.shards = static_cast<size_t>(state.range(1));
+    auto started = server::DevServer::Start(std::move(options));
     if (!started) {
         platform::log::CloseFile();
         state.SkipWithError(started.error().message.c_str());
@@ -424,13 +432,24 @@ void RunAgainstServer(benchmark::State& state,
     platform::log::CloseFile();
 }
 
-// Argument 0: commits synced to the disk (the server's default); 1: commits that survive a killed
-// process but not a power cut, which shows how much of the time the disk's syncs take.
+// First argument 0: commits synced to the disk (the server's default); 1: commits that survive a
+// killed process but not a power cut, which shows how much of the time the disk's syncs take.
+// Second: the database files the players are spread over (the server's default, and one).
+void ServerArguments(benchmark::internal::Benchmark* benchmark) {
+    for (const int64_t shards : {static_cast<int64_t>(server::ShardSet::kDefaultShards), int64_t{1}}) {
+        benchmark->Args({0, shards})->Args({1, shards});
+    }
+}
+
 void BM_ServerLoadClaims(benchmark::State& state) {
     RunAgainstServer(state,
                      [](server::DevServer& server) { return std::make_unique<HttpChannel>(server.Port()); });
 }
-BENCHMARK(BM_ServerLoadClaims)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ServerLoadClaims)
+    ->Apply(ServerArguments)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 // The same players calling the backend in-process: the database thread's own ceiling.
 void BM_ServerLoadClaimsWithoutHttp(benchmark::State& state) {
@@ -438,8 +457,7 @@ void BM_ServerLoadClaimsWithoutHttp(benchmark::State& state) {
         state, [](server::DevServer& server) { return std::make_unique<DirectChannel>(server.backend()); });
 }
 BENCHMARK(BM_ServerLoadClaimsWithoutHttp)
-    ->Arg(0)
-    ->Arg(1)
+    ->Apply(ServerArguments)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);

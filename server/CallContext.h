@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -12,15 +13,17 @@
 #include "server/CardCatalog.h"
 #include "server/Database.h"
 #include "server/Payload.h"
+#include "server/PlayerHomes.h"
 #include "server/PlayerStore.h"
 #include "server/RefreshSchedule.h"
 #include "server/ServerSettings.h"
 
 namespace server {
 
-// What a backend function sees while it runs: the database inside its transaction, the time the call
-// arrived, and the server's fixed configuration. Functions run on the transaction thread one at a
-// time, so the random numbers need no lock.
+// What a backend function sees while it runs: the database file of its player inside its
+// transaction, the time the call arrived, and the server's fixed configuration. The functions of one
+// file run on its transaction thread one at a time, and each file has its random numbers, so they
+// need no lock.
 struct CallContext {
     Database& database;
     PlayerStore players;
@@ -29,6 +32,9 @@ struct CallContext {
     const ServerSettings& settings;
     const CardCatalog& catalog;
     const RefreshSchedule& schedule;
+    // Where players live, and which file this call runs on.
+    const PlayerHomes& homes;
+    size_t shard = 0;
 };
 
 // A function's answer: its JSON record, or a builder of it. A builder runs after the transaction, on
@@ -62,6 +68,13 @@ struct Function {
     // own (see TransactionRunner::Undo), which spares the busiest functions a copy of every page
     // they change.
     bool refusesBeforeWriting = false;
+    // Where the payload names the player whose file the call runs in (a JSON pointer); a call
+    // without it runs in the first file.
+    nlohmann::json::json_pointer player{"/FBid"};
+    // For a function that moves its player to another id: where the payload names that id. The id
+    // is kept from every other call until the move is decided, and its calls run in the player's
+    // file afterwards (PlayerHomes).
+    std::optional<nlohmann::json::json_pointer> takesOver = std::nullopt;
 };
 using FunctionTable = std::map<std::string, Function, std::less<>>;
 

@@ -2,9 +2,11 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -108,6 +110,7 @@ platform::Status DevServer::Open() {
         return platform::Error{"the server is open already"};
     }
     auto backend = Backend::Open({.databaseFile = options_.databaseFile,
+                                  .shards = options_.shards,
                                   .settingsFile = options_.settingsFile,
                                   .cardsFile = options_.cardsFile,
                                   .clock = options_.clock,
@@ -451,19 +454,38 @@ void DevServer::HandleEvents(const httplib::Request& request, httplib::Response&
             return;
         }
     }
-    nlohmann::json events = nlohmann::json::array();
-    const auto read = backend_->Inspect([&](Database& database) {
+    // Each file's newest, then the newest of them all: the files keep the events of their players.
+    struct Stored {
+        int64_t receivedAt = 0;
+        size_t shard = 0;
+        int64_t id = 0;
+        std::string payload;
+    };
+    std::vector<Stored> stored;
+    const auto read = backend_->Inspect([&](Database& database, size_t shard) {
         Query query(
             database,
-            "SELECT received_at, payload FROM events WHERE ?1 = '' OR user_id = ?1 ORDER BY id DESC LIMIT ?2",
+            "SELECT received_at, id, payload FROM events WHERE ?1 = '' OR user_id = ?1 ORDER BY id DESC "
+            "LIMIT ?2",
             user, limit);
         while (query.Next()) {
-            events.push_back({{"receivedAt", query.Int(0)}, {"event", nlohmann::json::parse(query.Text(1))}});
+            stored.push_back({query.Int(0), shard, query.Int(1), query.Text(2)});
         }
     });
     if (!read) {
         SetPlainError(response, 500, read.error().message);
         return;
+    }
+    std::stable_sort(stored.begin(), stored.end(), [](const Stored& a, const Stored& b) {
+        return a.receivedAt != b.receivedAt ? a.receivedAt > b.receivedAt
+                                            : (a.shard != b.shard ? a.shard < b.shard : a.id > b.id);
+    });
+    if (stored.size() > static_cast<size_t>(limit)) {
+        stored.resize(static_cast<size_t>(limit));
+    }
+    nlohmann::json events = nlohmann::json::array();
+    for (const auto& event : stored) {
+        events.push_back({{"receivedAt", event.receivedAt}, {"event", nlohmann::json::parse(event.payload)}});
     }
     SetJson(response, 200, events);
 }

@@ -45,8 +45,11 @@ nlohmann::json RecordEventBatch(CallContext& call, const Payload& payload) {
 }  // namespace
 
 void RegisterEventFunctions(FunctionTable& table) {
-    table["Framework-RecordEvent"] = {RecordEvent};
-    table["Framework-RecordEventBatch"] = {RecordEventBatch};
+    // Kept in the file of the player they name, so that a guest's events move with the guest; a
+    // batch comes from one client, which names its player in every event.
+    table["Framework-RecordEvent"] = {.handler = RecordEvent, .player = nlohmann::json::json_pointer("/UID")};
+    table["Framework-RecordEventBatch"] = {.handler = RecordEventBatch,
+                                           .player = nlohmann::json::json_pointer("/events/0/UID")};
 }
 
 }  // namespace server

@@ -119,6 +119,28 @@ constexpr std::array kSteps = {
         created_at INTEGER NOT NULL
     ) WITHOUT ROWID;
     )sql",
+    // Nothing reads a player's ledger on its own, and the index cost every batch of claims a page
+    // per player; the balance checks read the ledger whole.
+    R"sql(
+    DROP INDEX ledger_by_player;
+    )sql",
+    // The players may be spread over several files (ShardSet). Each file names the set it belongs
+    // to and its place in it, and lists its players whose id does not lead to it by itself: a
+    // guest who took over a Facebook id, and every player of a file from before the split, which
+    // stays where it is.
+    R"sql(
+    CREATE TABLE shard_layout (
+        only_row INTEGER PRIMARY KEY CHECK (only_row = 0),
+        -- random, the same in every file of one set
+        layout TEXT NOT NULL,
+        shard INTEGER NOT NULL,
+        shards INTEGER NOT NULL
+    );
+    CREATE TABLE player_homes (
+        user_id TEXT PRIMARY KEY
+    ) WITHOUT ROWID;
+    INSERT INTO player_homes (user_id) SELECT user_id FROM players;
+    )sql",
 };
 
 int UserVersion(Database& database) {

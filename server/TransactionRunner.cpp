@@ -15,12 +15,6 @@
 namespace server {
 namespace {
 
-// Syncs in flight at once. While one sync runs, the batches committed after it began wait for the
-// next; with several, a batch's sync starts as soon as it is committed. The kernel and the disk
-// merge the overlapping flushes, so a few cost little more than one (measured: 4 served about
-// twice the synced claims per second of 1, and 8 no more than 4).
-constexpr int kAnswerThreads = 4;
-
 // How long a restart of the log waits for the checkpoint thread's pass before copying it all here.
 constexpr auto kCopyAheadPatience = std::chrono::seconds(2);
 
@@ -67,7 +61,7 @@ TransactionRunner::TransactionRunner(std::unique_ptr<Database> database, Limits 
         checkpointer_ = std::make_unique<WalCheckpointer>(database_->File(), limits_.checkpointInterval);
     }
     database_->DeferLogSyncs();
-    for (int i = 0; i < kAnswerThreads; ++i) {
+    for (int i = 0; i < std::max(limits_.syncThreads, 1); ++i) {
         answerers_.emplace_back([this] {
             pthread_setname_np(pthread_self(), "tx-answer");
             AnswerLoop();

@@ -63,6 +63,12 @@ class TransactionRunner {
         // many frames (a page each) the database thread has the checkpoint thread copy at once,
         // then copies the rest, a batch or two, itself between two batches.
         int logRestartFrames = 32768;
+        // Syncs in flight at once. While one sync runs, the batches committed after it began wait
+        // for the next; with several, a batch's sync starts as soon as it is committed. The kernel
+        // and the disk merge the overlapping flushes of one file, so a few cost little more than
+        // one (measured on one file: 4 served about twice the synced claims per second of 1, and 8
+        // no more than 4).
+        int syncThreads = 4;
     };
 
     explicit TransactionRunner(std::unique_ptr<Database> database);

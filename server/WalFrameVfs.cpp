@@ -2,24 +2,31 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
 namespace server {
 namespace {
 
-// A frame's header, as SQLite writes it before the frame's page.
+// A frame's header, as SQLite writes it before the frame's page; bytes 4-7 hold the database's size
+// in pages after a commit, non-zero only in the frame that ends a transaction.
 constexpr int kFrameHeaderSize = 24;
-constexpr int kLargestPage = 65536;
+// Held writes go to the kernel before they pass this, even without a commit: the system layer writes
+// less than 128 KiB per call (it masks the length to 17 bits).
+constexpr sqlite3_int64 kMostHeld = 0x1ffff;
 
 // The log as this layer opens it; the system layer's file follows it in the same allocation.
 struct LogFile {
     sqlite3_file base;
     sqlite3_file* inner;
-    // A held header, then room for the page written with it.
-    unsigned char* joined;
+    // Bytes written since the last write to the kernel, for the log's range [heldOffset, +heldSize).
+    unsigned char* held;
     sqlite3_int64 heldOffset;
-    bool holding;
+    sqlite3_int64 heldSize;
+    sqlite3_int64 heldCapacity;
+    // The header just held ends a transaction: its page completes the commit.
+    bool commitPending;
 };
 
 constexpr size_t kInnerOffset =
@@ -34,41 +41,79 @@ const sqlite3_io_methods& Inner(const LogFile& log) {
 }
 
 int WriteHeld(LogFile& log) {
-    if (!log.holding) {
+    log.commitPending = false;
+    if (log.heldSize == 0) {
         return SQLITE_OK;
     }
-    log.holding = false;
-    return Inner(log).xWrite(log.inner, log.joined, kFrameHeaderSize, log.heldOffset);
+    const auto size = static_cast<int>(log.heldSize);
+    log.heldSize = 0;
+    return Inner(log).xWrite(log.inner, log.held, size, log.heldOffset);
+}
+
+bool Reserve(LogFile& log, sqlite3_int64 size) {
+    if (size <= log.heldCapacity) {
+        return true;
+    }
+    const sqlite3_int64 capacity = std::max<sqlite3_int64>(size, log.heldCapacity * 2);
+    auto* grown =
+        static_cast<unsigned char*>(sqlite3_realloc64(log.held, static_cast<sqlite3_uint64>(capacity)));
+    if (grown == nullptr) {
+        return false;
+    }
+    log.held = grown;
+    log.heldCapacity = capacity;
+    return true;
+}
+
+bool EndsTransaction(const void* header) {
+    const auto* bytes = static_cast<const unsigned char*>(header);
+    return (bytes[4] | bytes[5] | bytes[6] | bytes[7]) != 0;
 }
 
 int Close(sqlite3_file* file) {
     LogFile& log = AsLog(file);
     const int held = WriteHeld(log);
     const int closed = Inner(log).xClose(log.inner);
-    sqlite3_free(log.joined);
-    log.joined = nullptr;
+    sqlite3_free(log.held);
+    log.held = nullptr;
     return held != SQLITE_OK ? held : closed;
 }
 
 int Write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
     LogFile& log = AsLog(file);
-    if (log.holding) {
-        if (offset == log.heldOffset + kFrameHeaderSize && amount > 0 && amount <= kLargestPage) {
-            std::memcpy(log.joined + kFrameHeaderSize, data, static_cast<size_t>(amount));
-            log.holding = false;
-            return Inner(log).xWrite(log.inner, log.joined, kFrameHeaderSize + amount, log.heldOffset);
-        }
+    const sqlite3_int64 heldEnd = log.heldOffset + log.heldSize;
+    if (log.heldSize > 0 && offset >= log.heldOffset && offset + amount <= heldEnd) {
+        // A frame of this transaction written again (a page changed after it was spilled).
+        std::memcpy(log.held + (offset - log.heldOffset), data, static_cast<size_t>(amount));
+        return SQLITE_OK;
+    }
+    const bool appends = log.heldSize > 0 && offset == heldEnd;
+    if (!appends || log.heldSize + amount > kMostHeld) {
         if (const int held = WriteHeld(log); held != SQLITE_OK) {
             return held;
         }
     }
-    if (amount == kFrameHeaderSize) {
-        std::memcpy(log.joined, data, kFrameHeaderSize);
-        log.heldOffset = offset;
-        log.holding = true;
-        return SQLITE_OK;
+    if (amount > kMostHeld) {
+        return Inner(log).xWrite(log.inner, data, amount, offset);
     }
-    return Inner(log).xWrite(log.inner, data, amount, offset);
+    if (log.heldSize == 0) {
+        log.heldOffset = offset;
+    }
+    if (!Reserve(log, log.heldSize + amount)) {
+        if (const int held = WriteHeld(log); held != SQLITE_OK) {
+            return held;
+        }
+        return Inner(log).xWrite(log.inner, data, amount, offset);
+    }
+    std::memcpy(log.held + log.heldSize, data, static_cast<size_t>(amount));
+    log.heldSize += amount;
+    if (log.commitPending) {
+        // The commit frame's page: the transaction goes to the kernel whole, before SQLite makes it
+        // visible to readers.
+        return WriteHeld(log);
+    }
+    log.commitPending = amount == kFrameHeaderSize && EndsTransaction(data);
+    return SQLITE_OK;
 }
 
 int Read(sqlite3_file* file, void* data, int amount, sqlite3_int64 offset) {
@@ -244,19 +289,16 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags,
     log.base.pMethods = nullptr;
     log.inner = reinterpret_cast<sqlite3_file*>(reinterpret_cast<unsigned char*>(file) + kInnerOffset);
     log.inner->pMethods = nullptr;
+    log.held = nullptr;
     log.heldOffset = 0;
-    log.holding = false;
-    log.joined = static_cast<unsigned char*>(sqlite3_malloc(kFrameHeaderSize + kLargestPage));
-    if (log.joined == nullptr) {
-        return SQLITE_NOMEM;
-    }
+    log.heldSize = 0;
+    log.heldCapacity = 0;
+    log.commitPending = false;
     const int opened = system.xOpen(&system, name, log.inner, flags, outFlags);
     if (opened != SQLITE_OK) {
         if (log.inner->pMethods != nullptr) {
             log.inner->pMethods->xClose(log.inner);
         }
-        sqlite3_free(log.joined);
-        log.joined = nullptr;
         return opened;
     }
     log.base.pMethods = &kLogMethods;

@@ -41,6 +41,12 @@ int main(int argc, char** argv) {
                    "SQLite database file (created with its schema when missing)")
         ->type_name("FILE")
         ->capture_default_str();
+    app.add_option("--shards", options.shards,
+                   "Database files a new database spreads its players over, each written by a thread of its "
+                   "own (FILE, then FILE's name with -1, -2... before its extension); an existing database "
+                   "keeps its number")
+        ->capture_default_str()
+        ->check(CLI::Range(static_cast<size_t>(1), server::ShardSet::kMostShards));
     app.add_option("--config-dir", options.configFolder,
                    "Folder of the remote configuration files served as /config/config{version}.json (a live "
                    "configuration for this version is written when missing)")

@@ -30,7 +30,7 @@ TEST(BackendDurabilityTest, OnlyPowerLossDurabilitySyncsTheLog) {
         uint64_t syncs = 0;
         int64_t synchronous = -1;
         ASSERT_TRUE(backend.Inspect([&](Database& database) {
-            syncs = database.LogSyncedThrough();
+            syncs += database.LogSyncedThrough();
             Query query(database, "PRAGMA synchronous");
             synchronous = query.Next() ? query.Int(0) : -1;
         }));

@@ -12,7 +12,9 @@
 
 #include "platform/log/Log.h"
 #include "server/DevServer.h"
+#include "server/PlayerHomes.h"
 #include "server/ServerTestSupport.h"
+#include "server/ShardSet.h"
 
 namespace server::testing {
 namespace {
@@ -27,10 +29,12 @@ class DevServerTest : public ::testing::Test {
   protected:
     void SetUp() override { Start(TestSettings()); }
 
-    void Start(const nlohmann::json& settings) {
+    void Start(const nlohmann::json& settings, size_t shards = ShardSet::kDefaultShards) {
         server_.reset();
+        std::filesystem::remove_all(folder_.path() / "server");
         auto options = TestServerOptions(folder_, clock_, settings);
         options.devMode = true;
+        options.shards = shards;
         auto started = DevServer::Start(std::move(options));
         ASSERT_TRUE(started.ok()) << started.error().message;
         server_ = std::move(started).value();
@@ -138,6 +142,38 @@ TEST_F(DevServerTest, EventAndDryRunInvocationsAnswerWithoutABody) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["event"]["eventDescription"], "Lobby_Ready");
     EXPECT_EQ(events[0]["receivedAt"], kNoonMs);
+}
+
+// Each file keeps the events of its players; the listing shows the newest of them all.
+TEST_F(DevServerTest, TheEventListingMergesTheFilesNewestFirst) {
+    const PlayerHomes homes(ShardSet::kDefaultShards);
+    std::vector<std::string> users;
+    for (int i = 0; users.size() < 3; ++i) {
+        const std::string id = "lister-" + std::to_string(i);
+        if (homes.HashedFileOf(id) == users.size()) {
+            users.push_back(id);
+        }
+    }
+    for (const size_t order : {size_t{1}, size_t{0}, size_t{2}, size_t{1}}) {
+        ASSERT_TRUE(
+            Invoke("Framework-RecordEvent", {{"UID", users[order]}, {"eventDescription", "Lobby_Ready"}}));
+        clock_.Advance(1000);
+    }
+    const auto list = [&](const std::string& query) {
+        auto result = Client().Get(("/dev/events" + query).c_str());
+        std::vector<std::string> seen;
+        if (result && result->status == 200) {
+            for (const auto& event : nlohmann::json::parse(result->body)) {
+                seen.push_back(event["event"]["UID"].get<std::string>() + " " +
+                               std::to_string(event["receivedAt"].get<int64_t>() - kNoonMs));
+            }
+        }
+        return seen;
+    };
+    EXPECT_EQ(list(""), (std::vector<std::string>{users[1] + " 3000", users[2] + " 2000", users[0] + " 1000",
+                                                  users[1] + " 0"}));
+    EXPECT_EQ(list("?limit=2"), (std::vector<std::string>{users[1] + " 3000", users[2] + " 2000"}));
+    EXPECT_EQ(list("?user=" + users[1]), (std::vector<std::string>{users[1] + " 3000", users[1] + " 0"}));
 }
 
 TEST_F(DevServerTest, TheWebResourcesAnswerAsTheClientReadsThem) {
@@ -254,56 +290,63 @@ TEST_F(DevServerTest, StartFailsWithAMessageWhenItCannotServe) {
     }
 }
 
-// Eight connections claim one spin at the same moment: it is paid exactly once, every caller gets
-// the wallet, and the ledger still sums to the balance.
+// Eight connections claim one spin at the same moment, with the players in one file or spread over
+// several: it is paid exactly once, every caller gets the wallet, and the ledger still sums to the
+// balance.
 TEST_F(DevServerTest, EightThreadsClaimingTheSameSpinAreAllAnsweredAndPaidOnce) {
-    Start(TestSettings({}, {{"tokenWinsPerCard", 5}, {"jackpotChance", 0.0}, {"moneyWinsPerCard", 0}}));
-    ASSERT_TRUE(Invoke("Korvane_InitCheck", {{"FBid", kPlayer}, {"guest", true}}));
-    auto state = Invoke("korvane-dev-getState", {{"FBid", kPlayer}});
-    ASSERT_TRUE(state);
-    const auto user = nlohmann::json::parse(state->body);
-    nlohmann::json claim;
-    double amount = 0;
-    for (const auto& machine : user["state"]["machines"]) {
-        for (size_t i = 0; i < machine["outcomes"].size() && claim.is_null(); ++i) {
-            if (machine["outcomes"][i]["winType"] == 1) {
-                amount = machine["outcomes"][i]["amount"];
-                claim = {{"FBid", kPlayer},
-                         {"machineName", machine["machineName"]},
-                         {"machineSpinNumber", i},
-                         {"winType", 1},
-                         {"amount", AmountText(amount)}};
+    for (const size_t shards : {size_t{1}, ShardSet::kDefaultShards}) {
+        SCOPED_TRACE(shards);
+        Start(TestSettings({}, {{"tokenWinsPerCard", 5}, {"jackpotChance", 0.0}, {"moneyWinsPerCard", 0}}),
+              shards);
+        ASSERT_EQ(server_->backend().Shards(), shards);
+        ASSERT_TRUE(Invoke("Korvane_InitCheck", {{"FBid", kPlayer}, {"guest", true}}));
+        auto state = Invoke("korvane-dev-getState", {{"FBid", kPlayer}});
+        ASSERT_TRUE(state);
+        const auto user = nlohmann::json::parse(state->body);
+        nlohmann::json claim;
+        double amount = 0;
+        for (const auto& machine : user["state"]["machines"]) {
+            for (size_t i = 0; i < machine["outcomes"].size() && claim.is_null(); ++i) {
+                if (machine["outcomes"][i]["winType"] == 1) {
+                    amount = machine["outcomes"][i]["amount"];
+                    claim = {{"FBid", kPlayer},
+                             {"machineName", machine["machineName"]},
+                             {"machineSpinNumber", i},
+                             {"winType", 1},
+                             {"amount", AmountText(amount)}};
+                }
             }
         }
-    }
-    ASSERT_FALSE(claim.is_null());
+        ASSERT_FALSE(claim.is_null());
 
-    constexpr int kThreads = 8;
-    std::barrier start(kThreads);
-    std::vector<nlohmann::json> answers(kThreads);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            auto client = Client();
-            start.arrive_and_wait();
-            auto result =
-                client.Post(FunctionPath("Korvane-ClaimRewards").c_str(), claim.dump(), "application/json");
-            if (result && result->status == 200) {
-                answers[static_cast<size_t>(t)] = nlohmann::json::parse(result->body, nullptr, false);
-            }
-        });
+        constexpr int kThreads = 8;
+        std::barrier start(kThreads);
+        std::vector<nlohmann::json> answers(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                auto client = Client();
+                start.arrive_and_wait();
+                auto result = client.Post(FunctionPath("Korvane-ClaimRewards").c_str(), claim.dump(),
+                                          "application/json");
+                if (result && result->status == 200) {
+                    answers[static_cast<size_t>(t)] = nlohmann::json::parse(result->body, nullptr, false);
+                }
+            });
+        }
+        for (auto& thread : threads) {
+            thread.join();
+        }
+        for (const auto& answer : answers) {
+            ASSERT_TRUE(answer.is_object()) << answer.dump();
+            EXPECT_EQ(answer["coins"], static_cast<int>(amount)) << answer.dump();
+            EXPECT_EQ(answer["spinsDone"], 1);
+        }
+        const auto after = nlohmann::json::parse(Invoke("korvane-dev-getState", {{"FBid", kPlayer}})->body);
+        EXPECT_EQ(after["coins"], static_cast<int>(amount));
+        EXPECT_EQ(after["spinsDone"], 1);
+        EXPECT_EQ(LedgerMismatches(server_->backend()), "");
     }
-    for (auto& thread : threads) {
-        thread.join();
-    }
-    for (const auto& answer : answers) {
-        ASSERT_TRUE(answer.is_object()) << answer.dump();
-        EXPECT_EQ(answer["coins"], static_cast<int>(amount)) << answer.dump();
-        EXPECT_EQ(answer["spinsDone"], 1);
-    }
-    const auto after = nlohmann::json::parse(Invoke("korvane-dev-getState", {{"FBid", kPlayer}})->body);
-    EXPECT_EQ(after["coins"], static_cast<int>(amount));
-    EXPECT_EQ(after["spinsDone"], 1);
 }
 
 // Players play their cards from several connections each, so claims race, repeat and arrive out of

@@ -135,7 +135,7 @@ claimed:
     ASSERT_TRUE(backend_
                     ->Inspect([&](Database& database) {
                         Query query(database, "SELECT COUNT(*) FROM events WHERE user_id = ?1", kFacebook);
-                        events = query.Next() ? static_cast<int>(query.Int(0)) : -1;
+                        events += query.Next() ? static_cast<int>(query.Int(0)) : -1;
                     })
                     .ok());
     EXPECT_EQ(events, 1);

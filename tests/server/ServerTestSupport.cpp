@@ -105,10 +105,12 @@ std::string LedgerMismatches(Backend& backend) {
     const auto read = backend.Inspect([&](Database& database) {
         Query query(
             database,
-            "SELECT p.user_id, p.coins, p.money_cents, "
-            "(SELECT COALESCE(SUM(delta), 0) FROM ledger l WHERE l.player_id = p.id AND asset = 'coins'), "
-            "(SELECT COALESCE(SUM(delta), 0) FROM ledger l WHERE l.player_id = p.id AND asset = "
-            "'money_cents') FROM players p");
+            "SELECT p.user_id, p.coins, p.money_cents, COALESCE(l.coins, 0), COALESCE(l.cents, 0) FROM "
+            "players p "
+            "LEFT JOIN (SELECT player_id, SUM(CASE WHEN asset = 'coins' THEN delta ELSE 0 END) AS coins, "
+            "SUM(CASE WHEN asset = 'money_cents' THEN delta ELSE 0 END) AS cents FROM ledger GROUP BY "
+            "player_id) l "
+            "ON l.player_id = p.id");
         while (query.Next()) {
             if (query.Int(1) != query.Int(3) || query.Int(2) != query.Int(4)) {
                 mismatches += fmt::format("{}: coins {} vs ledger {}, money {} vs ledger {}; ", query.Text(0),

@@ -82,12 +82,33 @@ TransactionRunner::Outcome TransactionRunner::Run(Work work, std::chrono::millis
     auto job = std::make_shared<Job>();
     job->work = std::move(work);
     job->undo = undo;
+    bool runHere = false;
     {
         std::lock_guard lock(mutex_);
         if (stopping_) {
             return {Outcome::Kind::Failed, "", "the server is stopping"};
         }
-        queue_.push_back(job);
+        // Nobody writing and nobody waiting: a batch of this call alone, run on this thread, costs
+        // the hand-overs to the database thread and back (each a thread woken) and no grouping.
+        if (!writing_ && queue_.empty()) {
+            writing_ = true;
+            runHere = true;
+        } else {
+            queue_.push_back(job);
+        }
+    }
+    if (runHere) {
+        std::deque<std::shared_ptr<Job>> alone{job};
+        RunBatch(alone, Answer::Here);
+        KeepLogShort();
+        {
+            std::lock_guard lock(mutex_);
+            writing_ = false;
+        }
+        // Calls that queued up meanwhile, or a Stop waiting for the writing to end.
+        wake_.notify_all();
+        std::lock_guard lock(job->mutex);
+        return std::move(job->outcome);
     }
     wake_.notify_one();
 
@@ -118,6 +139,11 @@ void TransactionRunner::Stop() {
     if (thread_.joinable()) {
         thread_.join();
     }
+    // A call running on its caller's thread ends before the database goes.
+    {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return !writing_; });
+    }
     // The batches already committed are synced and answered before the answerer ends.
     {
         std::lock_guard lock(committedMutex_);
@@ -143,7 +169,7 @@ void TransactionRunner::Loop() {
         std::deque<std::shared_ptr<Job>> batch;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            wake_.wait(lock, [&] { return stopping_ || (!queue_.empty() && !writing_); });
             if (stopping_) {
                 // Calls already queued are answered by Stop().
                 return;
@@ -152,9 +178,12 @@ void TransactionRunner::Loop() {
                 batch.push_back(std::move(queue_.front()));
                 queue_.pop_front();
             }
+            writing_ = true;
         }
-        RunBatch(batch);
+        RunBatch(batch, Answer::AfterSync);
         KeepLogShort();
+        std::lock_guard lock(mutex_);
+        writing_ = false;
     }
 }
 
@@ -201,16 +230,7 @@ void TransactionRunner::AnswerLoop() {
             }
             ready.swap(committed_);
         }
-        std::string failure;
-        try {
-            database_->SyncLog();
-        } catch (const std::exception& error) {
-            // The batches are visible to later calls but may not survive a power cut; their callers
-            // hear that it failed, and a retried claim finds its spin already claimed.
-            platform::log::Error("server - {} committed batches were not confirmed by the disk: {}",
-                                 ready.size(), error.what());
-            failure = std::string("the disk did not confirm the commit: ") + error.what();
-        }
+        const std::string failure = SyncCommitted();
         for (auto& batch : ready) {
             if (!failure.empty()) {
                 batch.outcomes.assign(batch.jobs.size(), {Outcome::Kind::Failed, "", failure});
@@ -218,6 +238,18 @@ void TransactionRunner::AnswerLoop() {
             Finish(batch.jobs, std::move(batch.outcomes));
         }
     }
+}
+
+std::string TransactionRunner::SyncCommitted() {
+    try {
+        database_->SyncLog();
+    } catch (const std::exception& error) {
+        // The batches are visible to later calls but may not survive a power cut; their callers
+        // hear that it failed, and a retried claim finds its spin already claimed.
+        platform::log::Error("server - committed calls were not confirmed by the disk: {}", error.what());
+        return std::string("the disk did not confirm the commit: ") + error.what();
+    }
+    return {};
 }
 
 void TransactionRunner::Finish(const std::vector<std::shared_ptr<Job>>& jobs, std::vector<Outcome> outcomes) {
@@ -252,7 +284,7 @@ TransactionRunner::Outcome TransactionRunner::RunWithoutSavepoint(Job& job) {
     }
 }
 
-void TransactionRunner::RunBatch(std::deque<std::shared_ptr<Job>>& batch) {
+void TransactionRunner::RunBatch(std::deque<std::shared_ptr<Job>>& batch, Answer answer) {
     std::vector<std::shared_ptr<Job>> running;
     for (auto& job : batch) {
         if (job->Claim(Job::State::Running)) {
@@ -325,6 +357,13 @@ void TransactionRunner::RunBatch(std::deque<std::shared_ptr<Job>>& batch) {
         return;
     }
 
+    if (answer == Answer::Here) {
+        if (auto failure = SyncCommitted(); !failure.empty()) {
+            outcomes.assign(running.size(), {Outcome::Kind::Failed, "", failure});
+        }
+        Finish(running, std::move(outcomes));
+        return;
+    }
     {
         std::lock_guard lock(committedMutex_);
         committed_.push_back({std::move(running), std::move(outcomes)});

@@ -21,7 +21,8 @@ namespace server {
 // leaves the others alone). Other threads sync the committed batches to the disk and only then
 // answer their callers, while the first already runs the next batch: one sync covers every batch
 // committed before it began, so the server stays durable under load without waiting on the disk
-// between batches.
+// between batches. A call that finds nobody writing and nobody queued runs at once on its caller's
+// thread, syncs there and returns: alone, it has nothing to be grouped with.
 class TransactionRunner {
   public:
     struct Outcome {
@@ -94,8 +95,14 @@ class TransactionRunner {
         std::vector<Outcome> outcomes;
     };
 
+    // Who answers a committed batch: the caller's own thread (after syncing it there), or the sync
+    // threads.
+    enum class Answer { Here, AfterSync };
+
     void Loop();
-    void RunBatch(std::deque<std::shared_ptr<Job>>& batch);
+    void RunBatch(std::deque<std::shared_ptr<Job>>& batch, Answer answer);
+    // Makes what is committed durable as the database's durability asks; the failure's text, if any.
+    std::string SyncCommitted();
     // A call of Undo::Batch; throws what the batch must be rolled back for.
     Outcome RunWithoutSavepoint(Job& job);
     void AnswerLoop();
@@ -120,6 +127,8 @@ class TransactionRunner {
     std::condition_variable wake_;
     std::deque<std::shared_ptr<Job>> queue_;
     bool stopping_ = false;
+    // Someone (the database thread, or a caller on its own thread) has the database.
+    bool writing_ = false;
 
     std::mutex committedMutex_;
     std::condition_variable committedWake_;

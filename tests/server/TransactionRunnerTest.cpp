@@ -308,6 +308,44 @@ TEST(TransactionRunnerLogTest, TheLogRestartsUnderSteadyWrites) {
     EXPECT_EQ(rows, kThreads * kCallsPerThread);
 }
 
+// A call that finds the database free runs on its caller's thread; calls that come while anyone
+// writes wait for it, so two calls never have the database at once.
+TEST_F(TransactionRunnerTest, ALoneCallRunsOnItsCallersThreadAndNoTwoCallsEverOverlap) {
+    std::thread::id ranOn;
+    ASSERT_EQ(
+        runner_->Run([&](Database&) { ranOn = std::this_thread::get_id(); }, std::chrono::seconds(5)).kind,
+        TransactionRunner::Outcome::Kind::Done);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+
+    std::atomic<int> inside{0};
+    std::atomic<int> overlaps{0};
+    std::atomic<int> done{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 50; ++i) {
+                const auto outcome = runner_->Run(
+                    [&](Database& database) {
+                        if (inside.fetch_add(1) != 0) {
+                            ++overlaps;
+                        }
+                        Query(database, "INSERT INTO rows (value) VALUES (1)").Run();
+                        std::this_thread::yield();
+                        inside.fetch_sub(1);
+                    },
+                    std::chrono::seconds(10));
+                done += outcome.kind == TransactionRunner::Outcome::Kind::Done ? 1 : 0;
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_EQ(done.load(), 400);
+    EXPECT_EQ(Count(), 400);
+}
+
 TEST_F(TransactionRunnerTest, AStoppedRunnerAnswersAtOnce) {
     runner_->Stop();
     const auto outcome = runner_->Run([](Database&) {}, std::chrono::seconds(5));

@@ -32,15 +32,20 @@ printf '%-4s %8s %10s %12s %12s %10s %9s\n' run frames game_s whole_x loop_x pea
 for run in $(seq 1 "$runs"); do
   data="$work/data$run"
   mkdir -p "$data"
-  if ! /usr/bin/time -f '%e %M' -o "$work/time$run" "$game" --headless --autoplay --seed "$run" \
+  # GNU time's own wall clock counts in hundredths of a second, too coarse for a run of a few tens
+  # of milliseconds: the shell's clock, read without starting a process, times the run instead.
+  started="$EPOCHREALTIME"
+  if ! /usr/bin/time -f '%M' -o "$work/time$run" "$game" --headless --autoplay --seed "$run" \
       --data-dir "$data" "${extra[@]}" >"$work/out$run" 2>"$work/err$run"; then
     echo "bench: run $run failed: $(tail -n 1 "$work/err$run")" >&2
     exit 1
   fi
+  ended="$EPOCHREALTIME"
   last="$(tail -n 1 "$work/out$run")"
   frames="$(sed -n 's/.* frames=\([0-9]*\).*/\1/p' <<<"$last")"
   game_seconds="$(sed -n 's/.* game_seconds=\([0-9.]*\).*/\1/p' <<<"$last")"
-  read -r wall peak_kb <"$work/time$run"
+  read -r peak_kb <"$work/time$run"
+  wall="$(awk -v a="$started" -v b="$ended" 'BEGIN { print b - a }')"
   loop_wall="$(sed -n 's/.*Tarrowin stopped after .* in \([0-9.]*\) s of wall time.*/\1/p' "$data/tarrowin.log" | tail -n 1)"
   awk -v r="$run" -v f="$frames" -v g="$game_seconds" -v w="$wall" -v l="$loop_wall" -v m="$peak_kb" \
     'BEGIN { printf "%-4s %8d %10.1f %12.0f %12.0f %10.1f %9s\n", r, f, g, g / (w > 0 ? w : 0.001),

@@ -62,6 +62,8 @@ class Database {
     // write-back to one sync only, and the log's later frames are worthless without the lost ones.
     // After a failure every later sync throws as well.
     void SyncLog();
+    // Whether SyncLog has anything to do: syncs are deferred to it.
+    bool SyncsDeferred() const { return logFd_ >= 0; }
     // Syncs are numbered as they begin: how many have begun, and the highest number of one that
     // has finished (every commit before that one began is on the disk). For tests and measurements.
     uint64_t LogSyncsBegun() const { return syncsBegun_; }

@@ -132,7 +132,7 @@ platform::Status DevServer::Open() {
             Stop();
             return platform::Error{"the HTTP server did not start within 10 s"};
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
     platform::log::Info("server - listening on {}", BaseUrl());
     return {};

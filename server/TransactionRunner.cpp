@@ -61,7 +61,9 @@ TransactionRunner::TransactionRunner(std::unique_ptr<Database> database, Limits 
         checkpointer_ = std::make_unique<WalCheckpointer>(database_->File(), limits_.checkpointInterval);
     }
     database_->DeferLogSyncs();
-    for (int i = 0; i < std::max(limits_.syncThreads, 1); ++i) {
+    // Without syncs to wait for, the database thread answers its batches itself.
+    const int syncThreads = database_->SyncsDeferred() ? std::max(limits_.syncThreads, 1) : 0;
+    for (int i = 0; i < syncThreads; ++i) {
         answerers_.emplace_back([this] {
             pthread_setname_np(pthread_self(), "tx-answer");
             AnswerLoop();
@@ -357,7 +359,7 @@ void TransactionRunner::RunBatch(std::deque<std::shared_ptr<Job>>& batch, Answer
         return;
     }
 
-    if (answer == Answer::Here) {
+    if (answer == Answer::Here || answerers_.empty()) {
         if (auto failure = SyncCommitted(); !failure.empty()) {
             outcomes.assign(running.size(), {Outcome::Kind::Failed, "", failure});
         }

@@ -96,7 +96,7 @@ class TransactionRunner {
     };
 
     // Who answers a committed batch: the caller's own thread (after syncing it there), or the sync
-    // threads.
+    // threads (the database thread itself when nothing is synced).
     enum class Answer { Here, AfterSync };
 
     void Loop();

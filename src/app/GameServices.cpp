@@ -1,5 +1,7 @@
 #include "app/GameServices.h"
 
+#include <future>
+
 #include "platform/device/LocalDeviceServices.h"
 #include "platform/log/Log.h"
 #include "platform/net/AssetRequestClient.h"
@@ -14,6 +16,10 @@ namespace app {
 platform::Result<std::unique_ptr<GameServices>> GameServices::Create(const platform::AppPaths& paths,
                                                                      Options options,
                                                                      platform::MainThreadQueue& mainThread) {
+    // Made alongside the device's identifiers: on a first start both wait for disk syncs.
+    auto preferences = std::async(std::launch::async, [file = paths.PreferencesFile()] {
+        return std::make_unique<platform::SqlitePreferenceStore>(file);
+    });
     platform::device::LocalDeviceServices::Options deviceOptions;
     deviceOptions.dataFolder = paths.DataFolder();
     deviceOptions.appVersion = options.appVersion;
@@ -32,7 +38,7 @@ platform::Result<std::unique_ptr<GameServices>> GameServices::Create(const platf
 
     Parts parts{
         .paths = paths,
-        .preferences = std::make_unique<platform::SqlitePreferenceStore>(paths.PreferencesFile()),
+        .preferences = preferences.get(),
         .http = std::make_unique<platform::net::RoutingHttpClient>(
             std::make_unique<platform::net::AssetRequestClient>(paths, mainThread),
             std::make_unique<platform::net::CurlHttpClient>(mainThread)),

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -249,19 +250,25 @@ Result<std::unique_ptr<LocalDeviceServices>> LocalDeviceServices::Create(Options
     if (options.dataFolder.empty()) {
         return Error{"device services need a data folder for their identifiers"};
     }
+    // The two files are made side by side on a first start: each waits for its own disk syncs.
+    std::future<Result<std::string>> advertisingIdentifier;
+    if (options.advertisingIdentifier.empty()) {
+        advertisingIdentifier = std::async(std::launch::async, [folder = options.dataFolder] {
+            return LoadOrCreateIdentifier(folder, kAdvertisingIdentifierFile, ReadAdvertisingIdentifier,
+                                          NewAdvertisingIdentifier);
+        });
+    }
     auto deviceIdentifier = LoadOrCreateIdentifier(options.dataFolder, kDeviceIdentifierFile,
                                                    ReadDeviceIdentifier, NewDeviceIdentifier);
     if (!deviceIdentifier.ok()) {
         return Error{"device identifier: " + deviceIdentifier.error().message};
     }
-    if (options.advertisingIdentifier.empty()) {
-        auto advertisingIdentifier =
-            LoadOrCreateIdentifier(options.dataFolder, kAdvertisingIdentifierFile, ReadAdvertisingIdentifier,
-                                   NewAdvertisingIdentifier);
-        if (!advertisingIdentifier.ok()) {
-            return Error{"advertising identifier: " + advertisingIdentifier.error().message};
+    if (advertisingIdentifier.valid()) {
+        auto advertising = advertisingIdentifier.get();
+        if (!advertising.ok()) {
+            return Error{"advertising identifier: " + advertising.error().message};
         }
-        options.advertisingIdentifier = std::move(advertisingIdentifier).value();
+        options.advertisingIdentifier = std::move(advertising).value();
     }
     if (options.deviceModel.empty()) {
         options.deviceModel = MachineModel();

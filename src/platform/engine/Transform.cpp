@@ -14,6 +14,9 @@ void Transform::Changed() {
         return;
     }
     stale_ = true;
+    if (changes_) {
+        ++*changes_;
+    }
     for (const auto& child : owner_->children()) {
         child->transform().Changed();
     }

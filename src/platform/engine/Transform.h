@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/engine/Math.h"
 
 namespace platform {
@@ -57,6 +59,20 @@ class Transform {
     // the hierarchy calls it when the object moves to another parent.
     void Changed();
 
+    // While watched, each time this transform's world values go stale (its own values, an
+    // ancestor's or its place in the hierarchy changed since they were last read) adds one to
+    // `changes`: a watcher that reads them all after each count can tell that none of them moved
+    // without looking at any. Watches nest; every watch of one transform shares one counter.
+    void Watch(uint64_t& changes) {
+        ++watchers_;
+        changes_ = &changes;
+    }
+    void Unwatch() {
+        if (watchers_ > 0 && --watchers_ == 0) {
+            changes_ = nullptr;
+        }
+    }
+
   protected:
     // Brings the world values up to date (the parent's first).
     void Refresh() const {
@@ -76,6 +92,8 @@ class Transform {
     Vector3 localScale_ = Vector3::One();
     // Stale implies stale descendants, so marking stops at the first object already stale.
     mutable bool stale_ = true;
+    uint32_t watchers_ = 0;
+    uint64_t* changes_ = nullptr;
     mutable Vector3 worldPosition_;
     mutable Vector3 worldScale_ = Vector3::One();
 };

@@ -8,7 +8,12 @@ namespace platform::physics {
 class BoxCollider2D final : public Behaviour<BoxCollider2D, Collider2D> {
   public:
     Vector2 size() const { return size_; }
-    void SetSize(Vector2 size) { size_ = size; }
+    void SetSize(Vector2 size) {
+        if (size != size_) {
+            size_ = size;
+            ShapeChanged();
+        }
+    }
 
     // Makes the box cover the object's screen rectangle as it is now, whatever its pivot. Fails on
     // an object without a screen rectangle, leaving the box as it was.

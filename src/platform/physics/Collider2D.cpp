@@ -14,6 +14,26 @@ Collider2D::~Collider2D() {
     }
 }
 
+void Collider2D::SetTrigger(bool trigger) {
+    if (trigger != isTrigger_) {
+        isTrigger_ = trigger;
+        ShapeChanged();
+    }
+}
+
+void Collider2D::SetOffset(Vector2 offset) {
+    if (offset != offset_) {
+        offset_ = offset;
+        ShapeChanged();
+    }
+}
+
+void Collider2D::ShapeChanged() {
+    if (system_) {
+        system_->ShapesChanged();
+    }
+}
+
 Rigidbody2D* Collider2D::attachedRigidbody() const {
     const uint64_t version = world().hierarchyVersion();
     if (bodyVersion_ != version) {

@@ -19,10 +19,10 @@ class Collider2D : public Component {
     ~Collider2D() override;
 
     bool isTrigger() const { return isTrigger_; }
-    void SetTrigger(bool trigger) { isTrigger_ = trigger; }
+    void SetTrigger(bool trigger);
     // Displacement of the shape's centre from the object's position, in the object's local units.
     Vector2 offset() const { return offset_; }
-    void SetOffset(Vector2 offset) { offset_ = offset; }
+    void SetOffset(Vector2 offset);
 
     // The shape's axis-aligned bounds in world units, from the transforms as they are now.
     virtual Rect bounds() const = 0;
@@ -36,6 +36,9 @@ class Collider2D : public Component {
     // Settings are copied; the copy joins the physics when it is enabled.
     Collider2D(const Collider2D& other)
         : Component(other), isTrigger_(other.isTrigger_), offset_(other.offset_) {}
+
+    // Tells the physics that the shape's own settings changed (a derived shape's size, say).
+    void ShapeChanged();
 
     // Joining and leaving the physics follows the component's enabled state. Final, so a derived
     // shape cannot forget to pass them on.

@@ -17,6 +17,7 @@ bool Involves(uint64_t firstId, uint64_t secondId, uint64_t id) {
 
 PhysicsSystem2D::~PhysicsSystem2D() {
     for (Collider2D* collider : colliders_) {
+        collider->transform().Unwatch();
         collider->system_ = nullptr;
     }
 }
@@ -30,7 +31,9 @@ void PhysicsSystem2D::Add(Collider2D& collider) {
     collider.system_ = this;
     collider.slot_ = colliders_.size();
     colliders_.push_back(&collider);
+    collider.transform().Watch(transformChanges_);
     sweepOrderKnown_ = false;
+    shapesChanged_ = true;
 }
 
 void PhysicsSystem2D::Unregister(Collider2D& collider) {
@@ -40,6 +43,8 @@ void PhysicsSystem2D::Unregister(Collider2D& collider) {
         colliders_[slot]->slot_ = slot;
         colliders_.pop_back();
         sweepOrderKnown_ = false;
+        shapesChanged_ = true;
+        collider.transform().Unwatch();
     }
     collider.system_ = nullptr;
 }
@@ -111,11 +116,13 @@ void PhysicsSystem2D::CollectShapes() {
     }
     for (uint32_t slot : sweepOrder_) {
         Collider2D* collider = colliders_[slot];
+        // Read even when left out, so that every watched transform is up to date after the step and
+        // its next change is counted.
+        Rect bounds = collider->bounds();
         const Rigidbody2D* body = collider->attachedRigidbody();
         if (body && !body->simulated()) {
             continue;
         }
-        Rect bounds = collider->bounds();
         // A shape with no finite position touches nothing; keeping it out also keeps the sort sound.
         if (!std::isfinite(bounds.min.x) || !std::isfinite(bounds.min.y) || !std::isfinite(bounds.size.x) ||
             !std::isfinite(bounds.size.y)) {
@@ -219,9 +226,26 @@ void PhysicsSystem2D::FindOverlaps() {
     std::sort(overlaps_.begin(), overlaps_.end());
 }
 
-void PhysicsSystem2D::FixedStep(World& /*world*/) {
-    CollectShapes();
-    FindOverlaps();
+bool PhysicsSystem2D::Unchanged(const World& world) const {
+    return !shapesChanged_ && transformChanges_ == transformChangesSeen_ &&
+           world.hierarchyVersion() == hierarchySeen_;
+}
+
+void PhysicsSystem2D::FixedStep(World& world) {
+    if (Unchanged(world)) {
+        // The same shapes in the same places overlap as before; their colliders are all still
+        // registered, or a removal would have counted as a change.
+        for (Overlap& overlap : overlaps_) {
+            overlap.existing = false;
+        }
+    } else {
+        CollectShapes();
+        FindOverlaps();
+        // What the hooks below change is seen at the next step.
+        transformChangesSeen_ = transformChanges_;
+        hierarchySeen_ = world.hierarchyVersion();
+        shapesChanged_ = false;
+    }
 
     exits_.clear();
     enters_.clear();

@@ -45,6 +45,7 @@ class PhysicsSystem2D final : public EngineSystem {
 
   private:
     friend class Collider2D;
+    friend class Rigidbody2D;
 
     enum class Callback { Enter, Stay, Exit };
 
@@ -96,6 +97,11 @@ class PhysicsSystem2D final : public EngineSystem {
     void Forget(Collider2D& collider);
     void Unregister(Collider2D& collider);
 
+    // Something that shapes the contacts other than a watched transform changed: a collider came,
+    // went or changed its settings, or a body its simulation.
+    void ShapesChanged() { shapesChanged_ = true; }
+    // Whether the last step's overlaps still hold: no shape moved or changed since it looked.
+    bool Unchanged(const World& world) const;
     void CollectShapes();
     // By their start on the sweep's axis; remembers the order for the next step.
     void SortShapes();
@@ -115,6 +121,14 @@ class PhysicsSystem2D final : public EngineSystem {
     std::vector<uint32_t> sweepOrder_;
     bool sweepOrderKnown_ = false;
     int sweepAxis_ = 0;  // 0: x, 1: y
+
+    // The transforms of registered colliders count here each time they go stale; the step that
+    // finds the count, the hierarchy and every collider's settings as the last one left them
+    // reuses its overlaps instead of looking for them again. Idle reels move nothing for seconds.
+    uint64_t transformChanges_ = 0;
+    uint64_t transformChangesSeen_ = 0;
+    uint64_t hierarchySeen_ = 0;
+    bool shapesChanged_ = true;
 
     // Scratch space reused by every step.
     std::vector<Shape> shapes_;

@@ -11,7 +11,7 @@ class Rigidbody2D final : public Behaviour<Rigidbody2D> {
     // A body taken out of the simulation takes its colliders with it: their contacts end at the next
     // physics step and no new ones begin.
     bool simulated() const { return simulated_; }
-    void SetSimulated(bool simulated) { simulated_ = simulated; }
+    void SetSimulated(bool simulated);
 
   private:
     bool simulated_ = true;

@@ -185,6 +185,90 @@ TEST_F(PhysicsSystem2DTest, ContactsFollowMovesAndBodiesAboveTheCollider) {
     EXPECT_THAT(Take(), ElementsAre("Zone.Exit(Row)", "Row.Exit(Zone)"));
 }
 
+// Steps in which nothing moves reuse the last overlaps; whatever else shapes a contact must still
+// be seen at the first step after it changes, however long the quiet before it.
+TEST_F(PhysicsSystem2DTest, AChangeAfterQuietStepsIsSeenAtTheNextStep) {
+    struct Case {
+        const char* what;
+        // Starts 100 units right of a zone at the origin, under a parent "Strip" with a body.
+        std::function<void(GameObject& strip, GameObject& row)> change;
+    };
+    const Case cases[] = {
+        {"the row moves",
+         [](GameObject&, GameObject& row) {
+             MoveTo(row, 0, 0);
+         }},
+        {"an ancestor moves",
+         [](GameObject& strip, GameObject&) {
+             MoveTo(strip, -100, 0);
+         }},
+        {"an ancestor grows",
+         [](GameObject& strip, GameObject&) {
+             strip.transform().SetLocalScale({0.01f, 1, 1});
+         }},
+        {"the row's box grows",
+         [](GameObject&, GameObject& row) {
+             row.GetComponent<BoxCollider2D>()->SetSize({250, 10});
+         }},
+        {"the row's box shifts",
+         [](GameObject&, GameObject& row) {
+             row.GetComponent<BoxCollider2D>()->SetOffset({-100, 0});
+         }},
+        {"the row moves to another parent",
+         [](GameObject&, GameObject& row) {
+             GameObject& other = row.world().CreateObject("Other", nullptr, TransformKind::Plain);
+             other.AddComponent<Rigidbody2D>();
+             MoveTo(other, -100, 0);
+             row.SetParent(&other);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World local;
+        local.AddSystem<PhysicsSystem2D>();
+        std::vector<std::string> seen;
+        GameObject& zone = local.CreateObject("Zone", nullptr, TransformKind::Plain);
+        zone.AddComponent<BoxCollider2D>().SetSize({10, 10});
+        zone.GetComponent<BoxCollider2D>()->SetTrigger(true);
+        GameObject& strip = local.CreateObject("Strip", nullptr, TransformKind::Plain);
+        strip.AddComponent<Rigidbody2D>();
+        GameObject& row = local.CreateObject("Row", &strip, TransformKind::Plain);
+        MoveTo(row, 100, 0);
+        row.AddComponent<BoxCollider2D>().SetSize({10, 10});
+        row.AddComponent<ContactProbe>(seen, "Row");
+        local.RunFrames(5, kStepFrame);
+        ASSERT_THAT(seen, IsEmpty());
+        c.change(strip, row);
+        local.Step(kStepFrame);
+        EXPECT_THAT(seen, ElementsAre("Row.Enter(Zone)"));
+        local.RunFrames(2, kStepFrame);
+        EXPECT_THAT(seen, ElementsAre("Row.Enter(Zone)", "Row.Stay(Zone)", "Row.Stay(Zone)"))
+            << "a quiet contact stays";
+    }
+
+    // Settings that end a contact rather than begin one.
+    World local;
+    local.AddSystem<PhysicsSystem2D>();
+    std::vector<std::string> seen;
+    GameObject& zone = local.CreateObject("Zone", nullptr, TransformKind::Plain);
+    auto& zoneBox = zone.AddComponent<BoxCollider2D>();
+    zoneBox.SetSize({10, 10});
+    zoneBox.SetTrigger(true);
+    GameObject& row = local.CreateObject("Row", nullptr, TransformKind::Plain);
+    auto& body = row.AddComponent<Rigidbody2D>();
+    row.AddComponent<BoxCollider2D>().SetSize({10, 10});
+    row.AddComponent<ContactProbe>(seen, "Row");
+    local.RunFrames(3, kStepFrame);
+    zoneBox.SetTrigger(false);
+    local.Step(kStepFrame);
+    zoneBox.SetTrigger(true);
+    local.RunFrames(3, kStepFrame);
+    body.SetSimulated(false);
+    local.RunFrames(3, kStepFrame);
+    EXPECT_THAT(seen, ElementsAre("Row.Enter(Zone)", "Row.Stay(Zone)", "Row.Stay(Zone)", "Row.Exit(Zone)",
+                                  "Row.Enter(Zone)", "Row.Stay(Zone)", "Row.Stay(Zone)", "Row.Exit(Zone)"));
+}
+
 TEST_F(PhysicsSystem2DTest, EachStepDeliversExitsThenEntersThenStaysInContactOrder) {
     GameObject& zone = Box("Zone", 0, 0, {10, 10}, true, false);
     zone.GetComponent<ContactProbe>()->SetEnabled(false);  // disabled components hear contacts too

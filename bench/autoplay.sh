@@ -27,6 +27,13 @@ fi
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# A failed run's data folder (the game's log, the backend's database) is kept for a look.
+keep_failed() {
+  local kept
+  kept="$(mktemp -d "${TMPDIR:-/tmp}/tarrowin-autoplay-failed-XXXXXX")"
+  cp -r "$work/data$1" "$work/err$1" "$work/out$1" "$kept/" 2>/dev/null || true
+  echo "bench: run $1's data folder, log and output are kept in $kept" >&2
+}
 
 printf '%-4s %8s %10s %12s %12s %10s %9s\n' run frames game_s whole_x loop_x peak_MB result
 for run in $(seq 1 "$runs"); do
@@ -38,6 +45,7 @@ for run in $(seq 1 "$runs"); do
   if ! /usr/bin/time -f '%M' -o "$work/time$run" "$game" --headless --autoplay --seed "$run" \
       --data-dir "$data" "${extra[@]}" >"$work/out$run" 2>"$work/err$run"; then
     echo "bench: run $run failed: $(tail -n 1 "$work/err$run")" >&2
+    keep_failed "$run"
     exit 1
   fi
   ended="$EPOCHREALTIME"

@@ -258,6 +258,9 @@ int main(int argc, char** argv) {
     devtools::Autoplay* player = nullptr;
     if (autoplay) {
         devtools::Autoplay::Options options;
+        options.answersPending = [&services] {
+            return (*services)->http().RequestsInFlight() > 0;
+        };
         if (!screenshotFolder.empty()) {
             options.holdWhile = [&screenshots] {
                 return screenshots.screenPending();

@@ -322,9 +322,10 @@ platform::Routine GameplayController::SpinReels() {
         platform::Ref<GameplayController> self(this);
         aws->CallLambdaFunctionWithTypedCallback<wallet::WalletAndTotalCardsPlayed>(
             cardCompleteFunctionName, claim,
-            [self](const std::string& error, std::optional<wallet::WalletAndTotalCardsPlayed> answer) {
+            [self, sent = ++spinsSent_](const std::string& error,
+                                        std::optional<wallet::WalletAndTotalCardsPlayed> answer) {
                 if (self) {
-                    self->OnClaimAnswered(error, std::move(answer));
+                    self->OnClaimAnswered(sent, error, std::move(answer));
                 }
             });
     } else {
@@ -344,7 +345,7 @@ platform::Routine GameplayController::SpinReels() {
     }
 }
 
-void GameplayController::OnClaimAnswered(const std::string& error,
+void GameplayController::OnClaimAnswered(uint64_t spin, const std::string& error,
                                          std::optional<wallet::WalletAndTotalCardsPlayed> answer) {
     if (!error.empty() || !answer) {
         // The reels still show the dealt result; the balances come with a later answer.
@@ -355,6 +356,11 @@ void GameplayController::OnClaimAnswered(const std::string& error,
     if (coinAnimations) {
         coinAnimations->newTotalMoney = answer->money;
         coinAnimations->newTotalToken = answer->coins;
+        // A slow answer, after its spin's coins flew with the balances before it: the wallet would
+        // show them until the next win.
+        if (spin <= spinsFinished_) {
+            coinAnimations->AnnounceLateTotals();
+        }
     }
     log::Info("coins: {} money: {} spins: {}", answer->coins, FormatGeneral(answer->money),
               answer->spinsDone);
@@ -542,6 +548,7 @@ void GameplayController::FlyCoins() {
 // ---- finishing
 
 void GameplayController::FinishSpin() {
+    spinsFinished_ = spinsSent_;
     closingPopUp_ = false;
     app::UiStateMachine::isAnimating = false;
     if (app::AnimationSequence* finish = got3PopupFinishAnimation.get()) {
@@ -564,6 +571,7 @@ void GameplayController::LeaveCard() {
         return;
     }
     leaving_ = true;
+    spinsFinished_ = spinsSent_;
     closingPopUp_ = false;
     if (app::AnimationSequence* finish = got3PopupFinishAnimation.get()) {
         finish->OnComplete.RemoveAllListeners();

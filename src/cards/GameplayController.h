@@ -139,7 +139,9 @@ class GameplayController : public platform::Behaviour<GameplayController> {
     void FinishSpin();
     void LeaveCard();
     void ShowRemainingSpins(int32_t remaining) const;
-    void OnClaimAnswered(const std::string& error, std::optional<wallet::WalletAndTotalCardsPlayed> answer);
+    // `spin` numbers the spin the claim was sent for, counted over this component's life.
+    void OnClaimAnswered(uint64_t spin, const std::string& error,
+                         std::optional<wallet::WalletAndTotalCardsPlayed> answer);
     const RowInformation* SymbolNamed(const std::string& picture) const;
     platform::Random& Rng() const;
 
@@ -154,6 +156,11 @@ class GameplayController : public platform::Behaviour<GameplayController> {
     SlotMachine* openMachine_ = nullptr;
     bool closingPopUp_ = false;
     bool leaving_ = false;
+    // Spins sent off so far, and how many of them have finished (their result shown, their coins
+    // launched). A claim answered after its spin finished brings balances that no flight will
+    // announce any more.
+    uint64_t spinsSent_ = 0;
+    uint64_t spinsFinished_ = 0;
 };
 
 }  // namespace cards

@@ -454,7 +454,8 @@ void Autoplay::Settle() {
         walletSince_ = now;
         return;
     }
-    if (now - walletSince_ < options_.walletSettleSeconds || (options_.holdWhile && options_.holdWhile())) {
+    if (now - walletSince_ < options_.walletSettleSeconds || (options_.holdWhile && options_.holdWhile()) ||
+        (options_.answersPending && options_.answersPending())) {
         return;
     }
     const std::optional<double> tokenAmount = AmountIn(tokens);

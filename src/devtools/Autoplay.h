@@ -41,6 +41,9 @@ class Autoplay final : public platform::EngineSystem {
         // While it says so, no tap is made and the run does not end: screenshots of each screen are
         // taken before the next tap changes it.
         std::function<bool()> holdWhile = {};
+        // While it says so, the wallet is not read at the end: answers still on their way (a spin's
+        // claim is not waited for by the game) may change it.
+        std::function<bool()> answersPending = {};
     };
 
     Autoplay(platform::World& world, BalancesFetch fetchBalances, std::ostream& out, Options options);

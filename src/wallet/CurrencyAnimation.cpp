@@ -26,11 +26,19 @@ platform::Vector2 AnchoredPositionOf(const platform::Ref<platform::GameObject>& 
 }  // namespace
 
 void CurrencyAnimation::DoAnimation(MovementEnd end) {
+    announceDue_ = world().time().timeAsDouble() + kAnnounceAfter;
     StartCoroutine(Flight(end));
     StartCoroutine(Announce());
 }
 
 void CurrencyAnimation::SkipAnimation() {
+    RaiseWalletChanged();
+}
+
+void CurrencyAnimation::AnnounceLateTotals() {
+    if (world().time().timeAsDouble() < announceDue_) {
+        return;
+    }
     RaiseWalletChanged();
 }
 
@@ -80,6 +88,7 @@ void CurrencyAnimation::LaunchCoin(platform::GameObject& coinTemplate, MovementE
 
 platform::Routine CurrencyAnimation::Announce() {
     co_await platform::WaitForSeconds(kAnnounceAfter);
+    announceDue_ = -1;
     RaiseWalletChanged();
 }
 

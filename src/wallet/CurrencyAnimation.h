@@ -41,6 +41,9 @@ class CurrencyAnimation : public platform::Behaviour<CurrencyAnimation> {
     void DoAnimation(MovementEnd end);
     // Announces the balances at once, without coins.
     void SkipAnimation();
+    // For balances that came after the flight of their win: announces them at once, unless a flight
+    // is about to announce anyway (it announces the newest balances when it does).
+    void AnnounceLateTotals();
 
     // The template a coin flying to `end` is made from: by the chosen currency for money, the token
     // coin otherwise and for any other currency. Null when there are no templates.
@@ -53,6 +56,10 @@ class CurrencyAnimation : public platform::Behaviour<CurrencyAnimation> {
     platform::Routine Announce();
     void LaunchCoin(platform::GameObject& coinTemplate, MovementEnd end);
     void RaiseWalletChanged() const;
+
+    // Game time at which the last flight's announcement is due; a flight cut short (its object
+    // turned off) never announces, and is not waited for past that.
+    double announceDue_ = -1;
 };
 
 }  // namespace wallet

@@ -194,6 +194,35 @@ TEST_F(GameplayControllerTest, ATokenWinClosesItsPopUpByItself) {
     EXPECT_TRUE(play->spinBtn->interactable());
 }
 
+// The coins announce the balances of the claim's answer. An answer that comes only after its spin
+// has finished, coins and all, is announced when it comes: the wallet would show the balances
+// before the win until the next one.
+TEST_F(GameplayControllerTest, AClaimAnsweredAfterItsCoinsFlewIsAnnouncedWhenItComes) {
+    ReceiveState(Json::array({Card("Card3", Json::array({Outcome(1, 15), Outcome(1, 5), Outcome(0)}))}));
+    OpenCard("Card3");
+    claimAnswer = {{"spinsDone", 0}, {"coins", 55}, {"money", 1.5}};
+
+    // In time: nothing is announced before the coins fly.
+    SpinToResult();
+    ASSERT_TRUE(PopupShown());
+    EXPECT_TRUE(announced.empty());
+    RunUntil([this] { return !announced.empty(); }, 120);
+    EXPECT_EQ(announced, (std::vector<std::pair<int, float>>{{55, 1.5f}}));
+
+    // Late: the coins announce what was known, the answer its own balances once it comes.
+    backend->SetHolding(true);
+    claimAnswer["coins"] = 60;
+    SpinToResult();
+    RunUntil([this] { return announced.size() == 2; }, 120);
+    Seconds(1);
+    EXPECT_EQ(announced.back(), (std::pair<int, float>{55, 1.5f}));
+    ASSERT_EQ(backend->ReleaseHeld(), 1U);
+    Frames(2);
+    ASSERT_EQ(announced.size(), 3U);
+    EXPECT_EQ(announced.back(), (std::pair<int, float>{60, 1.5f}));
+    EXPECT_EQ(values.tokens().Value(), 60);
+}
+
 TEST_F(GameplayControllerTest, AJackpotLeavesTheCardOnceItsPopUpHasClosed) {
     backend::GameStatusChecker::UseAdTriggers = true;
     ReceiveState(Json::array({Card("Card4", Json::array({Outcome(3, 250), Outcome(0), Outcome(0)})),

@@ -132,6 +132,28 @@ TEST_F(AutoplayLoopbackTest, AScreenThatStopsChangingTripsTheStallGuard) {
                              ".* \\(covered by MainCanvas/Cover\\)"));
 }
 
+TEST_F(AutoplayLoopbackTest, TheWalletIsReadOnlyOnceNoAnswerIsOnItsWay) {
+    Start();
+    bool released = false;
+    int framesAsked = 0;
+    bool fetchedEarly = false;
+    Autoplay::Options options;
+    options.answersPending = [&] {
+        ++framesAsked;
+        return !released;
+    };
+    Autoplay& player = Play(
+        [&](BalancesCompletion done) {
+            fetchedEarly = fetchedEarly || !released;
+            BackendBalances::Fetch(std::move(done));
+        },
+        options);
+    ASSERT_TRUE(RunUntilOver([&] { released = released || framesAsked > 120; }));
+    EXPECT_TRUE(player.succeeded()) << player.failure();
+    EXPECT_GT(framesAsked, 120);
+    EXPECT_FALSE(fetchedEarly);
+}
+
 TEST_F(AutoplayLoopbackTest, AWalletThatDisagreesWithTheBackendFailsTheRun) {
     Start();
     Autoplay& player = Play([](BalancesCompletion done) {

@@ -10,11 +10,18 @@
 
 namespace server::testing {
 
-TemporaryFolder::TemporaryFolder() {
+TemporaryFolder::TemporaryFolder() : TemporaryFolder(std::filesystem::temp_directory_path()) {}
+
+TemporaryFolder::TemporaryFolder(const std::filesystem::path& parent) {
     std::random_device entropy;
-    path_ = std::filesystem::temp_directory_path() /
-            fmt::format("tarrowin-server-test-{:08x}{:08x}", entropy(), entropy());
+    path_ = parent / fmt::format("tarrowin-server-test-{:08x}{:08x}", entropy(), entropy());
     std::filesystem::create_directories(path_);
+}
+
+std::filesystem::path TemporaryFolder::MemoryParent() {
+    std::error_code ignored;
+    const std::filesystem::path memory = "/dev/shm";
+    return std::filesystem::is_directory(memory, ignored) ? memory : std::filesystem::temp_directory_path();
 }
 
 TemporaryFolder::~TemporaryFolder() {

@@ -15,10 +15,14 @@
 
 namespace server::testing {
 
-// A fresh folder under the system's temporary folder, removed with the object.
+// A fresh folder under the system's temporary folder (or under `parent`), removed with the object.
 class TemporaryFolder {
   public:
     TemporaryFolder();
+    explicit TemporaryFolder(const std::filesystem::path& parent);
+    // In memory (/dev/shm) where the system has it, else as above: for a test whose outcome would
+    // otherwise follow how fast the disk syncs while every other test syncs on it too.
+    static std::filesystem::path MemoryParent();
     ~TemporaryFolder();
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;

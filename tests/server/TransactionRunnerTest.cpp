@@ -259,7 +259,9 @@ TEST_F(TransactionRunnerTest, NoCallIsAnsweredBeforeASyncThatBeganAfterItRan) {
 // Under writes that never pause, the log still starts again from its beginning now and then, so its
 // file stays small; nothing written is lost on the way.
 TEST(TransactionRunnerLogTest, TheLogRestartsUnderSteadyWrites) {
-    TemporaryFolder folder;
+    // The checkpoint thread's passes sync the log and the file; on a disk that every test running
+    // beside this one syncs on, a pass can outlast the whole test.
+    TemporaryFolder folder(TemporaryFolder::MemoryParent());
     const auto file = folder.path() / "log.db";
     auto database =
         std::make_unique<Database>(file, std::chrono::milliseconds(1000), Durability::ProcessCrash,

@@ -386,29 +386,6 @@ void BM_ServerClaimWork(benchmark::State& state) {
 }
 BENCHMARK(BM_ServerClaimWork)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
-// The first player whose balance is not the sum of its ledger, or what kept it from being read;
-// empty when every balance matches: speed that loses a payment does not count.
-std::string LedgerMismatch(server::Backend& backend) {
-    std::string mismatch;
-    const auto read = backend.Inspect([&](server::Database& database) {
-        server::Query query(
-            database,
-            "SELECT p.user_id, p.coins, p.money_cents, COALESCE(l.coins, 0), COALESCE(l.cents, 0) FROM "
-            "players p "
-            "LEFT JOIN (SELECT player_id, SUM(CASE WHEN asset = 'coins' THEN delta ELSE 0 END) AS coins, "
-            "SUM(CASE WHEN asset = 'money_cents' THEN delta ELSE 0 END) AS cents FROM ledger GROUP BY "
-            "player_id) l "
-            "ON l.player_id = p.id");
-        while (mismatch.empty() && query.Next()) {
-            if (query.Int(1) != query.Int(3) || query.Int(2) != query.Int(4)) {
-                mismatch = fmt::format("the ledger of {} does not match: coins {} vs {}, money {} vs {}",
-                                       query.Text(0), query.Int(1), query.Int(3), query.Int(2), query.Int(4));
-            }
-        }
-    });
-    return read ? mismatch : "the ledger could not be read: " + read.error().message;
-}
-
 // Starts a server in a fresh folder and runs the players against it, each on a channel from `open`.
 void RunAgainstServer(benchmark::State& state,
                       const std::function<std::unique_ptr<Channel>(server::DevServer&)>& open) {
@@ -425,8 +402,11 @@ void RunAgainstServer(benchmark::State& state,
     }
     auto& server = *started.value();
     RunPlayers(state, [&] { return open(server); });
-    if (const auto mismatch = LedgerMismatch(server.backend()); !mismatch.empty()) {
-        state.SkipWithError(mismatch.c_str());
+    // Speed that loses a payment does not count.
+    if (const auto mismatches = server.backend().LedgerMismatches(); !mismatches) {
+        state.SkipWithError(("the ledger could not be read: " + mismatches.error().message).c_str());
+    } else if (!mismatches->empty()) {
+        state.SkipWithError(("balances that do not match their ledger: " + *mismatches).c_str());
     }
     server.Stop();
     platform::log::CloseFile();

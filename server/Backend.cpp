@@ -239,6 +239,30 @@ size_t Backend::Shards() const {
     return shards_->Count();
 }
 
+platform::Result<std::string> Backend::LedgerMismatches() {
+    std::string mismatches;
+    const auto read = Inspect([&](Database& database) {
+        Query query(
+            database,
+            "SELECT p.user_id, p.coins, p.money_cents, COALESCE(l.coins, 0), COALESCE(l.cents, 0) FROM "
+            "players p "
+            "LEFT JOIN (SELECT player_id, SUM(CASE WHEN asset = 'coins' THEN delta ELSE 0 END) AS coins, "
+            "SUM(CASE WHEN asset = 'money_cents' THEN delta ELSE 0 END) AS cents FROM ledger GROUP BY "
+            "player_id) l "
+            "ON l.player_id = p.id");
+        while (query.Next()) {
+            if (query.Int(1) != query.Int(3) || query.Int(2) != query.Int(4)) {
+                mismatches += fmt::format("{}: coins {} vs ledger {}, money {} vs ledger {}; ", query.Text(0),
+                                          query.Int(1), query.Int(3), query.Int(2), query.Int(4));
+            }
+        }
+    });
+    if (!read) {
+        return read.error();
+    }
+    return mismatches;
+}
+
 platform::Status Backend::Transact(const std::function<void(Database&)>& work) {
     const auto outcome = shards_->Runner(0).Run(work, options_.queueTimeout);
     if (outcome.kind != TransactionRunner::Outcome::Kind::Done) {

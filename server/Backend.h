@@ -88,6 +88,10 @@ class Backend {
     platform::Status Transact(const std::function<void(Database&)>& work);
     // How many files the players are spread over.
     size_t Shards() const;
+    // The players whose balances are not the sums of their ledger entries, a line each ("id: coins
+    // 5 vs ledger 3, money 0 vs ledger 0; "), empty when every balance matches; or why the files
+    // could not be read.
+    platform::Result<std::string> LedgerMismatches();
 
     // Answers the calls still queued with a service error and closes the database.
     void Stop();

@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "server/Query.h"
 #include "server/ServerSettings.h"
 
 namespace server::testing {
@@ -108,25 +107,9 @@ std::string BackendTest::LedgerMismatches() {
 }
 
 std::string LedgerMismatches(Backend& backend) {
-    std::string mismatches;
-    const auto read = backend.Inspect([&](Database& database) {
-        Query query(
-            database,
-            "SELECT p.user_id, p.coins, p.money_cents, COALESCE(l.coins, 0), COALESCE(l.cents, 0) FROM "
-            "players p "
-            "LEFT JOIN (SELECT player_id, SUM(CASE WHEN asset = 'coins' THEN delta ELSE 0 END) AS coins, "
-            "SUM(CASE WHEN asset = 'money_cents' THEN delta ELSE 0 END) AS cents FROM ledger GROUP BY "
-            "player_id) l "
-            "ON l.player_id = p.id");
-        while (query.Next()) {
-            if (query.Int(1) != query.Int(3) || query.Int(2) != query.Int(4)) {
-                mismatches += fmt::format("{}: coins {} vs ledger {}, money {} vs ledger {}; ", query.Text(0),
-                                          query.Int(1), query.Int(3), query.Int(2), query.Int(4));
-            }
-        }
-    });
-    EXPECT_TRUE(read.ok());
-    return mismatches;
+    auto mismatches = backend.LedgerMismatches();
+    EXPECT_TRUE(mismatches) << mismatches.error().message;
+    return mismatches ? *std::move(mismatches) : std::string();
 }
 
 std::string AmountText(double amount) {

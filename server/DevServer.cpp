@@ -109,13 +109,7 @@ platform::Status DevServer::Open() {
     if (backend_ || listener_.joinable()) {
         return platform::Error{"the server is open already"};
     }
-    auto backend = Backend::Open({.databaseFile = options_.databaseFile,
-                                  .shards = options_.shards,
-                                  .settingsFile = options_.settingsFile,
-                                  .cardsFile = options_.cardsFile,
-                                  .clock = options_.clock,
-                                  .seed = options_.seed,
-                                  .durability = options_.durability});
+    auto backend = Backend::Open(options_.BackendOptions());
     if (!backend) {
         return backend.error();
     }

@@ -18,4 +18,14 @@ std::filesystem::path ServerOptions::DefaultCardsFile() {
     return std::filesystem::path(TARROWIN_ASSETS_DIR) / CardCatalog::kFileName;
 }
 
+Backend::Options ServerOptions::BackendOptions() const {
+    return {.databaseFile = databaseFile,
+            .shards = shards,
+            .settingsFile = settingsFile,
+            .cardsFile = cardsFile,
+            .clock = clock,
+            .seed = seed,
+            .durability = durability};
+}
+
 }  // namespace server

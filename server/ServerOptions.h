@@ -40,6 +40,8 @@ struct ServerOptions {
     // Every file in one folder: server.db, settings.json, config/ and content/, with the card
     // definitions from the assets folder this build was configured with.
     static ServerOptions InFolder(const std::filesystem::path& folder);
+    // What the backend behind the HTTP side is opened with.
+    Backend::Options BackendOptions() const;
     static std::filesystem::path DefaultCardsFile();
 };
 

@@ -16,13 +16,9 @@ TEST(BackendDurabilityTest, OnlyPowerLossDurabilitySyncsTheLog) {
     for (const auto& tested : cases) {
         TemporaryFolder folder;
         ManualClock clock;
-        const auto options = TestServerOptions(folder, clock);
-        auto opened = Backend::Open({.databaseFile = options.databaseFile,
-                                     .settingsFile = options.settingsFile,
-                                     .cardsFile = options.cardsFile,
-                                     .clock = options.clock,
-                                     .seed = options.seed,
-                                     .durability = tested.durability});
+        auto options = TestServerOptions(folder, clock);
+        options.durability = tested.durability;
+        auto opened = Backend::Open(options.BackendOptions());
         ASSERT_TRUE(opened.ok()) << opened.error().message;
         auto& backend = *opened.value();
         ASSERT_EQ(backend.Invoke("Korvane_InitCheck", {{"FBid", "durable-1"}, {"guest", true}}).status,

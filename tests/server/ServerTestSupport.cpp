@@ -50,11 +50,7 @@ void BackendTest::Open(const nlohmann::json& settings) {
     backend_.reset();
     std::filesystem::remove_all(folder_.path() / "server");
     const ServerOptions options = TestServerOptions(folder_, clock_, settings);
-    auto opened = Backend::Open({.databaseFile = options.databaseFile,
-                                 .settingsFile = options.settingsFile,
-                                 .cardsFile = options.cardsFile,
-                                 .clock = options.clock,
-                                 .seed = options.seed});
+    auto opened = Backend::Open(options.BackendOptions());
     ASSERT_TRUE(opened.ok()) << opened.error().message;
     backend_ = std::move(opened).value();
 }

@@ -34,13 +34,9 @@ class ShardSetTest : public ::testing::Test {
     void Open(size_t shards = ShardSet::kDefaultShards) {
         backend_.reset();
         std::filesystem::create_directories(folder_.path() / "server");
-        const ServerOptions options = TestServerOptions(folder_, clock_, settings_);
-        auto opened = Backend::Open({.databaseFile = options.databaseFile,
-                                     .shards = shards,
-                                     .settingsFile = options.settingsFile,
-                                     .cardsFile = options.cardsFile,
-                                     .clock = options.clock,
-                                     .seed = options.seed});
+        ServerOptions options = TestServerOptions(folder_, clock_, settings_);
+        options.shards = shards;
+        auto opened = Backend::Open(options.BackendOptions());
         ASSERT_TRUE(opened.ok()) << opened.error().message;
         backend_ = std::move(opened).value();
     }
@@ -165,11 +161,7 @@ TEST_F(ShardSetTest, AFileOfAnotherDatabaseIsRefused) {
         std::filesystem::remove(FirstFile().string() + suffix);
     }
     const ServerOptions options = TestServerOptions(folder_, clock_, settings_);
-    auto opened = Backend::Open({.databaseFile = options.databaseFile,
-                                 .settingsFile = options.settingsFile,
-                                 .cardsFile = options.cardsFile,
-                                 .clock = options.clock,
-                                 .seed = options.seed});
+    auto opened = Backend::Open(options.BackendOptions());
     ASSERT_FALSE(opened.ok());
     EXPECT_NE(opened.error().message.find("server-1.db belongs to another database"), std::string::npos)
         << opened.error().message;

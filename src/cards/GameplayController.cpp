@@ -123,6 +123,7 @@ void GameplayController::OpenCard() {
     card_.reset();
     openMachine_ = nullptr;
     played = false;
+    restSeenAtStep_.reset();
     closingPopUp_ = false;
     leaving_ = false;
     spinEnds.clear();
@@ -231,6 +232,17 @@ platform::Routine GameplayController::ReturnUnopened() {
     screens->GoBack();
 }
 
+// A card with no spin left goes back to the lobby as it came, after as long as a finished card takes.
+platform::Routine GameplayController::ReturnUnplayed() {
+    co_await platform::WaitForSeconds(kLeaveDelaySeconds);
+    app::UiStateMachine::isAnimating = false;
+    if (machine) {
+        machine->GoBack();
+    } else {
+        log::Error("{}no screen machine to go back to the lobby with", kLogPrefix);
+    }
+}
+
 // ---- spinning
 
 void GameplayController::Spin() {
@@ -265,14 +277,17 @@ void GameplayController::Spin() {
     const auto next = std::find_if(spinEnds.begin(), spinEnds.end(),
                                    [](const SpinSetUp& spin) { return spin.info && !spin.info->isClaimed; });
     if (total - 1 < card_->spinsDoneOnMachine || next == spinEnds.end()) {
-        // A card received with every spin played but not marked complete: it is over, so it is
-        // reported complete and left like any other.
+        // A card received with every spin played but not marked complete. Nothing was played here, so
+        // it is not reported complete; the screen has no way back of its own, so it goes back by itself.
         SetText(bottomText, "Done");
         log::Warning("{}the card {} has no spin left", kLogPrefix, openMachine_->MachineName);
-        LeaveCard();
+        app::UiStateMachine::isAnimating = false;
+        leaving_ = true;
+        StartCoroutine(ReturnUnplayed());
         return;
     }
     played = true;
+    restSeenAtStep_.reset();
     curentSpin = static_cast<int32_t>(next - spinEnds.begin());
     ApplyWinSequence();
     StartCoroutine(SpinReels());
@@ -380,6 +395,17 @@ void GameplayController::Update() {
             return;
         }
     }
+    // The paylines learn their symbols in the physics step, and a frame may have none: the last
+    // reel's final move is only seen once a step has run after it.
+    const int64_t steps = world().time().fixedStepCount();
+    if (!restSeenAtStep_) {
+        restSeenAtStep_ = steps;
+        return;
+    }
+    if (steps <= *restSeenAtStep_) {
+        return;
+    }
+    restSeenAtStep_.reset();
     ReadResult();
 }
 

@@ -149,6 +149,7 @@ class GameplayController : public platform::Behaviour<GameplayController> {
     platform::Routine ClosePopUp();
     platform::Routine LeaveCardRoutine();
     platform::Routine ReturnUnopened();
+    platform::Routine ReturnUnplayed();
 
     // The open card's state in the lobby's card state; spinEnds point into its outcomes, and holding
     // it keeps them alive even when the lobby replaces its state meanwhile.
@@ -156,6 +157,9 @@ class GameplayController : public platform::Behaviour<GameplayController> {
     SlotMachine* openMachine_ = nullptr;
     bool closingPopUp_ = false;
     bool leaving_ = false;
+    // The fixed step count when the running spin's reels were first seen at rest; the paylines have
+    // seen them there once a later step has run.
+    std::optional<int64_t> restSeenAtStep_;
     // Spins sent off so far, and how many of them have finished (their result shown, their coins
     // launched). A claim answered after its spin finished brings balances that no flight will
     // announce any more.

@@ -162,6 +162,51 @@ TEST_F(GameplayControllerTest, TheWinSequenceMakesAMoneyWinThatWaitsForBank) {
     EXPECT_EQ(play->got3PopupFinishAnimation->OnComplete.ListenerCount(), 0U);
 }
 
+// The paylines learn their symbols in the physics steps, and about one frame in six has none: over
+// thousands of seeded spins, every result read is the one dealt, wins and losses alike.
+TEST_F(GameplayControllerTest, EveryResultReadIsTheOneDealt) {
+    constexpr int kSpins = 3000;
+    constexpr int kOutcomesPerCard = 25;
+    int spins = 0;
+    int misread = 0;
+    for (uint32_t seed = 1; spins < kSpins; ++seed) {
+        random.Seed(seed);
+        Json cards = Json::array();
+        for (int card = 0; card < 8; ++card) {
+            Json outcomes = Json::array();
+            for (int spin = 0; spin < kOutcomesPerCard; ++spin) {
+                // A token win now and then: its pop-up closes by itself.
+                outcomes.push_back(spin % 8 == 3 ? Outcome(1, static_cast<float>(spin % 16 == 3 ? 15 : 50))
+                                                 : Outcome(0));
+            }
+            cards.push_back(Card("Card" + std::to_string(card), std::move(outcomes)));
+        }
+        ReceiveState(cards);
+        for (int card = 0; card < 8; ++card) {
+            OpenCard("Card" + std::to_string(card));
+            for (int spin = 0; spin < kOutcomesPerCard; ++spin, ++spins) {
+                RunUntil([this] { return play->spinBtn->interactable(); }, 300);
+                SpinToResult();
+                const SpinSetUp& dealt = play->spinEnds[static_cast<size_t>(play->curentSpin)];
+                std::vector<std::string> expected;
+                for (int32_t stop : dealt.endSprites) {
+                    expected.push_back(play->rows[static_cast<size_t>(stop)].rowImage);
+                }
+                const bool dealtWin = dealt.info->winType == 1;
+                if (Paylines() != expected || play->show3Hit != dealtWin) {
+                    if (++misread <= 5) {
+                        ADD_FAILURE() << "seed " << seed << ", card " << card << ", spin " << spin
+                                      << ": read " << ::testing::PrintToString(Paylines()) << ", dealt "
+                                      << ::testing::PrintToString(expected);
+                    }
+                }
+            }
+            RunUntil([this] { return BackInTheLobby(); }, 300);
+        }
+    }
+    EXPECT_EQ(misread, 0) << "of " << spins << " spins";
+}
+
 TEST_F(GameplayControllerTest, ATokenWinClosesItsPopUpByItself) {
     ReceiveState(Json::array({Card("Card3", Json::array({Outcome(1, 15), Outcome(0), Outcome(0)}))}));
     OpenCard("Card3");
@@ -277,16 +322,28 @@ TEST_F(GameplayControllerTest, TheLastSpinLeavesTheCard) {
     EXPECT_TRUE(StateOf("Card6").isComplete);
 }
 
-TEST_F(GameplayControllerTest, ACardWithNoSpinLeftSaysDoneAndIsLeft) {
+// A card received with every spin played but not complete: nothing starts, nothing counts it as
+// finished, and the player is not kept on a screen with nothing to do.
+TEST_F(GameplayControllerTest, ACardWithNoSpinLeftSaysDoneStartsNothingAndGoesBack) {
     ReceiveState(Json::array({Card("Card7", Json::array({Outcome(0, 0, true)}), 1)}));
     OpenCard("Card7");
     EXPECT_EQ(Text(play->spinAmountText), "0/1");
     ASSERT_TRUE(PressSpin());
     EXPECT_EQ(Text(play->bottomText), "Done");
-    EXPECT_TRUE(claims.empty());
+    EXPECT_FALSE(app::UiStateMachine::isAnimating) << "going back is not locked";
     EXPECT_FALSE(play->played);
     RunUntil([this] { return BackInTheLobby(); }, 200);
-    EXPECT_EQ(completed.size(), 1U);
+    EXPECT_TRUE(claims.empty());
+    EXPECT_TRUE(completed.empty()) << "the card was never finished here";
+    EXPECT_FALSE(StateOf("Card7").isComplete);
+    EXPECT_EQ(StateOf("Card7").spinsDoneOnMachine, 1);
+    EXPECT_FALSE(app::UiStateMachine::isAnimating);
+    EXPECT_TRUE(ButtonOf("Card7")->activeSelf());
+
+    // It opens again as it was.
+    OpenCard("Card7");
+    EXPECT_EQ(Text(play->spinAmountText), "0/1");
+    EXPECT_TRUE(play->spinBtn->interactable());
 }
 
 TEST_F(GameplayControllerTest, OfflineTheSpinButtonDoesNothing) {

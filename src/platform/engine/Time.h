@@ -24,6 +24,9 @@ class Time {
     float timeScale() const { return static_cast<float>(requestedTimeScale_); }
     int targetFrameRate() const { return targetFrameRate_; }
     int64_t frameCount() const { return frameCount_; }
+    // Fixed steps run since start, counted as each begins. Comparing two readings tells whether a
+    // physics step (and its trigger contacts) has happened in between.
+    int64_t fixedStepCount() const { return fixedStepCount_; }
     bool inFixedStep() const { return inFixedStep_; }
 
     double timeAsDouble() const { return time_; }
@@ -81,6 +84,7 @@ class Time {
     bool FixedStepDue() const { return fixedTime_ + fixedDeltaTime_ <= time_ + 1e-9; }
     void BeginFixedStep() {
         fixedTime_ += fixedDeltaTime_;
+        ++fixedStepCount_;
         inFixedStep_ = true;
     }
     void EndFixedStep() { inFixedStep_ = false; }
@@ -99,6 +103,7 @@ class Time {
     double requestedTimeScale_ = 1;
     int targetFrameRate_ = -1;
     int64_t frameCount_ = 0;
+    int64_t fixedStepCount_ = 0;
     bool inFixedStep_ = false;
 };
 

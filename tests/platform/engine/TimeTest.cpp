@@ -36,6 +36,7 @@ TEST_P(FixedStepTest, CatchesUpWithGameTime) {
     world.RunFrames(c.frames, c.frameDelta);
     EXPECT_GE(counter.steps, c.minSteps);
     EXPECT_LE(counter.steps, c.maxSteps);
+    EXPECT_EQ(world.time().fixedStepCount(), counter.steps);
     for (float delta : counter.deltas) {
         EXPECT_FLOAT_EQ(delta, 0.02f);  // deltaTime reads the fixed step inside FixedUpdate
     }

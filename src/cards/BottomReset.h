@@ -10,14 +10,17 @@
 namespace cards {
 
 // On a reel's restart row: when the row reaches the reset line (a trigger tagged "Triggers"), the strip
-// jumps back to `startPos` and the reel counts one loop.
+// jumps back towards `startPos` and the reel counts one loop. The jump is by whole loops, so the window
+// shows the same pictures after it as before: the row is caught at a physics step, some way past the
+// line, and a jump to a fixed offset would move the pictures by however far that was.
 class BottomReset : public platform::Behaviour<BottomReset> {
   public:
     static constexpr std::string_view kResetLineTag = "Triggers";
 
     // The strip, which carries the reel's SlotSpinner.
     platform::Ref<platform::GameObject> imageParent;
-    // The strip offset to jump back to.
+    // The strip offset to jump back to, reached exactly when the row is caught the moment it reaches
+    // the line; the strip lands as many whole loops above where it was as bring it nearest to this.
     int32_t startPos = 0;
 
     void RemapReferences(const platform::CloneMap& map) override;

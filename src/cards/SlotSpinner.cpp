@@ -88,6 +88,7 @@ platform::Status SlotSpinner::SetUpRows(std::vector<RowInformation>& rows) {
     }
     std::reverse(rowSpritesNames.begin(), rowSpritesNames.end());
 
+    loopRows_ = count;
     const int stripRows = count + kCopiedRows;
     platform::RectTransform& strip = *rectTransform();
     strip.SetSizeDelta({strip.sizeDelta().x, static_cast<float>(kRowPitch * stripRows)});
@@ -118,6 +119,7 @@ void SlotSpinner::ClearRows() {
         world().DestroyImmediate(*strip.GetChild(strip.childCount() - 1));
     }
     rowSpritesNames.clear();
+    loopRows_ = 0;
 }
 
 platform::Status SlotSpinner::StartSpin(const std::string& wantedspriteName) {
@@ -147,10 +149,16 @@ platform::Routine SlotSpinner::Spin(int stopOffset, int speed) {
         co_await platform::WaitForEndOfFrame();
     }
     spinsDone = 0;
-    const int distance = stopOffset - static_cast<int>(std::trunc(offset()));
+    int distance = stopOffset - static_cast<int>(std::trunc(offset()));
+    // The jump back keeps wherever the restart row was caught, so the strip can land just below the
+    // first stop. It then heads for the same picture one loop further down; the reset line brings it
+    // back on the way, and the reel stops where it would have.
+    if (distance > 0) {
+        distance -= loopLength();
+    }
     const int minimumSpeed = Rng().RangeInt(15, 20);
-    // The distance is negative whenever the stop lies below the strip, which is the case after a jump
-    // back; the speed then falls by one a frame down to the minimum.
+    // The distance is negative, the stop lying below the strip; the speed then falls by one a frame
+    // down to the minimum.
     int counter = 0;
     while (counter < std::abs(distance)) {
         if (distance < 200 && speed > minimumSpeed) {

@@ -15,8 +15,8 @@
 namespace cards {
 
 // One reel: a vertical strip of symbol rows, moved a whole number of units per frame at the end of the
-// frame, looping by jumping back at the reset line (BottomReset) and stopping exactly on a chosen
-// symbol. Which symbol shows is read through the reel's payline (SlotController).
+// frame, looping by jumping back one loop at the reset line (BottomReset) and stopping exactly on a
+// chosen symbol. Which symbol shows is read through the reel's payline (SlotController).
 //
 // The strip offset is the y of the strip's anchored position, with the strip's pivot on its bottom
 // edge; "down" decreases it. Rows are stacked from the strip's top edge, the first row on top, one row
@@ -61,6 +61,10 @@ class SlotSpinner : public platform::Behaviour<SlotSpinner> {
     float offset() const;
     // Sets the strip offset, keeping the horizontal position.
     void SetOffset(float offset);
+    // How far the strip moves in one loop: the pitch times the number of symbols. Two offsets one loop
+    // apart show the same pictures wherever the restart row is in sight, since the strip's last three
+    // rows repeat its first three. 0 while the strip has no rows.
+    int loopLength() const { return kRowPitch * loopRows_; }
 
     void RemapReferences(const platform::CloneMap& map) override;
 
@@ -75,6 +79,8 @@ class SlotSpinner : public platform::Behaviour<SlotSpinner> {
     void MoveDown(int units);
     platform::Routine Spin(int stopOffset, int speed);
     platform::Routine OvershootAndSettle(int speed, int stopOffset);
+
+    int loopRows_ = 0;
 };
 
 }  // namespace cards

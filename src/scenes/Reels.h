@@ -13,18 +13,20 @@ namespace scenes {
 // The geometry of one reel, in canvas units, measured from the reel's payline line (y = 0, the centre
 // of its window). It is chosen to agree with the strip offsets of SlotSpinner:
 // - the window shows one row, centred on the payline; a stopped row's centre lies 1 unit below it;
-// - the reset line's top edge lies 140 units below the payline: low enough that the deepest overshoot
-//   of a stop (139 units below the payline for the restart row of a three-symbol strip, less for
-//   longer strips) never reaches it, so a reel that is stopping never jumps; high enough that while a
-//   jump waits for the next physics step (at most one frame at the top speed of 79 units) the strip
-//   still covers the window;
-// - the jump goes back to the first start offset, where the copy of the restart row fills the window,
-//   so every stop lies below the strip after a jump and the approach always heads down.
+// - the jump back is seamless (by whole loops) while the restart row's bottom edge is between 225 units
+//   below the payline and 75 above it: lower, the window would see past the strip's top; higher, past
+//   its bottom. The physics step catches the row up to two frames' moves (2 × 79 units) after it
+//   reached the line, so the line's top edge lies 65 units below the payline: caught at most 223
+//   units below. A reel overshooting its deepest stop after a fast approach can take the row down to
+//   the line; that jump is seamless too, and the settle snaps the strip back to the stop;
+// - `startPos` is the first start offset, where the copy of the restart row is on the payline: the
+//   strip lands there when the row is caught with its centre on the payline, and lower by however
+//   much further the row had gone.
 namespace reel {
 inline constexpr float kWidth = static_cast<float>(cards::SlotSpinner::kRowPitch);
 inline constexpr float kWindowHeight = static_cast<float>(cards::SlotSpinner::kRowPitch);
 inline constexpr float kPaylineHeight = 20;
-inline constexpr float kResetLineTop = -140;
+inline constexpr float kResetLineTop = -65;
 // Tall enough that the restart row cannot pass it between two physics steps.
 inline constexpr float kResetLineHeight = static_cast<float>(cards::SlotSpinner::kRowPitch);
 inline constexpr int kStartPos = cards::SlotSpinner::StartOffset(1);

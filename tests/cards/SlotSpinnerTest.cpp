@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -51,15 +53,24 @@ class PassCounter : public platform::Behaviour<PassCounter> {
     }
 };
 
-// At every rendered frame, notes whether each reel's strip covers its window.
+// At every rendered frame, notes whether each reel's strip covers its window, and how each jump back
+// since the frame before compares with a whole loop: one frame holds one move of at most 79 units, so a
+// seamless jump shows as a loop give or take that move.
 class WindowWatch : public platform::EngineSystem {
   public:
+    static constexpr float kTopSpeed = 79;
+
     std::vector<scenes::Reel> reels;
     int uncoveredFrames = 0;
+    int jumps = 0;
+    int roughJumps = 0;
 
     void Render(platform::World& /*world*/) override {
-        for (const scenes::Reel& reel : reels) {
+        lastOffsets_.resize(reels.size());
+        for (size_t index = 0; index < reels.size(); ++index) {
+            const scenes::Reel& reel = reels[index];
             if (reel.spinner->gameObject().childCount() == 0) {
+                lastOffsets_[index].reset();
                 continue;
             }
             platform::Rect strip = reel.spinner->rectTransform()->worldRect();
@@ -67,8 +78,20 @@ class WindowWatch : public platform::EngineSystem {
             if (strip.min.y > window.min.y || strip.max().y < window.max().y) {
                 ++uncoveredFrames;
             }
+            const float offset = reel.spinner->offset();
+            if (lastOffsets_[index] && offset - *lastOffsets_[index] > SlotSpinner::kRowPitch) {
+                ++jumps;
+                const float loop = static_cast<float>(reel.spinner->loopLength());
+                if (std::abs(offset - *lastOffsets_[index] - loop) > kTopSpeed) {
+                    ++roughJumps;
+                }
+            }
+            lastOffsets_[index] = offset;
         }
     }
+
+  private:
+    std::vector<std::optional<float>> lastOffsets_;
 };
 
 class SlotSpinnerTest : public ::testing::Test {
@@ -102,6 +125,26 @@ class SlotSpinnerTest : public ::testing::Test {
         }
         ADD_FAILURE() << "the reels were still spinning after " << kWatchdogFrames << " frames";
         return kWatchdogFrames;
+    }
+    // The pictures seen through the reel's window, sampled from its top edge to its bottom edge; a
+    // sample above or below the strip sees nothing.
+    static std::vector<std::string> Visible(const scenes::Reel& reel) {
+        constexpr int kSamples = 16;
+        const platform::Rect window = reel.window->rectTransform()->worldRect();
+        const GameObject& strip = reel.spinner->gameObject();
+        std::vector<std::string> seen;
+        for (int sample = 0; sample < kSamples; ++sample) {
+            const float y = window.max().y - window.size.y * (static_cast<float>(sample) + 0.5f) / kSamples;
+            std::string picture = "(nothing)";
+            for (size_t row = 0; row < strip.childCount(); ++row) {
+                const platform::Rect rect = strip.GetChild(row)->rectTransform()->worldRect();
+                if (rect.min.y <= y && y < rect.max().y) {
+                    picture = strip.GetChild(row)->GetComponent<ImageInfo>()->nameImage;
+                }
+            }
+            seen.push_back(picture);
+        }
+        return seen;
     }
     static const ImageInfo& RowInfo(const scenes::Reel& reel, size_t row) {
         return *reel.spinner->gameObject().GetChild(row)->GetComponent<ImageInfo>();
@@ -154,6 +197,42 @@ TEST_F(SlotSpinnerTest, EightSymbolsMakeElevenRowsWhoseStopsPutEachNamedRowOnThe
     }
 }
 
+// The restart row reaches the reset line at some physics step, up to two frames' moves at full speed
+// after it first touched the line: wherever it is caught, the strip jumps back by whole loops and the
+// window shows the same pictures after the jump as before it.
+TEST_F(SlotSpinnerTest, TheJumpBackAtTheResetLineShowsTheSamePictures) {
+    const float lineTop = scenes::reel::kResetLineTop;
+    for (int count : {3, 8, 14}) {
+        scenes::Reel reel = MakeReel("Reel" + std::to_string(count), 0);
+        std::vector<RowInformation> rows = Symbols(count);
+        ASSERT_TRUE(reel.spinner->SetUpRows(rows).ok());
+        const int stripRows = count + 3;
+        for (float past : {1.0f, 30.0f, 79.0f, 120.0f, 158.0f}) {
+            SCOPED_TRACE(std::to_string(count) + " symbols, caught " + std::to_string(past) +
+                         " past the line");
+            // Well clear of the line first, so that reaching it is a new contact.
+            reel.spinner->SetOffset(static_cast<float>(SlotSpinner::StopOffset(1)));
+            Settle();
+            reel.spinner->spinsDone = 0;
+            // The restart row (row 1) hangs 150 × (rows − 2) above the strip's bottom edge.
+            const float caught =
+                lineTop - past - static_cast<float>(SlotSpinner::kRowPitch * (stripRows - 2));
+            reel.spinner->SetOffset(caught);
+            const std::vector<std::string> before = Visible(reel);
+            // Up to the first frame with a physics step; the reel is idle, so nothing else moves.
+            for (const int64_t steps = world.time().fixedStepCount();
+                 world.time().fixedStepCount() == steps;) {
+                world.Step(kFrame);
+            }
+            EXPECT_EQ(reel.spinner->spinsDone, 1) << "the line was reached once";
+            EXPECT_EQ(reel.spinner->offset() - caught, static_cast<float>(SlotSpinner::kRowPitch * count))
+                << "one loop back";
+            EXPECT_EQ(Visible(reel), before);
+        }
+        reel.window->SetActive(false);
+    }
+}
+
 TEST_F(SlotSpinnerTest, StartOffsetsCoverEveryRowButTheLast) {
     scenes::Reel reel = MakeReel("Reel", 0);
     std::vector<RowInformation> rows = Symbols(8);
@@ -166,9 +245,12 @@ TEST_F(SlotSpinnerTest, StartOffsetsCoverEveryRowButTheLast) {
     EXPECT_EQ(rowsAbove, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
 
-// Every symbol of strips of several lengths, from several rests: the reel passes the reset line exactly
-// twice (never stopping before the second pass, never jumping while it stops), ends exactly on the stop
-// offset with the wanted symbol on the payline, and never uncovers its window.
+// Every symbol of strips of several lengths, from several rests: the reel passes the reset line twice
+// before it heads for its stop, ends exactly on the stop offset with the wanted symbol on the payline,
+// never uncovers its window, and jumps back seamlessly every time. A third pass comes only for the two
+// stops beside the restart row: the first stop (index 0) can lie just above where the second jump
+// lands, and the reel then heads for the same picture a loop further down; the last one's overshoot
+// can take the restart row down to the line.
 TEST_F(SlotSpinnerTest, EverySpinLoopsTwiceAndEndsExactlyOnTheWantedSymbol) {
     for (int count : {3, 6, 8, 14}) {
         for (uint32_t seed : {1U, 2U, 3U, 4U}) {
@@ -187,7 +269,11 @@ TEST_F(SlotSpinnerTest, EverySpinLoopsTwiceAndEndsExactlyOnTheWantedSymbol) {
                 const int k =
                     static_cast<int>(std::find(names.begin(), names.end(), symbol.rowImage) - names.begin());
                 EXPECT_EQ(reel.spinner->offset(), static_cast<float>(SlotSpinner::StopOffset(k)));
-                EXPECT_EQ(Passes(reel), 2);
+                if (k == 0 || k == count - 1) {
+                    EXPECT_TRUE(Passes(reel) == 2 || Passes(reel) == 3) << Passes(reel);
+                } else {
+                    EXPECT_EQ(Passes(reel), 2) << "stop " << k;
+                }
                 Settle();
                 EXPECT_EQ(OnPayline(reel), symbol.rowImage);
             }
@@ -195,6 +281,8 @@ TEST_F(SlotSpinnerTest, EverySpinLoopsTwiceAndEndsExactlyOnTheWantedSymbol) {
         }
     }
     EXPECT_EQ(watch.uncoveredFrames, 0);
+    EXPECT_GE(watch.jumps, 2 * (3 + 6 + 8 + 14) * 4);
+    EXPECT_EQ(watch.roughJumps, 0);
 }
 
 TEST_F(SlotSpinnerTest, ThreeReelsFromOneListStartedApartStopOnTheirChosenSymbols) {

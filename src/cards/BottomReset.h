@@ -19,8 +19,8 @@ class BottomReset : public platform::Behaviour<BottomReset> {
 
     // The strip, which carries the reel's SlotSpinner.
     platform::Ref<platform::GameObject> imageParent;
-    // The strip offset to jump back to, reached exactly when the row is caught the moment it reaches
-    // the line; the strip lands as many whole loops above where it was as bring it nearest to this.
+    // The strip offset to jump back to. The strip lands as many whole loops above where it was as
+    // bring it nearest to this, so a row caught further past the line lands further below it.
     int32_t startPos = 0;
 
     void RemapReferences(const platform::CloneMap& map) override;

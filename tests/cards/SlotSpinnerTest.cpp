@@ -53,8 +53,8 @@ class PassCounter : public platform::Behaviour<PassCounter> {
     }
 };
 
-// At every rendered frame, notes whether each reel's strip covers its window, and how each jump back
-// since the frame before compares with a whole loop: one frame holds one move of at most 79 units, so a
+// At every rendered frame, notes whether each reel's strip covers its window, and how each jump since
+// the frame before compares with a whole loop: one frame holds one move of at most 79 units, so a
 // seamless jump shows as a loop give or take that move.
 class WindowWatch : public platform::EngineSystem {
   public:
@@ -79,10 +79,11 @@ class WindowWatch : public platform::EngineSystem {
                 ++uncoveredFrames;
             }
             const float offset = reel.spinner->offset();
-            if (lastOffsets_[index] && offset - *lastOffsets_[index] > SlotSpinner::kRowPitch) {
+            // Up at the reset line, or back down when a reel that jumped while stopping snaps to its stop.
+            const float moved = lastOffsets_[index] ? std::abs(offset - *lastOffsets_[index]) : 0;
+            if (moved > SlotSpinner::kRowPitch) {
                 ++jumps;
-                const float loop = static_cast<float>(reel.spinner->loopLength());
-                if (std::abs(offset - *lastOffsets_[index] - loop) > kTopSpeed) {
+                if (std::abs(moved - static_cast<float>(reel.spinner->loopLength())) > kTopSpeed) {
                     ++roughJumps;
                 }
             }

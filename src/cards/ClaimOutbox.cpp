@@ -6,6 +6,7 @@
 
 #include "backend/AWS.h"
 #include "cards/SlotMenuController.h"
+#include "cards/WinType.h"
 #include "platform/cloud/CloudFunctionClient.h"
 #include "platform/engine/World.h"
 #include "platform/json/Json.h"
@@ -123,37 +124,52 @@ std::vector<SpinRewardClaim> ClaimOutbox::Pending() const {
     return claims;
 }
 
-void ClaimOutbox::Settle(std::string_view userId, const SlotsState& state) {
+void ClaimOutbox::Settle(std::string_view userId, SlotsState& state) {
     Load();
     if (!state.machines) {
         return;
     }
-    auto paid = [&](const Entry& entry) {
-        if (entry.claim.FBid != userId) {
-            return false;
+    // The state's spin of a claim of this player; null when the state has no such spin.
+    auto spinOf = [&](const Entry& entry) -> std::pair<Slot*, Spins*> {
+        if (entry.claim.FBid != userId || entry.claim.machineSpinNumber < 0) {
+            return {nullptr, nullptr};
         }
-        for (const Slot& card : *state.machines) {
-            if (card.machineName == entry.claim.machineName) {
-                const auto spin = static_cast<size_t>(entry.claim.machineSpinNumber);
-                return entry.claim.machineSpinNumber >= 0 && spin < card.outcomes.size() &&
-                       card.outcomes[spin].isClaimed;
+        for (Slot& card : *state.machines) {
+            const auto spin = static_cast<size_t>(entry.claim.machineSpinNumber);
+            if (card.machineName == entry.claim.machineName && spin < card.outcomes.size()) {
+                return {&card, &card.outcomes[spin]};
             }
         }
-        return false;
+        return {nullptr, nullptr};
     };
     const size_t before = entries_.size();
-    for (const auto& entry : entries_) {
-        if (paid(entry) && entry.id == inFlight_) {
+    std::erase_if(entries_, [&](const Entry& entry) {
+        const auto [card, spin] = spinOf(entry);
+        const bool paid = spin && spin->isClaimed;
+        if (paid && entry.id == inFlight_) {
             // The backend has it; its answer, when it comes, has nothing left to settle.
             inFlight_ = 0;
         }
-    }
-    std::erase_if(entries_, paid);
+        return paid;
+    });
     if (entries_.size() != before) {
         log::Info("{}{} claims are paid as the card state shows", kLogPrefix, before - entries_.size());
         failures_ = 0;
         nextAttemptAt_ = 0;
         Store();
+    }
+    // The spins of the claims still out were played and shown: they are not dealt again.
+    for (const Entry& entry : entries_) {
+        const auto [card, spin] = spinOf(entry);
+        if (!spin) {
+            continue;
+        }
+        spin->isClaimed = true;
+        ++card->spinsDoneOnMachine;
+        if (entry.claim.winType == static_cast<int32_t>(WinType::jackpot) ||
+            card->spinsDoneOnMachine >= static_cast<int32_t>(card->outcomes.size())) {
+            card->isComplete = true;
+        }
     }
 }
 

@@ -63,8 +63,10 @@ class ClaimOutbox : public platform::Behaviour<ClaimOutbox> {
     // Claims not yet answered, oldest first.
     std::vector<SpinRewardClaim> Pending() const;
     bool Empty() const { return entries_.empty(); }
-    // A card state of this player arrived: claims whose spins it shows as paid are answered already.
-    void Settle(std::string_view userId, const SlotsState& state);
+    // A card state of this player arrived. Claims whose spins it shows paid are answered already and
+    // dropped; the spins of the claims still out are marked played in it (a jackpot's card, or a card
+    // with every spin played, complete), as the player has seen them and they must not be dealt again.
+    void Settle(std::string_view userId, SlotsState& state);
 
     void RemapReferences(const platform::CloneMap& map) override;
 

@@ -186,22 +186,35 @@ TEST_F(ClaimOutboxTest, AClaimWithoutAnswerIsRetriedAndARefusedOneIsDropped) {
     EXPECT_FALSE(run.preferences.HasKey(ClaimOutbox::kPendingClaimsKey));
 }
 
-// A card state that shows a claim's spin paid (its answer was lost, or is still on its way) settles
-// it: its spin is in the state's count.
-TEST_F(ClaimOutboxTest, ACardStateShowingTheSpinPaidSettlesItsClaim) {
+// A card state settles the claims whose spins it shows paid (their answers were lost, or are still on
+// their way: the spins are in its count), and shows the spins of the claims still out as played, so
+// that a state fetched at the next start or by a refresh does not deal them again.
+TEST_F(ClaimOutboxTest, ACardStateSettlesPaidClaimsAndShowsTheOthersPlayed) {
     GameRun run(File());
     run.backend->SetDown(true);
     run.outbox->Add(ClaimOf(0));
-    run.outbox->Add(ClaimOf(1));
+    run.outbox->Add(ClaimOf(1, 1, "5"));
+    run.outbox->Add(ClaimOf(2, 3, "250"));
     SlotsState state;
     state.machines.emplace();
     Slot& card = state.machines->emplace_back();
     card.machineName = "Card0";
-    card.outcomes = {{.amount = 0, .isClaimed = true}, {.amount = 0, .isClaimed = false}};
+    card.spinsDoneOnMachine = 1;
+    card.outcomes = {{.isClaimed = true}, {.amount = 5, .winType = 1}, {.amount = 250, .winType = 3}, {}};
+    const SlotsState received = state;
+
     run.outbox->Settle("someone-else", state);
-    EXPECT_EQ(run.PendingSpins(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(run.PendingSpins(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(state, received) << "another player's claims say nothing about this state";
+
     run.outbox->Settle(kPlayer, state);
-    EXPECT_EQ(run.PendingSpins(), (std::vector<int>{1}));
+    EXPECT_EQ(run.PendingSpins(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(run.outbox->Outstanding(kPlayer), 2U);
+    EXPECT_TRUE(state.machines->at(0).outcomes[1].isClaimed);
+    EXPECT_TRUE(state.machines->at(0).outcomes[2].isClaimed);
+    EXPECT_FALSE(state.machines->at(0).outcomes[3].isClaimed);
+    EXPECT_EQ(state.machines->at(0).spinsDoneOnMachine, 3);
+    EXPECT_TRUE(state.machines->at(0).isComplete) << "its jackpot was played";
 }
 
 }  // namespace

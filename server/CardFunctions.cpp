@@ -1,5 +1,6 @@
 #include "server/CardFunctions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -180,14 +181,25 @@ Answer ClaimRewards(CallContext& call, const Payload& payload) {
     }
     const auto& spin = *card->spin;
     if (spin.claimed) {
-        // A replay (a retry whose first answer was lost) pays nothing again.
+        // A repeat (a retry whose first answer was lost) pays nothing again and answers the wallet as
+        // it is now, so the client can drop the claim.
         return Answer::Later([player] { return player.ToJson(); });
     }
-    if (card->jackpotClaimed && card->jackpotSpin && spinIndex > *card->jackpotSpin) {
+    // A card is played from its first spin to its last, or to its jackpot: a claim for any other
+    // spin was never played that way.
+    if (card->jackpotClaimed) {
         throw FunctionFailure(
             error_type::kRefused,
-            fmt::format("the card '{}' ended with its jackpot at spin {}; spin {} was never played",
-                        machineName, *card->jackpotSpin, spinIndex));
+            fmt::format("the card '{}' ended with its jackpot{}; spin {} was never played", machineName,
+                        card->jackpotSpin ? fmt::format(" at spin {}", *card->jackpotSpin) : std::string(),
+                        spinIndex));
+    }
+    const auto next = static_cast<int64_t>(std::min(card->claimed.find('0'), card->claimed.size()));
+    if (spinIndex != next) {
+        throw FunctionFailure(
+            error_type::kRefused,
+            fmt::format("spin {} of '{}' is claimed out of order: the card's next unclaimed spin is {}",
+                        spinIndex, machineName, next));
     }
 
     int64_t coins = 0;

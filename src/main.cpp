@@ -17,6 +17,7 @@
 #include "app/GameServices.h"
 #include "app/values/ValueAssets.h"
 #include "cards/CardDefinitions.h"
+#include "cards/ClaimOutbox.h"
 #include "devtools/Autoplay.h"
 #include "devtools/BackendBalances.h"
 #include "devtools/ScriptedPresses.h"
@@ -258,8 +259,10 @@ int main(int argc, char** argv) {
     devtools::Autoplay* player = nullptr;
     if (autoplay) {
         devtools::Autoplay::Options options;
+        // A claim waiting to be sent again changes the wallet once it is answered.
         options.answersPending = [&services] {
-            return (*services)->http().RequestsInFlight() > 0;
+            return (*services)->http().RequestsInFlight() > 0 ||
+                   (cards::ClaimOutbox::instance && !cards::ClaimOutbox::instance->Empty());
         };
         if (!screenshotFolder.empty()) {
             options.holdWhile = [&screenshots] {

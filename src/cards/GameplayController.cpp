@@ -9,6 +9,7 @@
 #include "backend/ConnectionChecker.h"
 #include "backend/GameSettings.h"
 #include "backend/GameStatusChecker.h"
+#include "cards/ClaimOutbox.h"
 #include "cards/ImageInfo.h"
 #include "cards/SlotMenuController.h"
 #include "cards/SpinDealer.h"
@@ -301,8 +302,15 @@ void GameplayController::ApplyWinSequence() {
         return;
     }
     SpinSetUp& spin = spinEnds[static_cast<size_t>(curentSpin)];
+    // The backend counts a spin once its claim is in, and claims go one at a time: the spins whose
+    // claims are still out come on top of the count of the last answer.
+    int64_t spinCount = lobby->localSpinsPlayed;
+    if (ClaimOutbox* outbox = ClaimOutbox::instance.get()) {
+        const std::string player = backend::AWS::Instance ? backend::AWS::Instance->UserId() : std::string();
+        spinCount += static_cast<int64_t>(outbox->Outstanding(player));
+    }
     for (const Sequence& entry : lobby->slotSequence()) {
-        if (entry.spinNumber != lobby->localSpinsPlayed) {
+        if (entry.spinNumber != spinCount) {
             continue;
         }
         log::Info("testing - hit {}", entry.spinNumber);
@@ -327,25 +335,26 @@ platform::Routine GameplayController::SpinReels() {
     const SpinSetUp spin = spinEnds[static_cast<size_t>(curentSpin)];
     log::Info("testing - Sending off {}", spin.info->winType);
 
-    // Sent before the reels move and not waited for: the result shows from the dealt symbols.
-    if (backend::AWS* aws = backend::AWS::Instance) {
-        SpinRewardClaim claim{.FBid = aws->UserId(),
+    // Kept by the outbox before the reels move, and not waited for: the result shows from the dealt
+    // symbols, and the outbox sends the claim until the backend has answered it.
+    ClaimOutbox* outbox = ClaimOutbox::instance.get();
+    if (outbox && backend::AWS::Instance) {
+        SpinRewardClaim claim{.FBid = backend::AWS::Instance->UserId(),
                               .machineName = openMachine_->MachineName,
                               .machineSpinNumber = curentSpin,
                               .winType = spin.info->winType,
                               .amount = FormatGeneral(spin.info->amount)};
         platform::Ref<GameplayController> self(this);
-        aws->CallLambdaFunctionWithTypedCallback<wallet::WalletAndTotalCardsPlayed>(
-            cardCompleteFunctionName, claim,
-            [self, sent = ++spinsSent_](const std::string& error,
-                                        std::optional<wallet::WalletAndTotalCardsPlayed> answer) {
-                if (self) {
-                    self->OnClaimAnswered(sent, error, std::move(answer));
-                }
-            });
+        outbox->Add(std::move(claim),
+                    [self, sent = ++spinsSent_](const std::string& error,
+                                                std::optional<wallet::WalletAndTotalCardsPlayed> answer) {
+                        if (self) {
+                            self->OnClaimAnswered(sent, error, std::move(answer));
+                        }
+                    });
     } else {
-        log::Error("{}no backend client: the spin of {} is not claimed", kLogPrefix,
-                   openMachine_->MachineName);
+        log::Error("{}no {}: the spin of {} is not claimed", kLogPrefix,
+                   outbox ? "backend client" : "claim outbox", openMachine_->MachineName);
     }
 
     for (size_t reel = 0; reel < slots.size(); ++reel) {
@@ -363,10 +372,11 @@ platform::Routine GameplayController::SpinReels() {
 void GameplayController::OnClaimAnswered(uint64_t spin, const std::string& error,
                                          std::optional<wallet::WalletAndTotalCardsPlayed> answer) {
     if (!error.empty() || !answer) {
-        // The reels still show the dealt result; the balances come with a later answer.
+        // Refused for good (the outbox has logged it); the reels still show the dealt result.
         log::Warning("{}spin claim failed: {}", kLogPrefix, error);
         return;
     }
+    // The outbox has set the lobby's spin count.
     _mostRecentWallet = answer;
     if (coinAnimations) {
         coinAnimations->newTotalMoney = answer->money;
@@ -379,9 +389,6 @@ void GameplayController::OnClaimAnswered(uint64_t spin, const std::string& error
     }
     log::Info("coins: {} money: {} spins: {}", answer->coins, FormatGeneral(answer->money),
               answer->spinsDone);
-    if (SlotMenuController* lobby = SlotMenuController::instance.get()) {
-        lobby->localSpinsPlayed = answer->spinsDone;
-    }
 }
 
 // ---- the result

@@ -85,7 +85,6 @@ class GameplayController : public platform::Behaviour<GameplayController> {
     std::vector<platform::Ref<SlotController>> slots;
     platform::Ref<wallet::CurrencyAnimation> coinAnimations;
     platform::Ref<ColorController> colorController;
-    std::string cardCompleteFunctionName = "Korvane-ClaimRewards";
     platform::Ref<app::BoolVar> SeenHowToPay;
     // Deals come from here; the game's default source when null.
     platform::Random* random = nullptr;

@@ -8,6 +8,7 @@
 #include "backend/AWS.h"
 #include "backend/GameSettings.h"
 #include "cards/CheckChildren.h"
+#include "cards/ClaimOutbox.h"
 #include "cards/FbAndGameName.h"
 #include "cards/GetExtraSlotRequest.h"
 #include "cards/SlotButton.h"
@@ -197,6 +198,10 @@ void SlotMenuController::OnCardState(const std::string& error, std::optional<Use
     localSpinsPlayed = user->spinsDone;
     refreshesRemaining = user->state->refreshesRemaining;
     slotStates = user->state;
+    // Claims whose spins the state shows paid are in its spin count already.
+    if (ClaimOutbox* outbox = ClaimOutbox::instance.get()) {
+        outbox->Settle(UserId(), *slotStates);
+    }
     if (coins) {
         coins->SetValue(user->coins);
     }

@@ -18,6 +18,7 @@
 #include "backend/GameSettings.h"
 #include "backend/GameStatusChecker.h"
 #include "cards/CardDealCheck.h"
+#include "cards/ClaimOutbox.h"
 #include "platform/cloud/LambdaInvokeClient.h"
 #include "platform/engine/StateMachine.h"
 #include "platform/log/Log.h"
@@ -176,6 +177,10 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
     aws.sources.facebookToken = [] {
         return account::FacebookController::Token();
     };
+
+    auto& claims = systems.AddComponent<cards::ClaimOutbox>();
+    claims.preferences = &services.preferences();
+    claims.coinAnimations = *wallet.coinFlight;
 
     auto& device = systems.AddComponent<backend::DeviceChecker>();
     device.deviceServices = &services.device();

@@ -21,6 +21,7 @@
 #include "backend/GameStatusChecker.h"
 #include "cards/CardDealCheck.h"
 #include "cards/CardDefinitions.h"
+#include "cards/ClaimOutbox.h"
 #include "cards/GameplayController.h"
 #include "cards/SlotMenuController.h"
 #include "platform/cloud/ScriptedCloudFunctions.h"
@@ -162,7 +163,13 @@ class CardPlayRig : public ::testing::Test {
         balances._tokens = values.tokens();
         balances._money = values.money();
         systems.AddComponent<CardDealCheck>().gameplay = *play;
+        outbox = &systems.AddComponent<ClaimOutbox>();
+        outbox->preferences = &preferences;
+        outbox->coinAnimations = *bar.coinFlight;
         world.EndActivationBatch();
+        // The player is signed in and known to the backend (the backend client's start forgets it):
+        // claims go out at once.
+        backend::AWS::userInitChecksComplete = true;
 
         events = backend::AWS::OnEventData.Connect(
             [this](backend::EventData event) { recorded.push_back(std::move(event)); });
@@ -180,6 +187,7 @@ class CardPlayRig : public ::testing::Test {
     ~CardPlayRig() override {
         world.Shutdown();
         ResetStatics();
+        backend::AWS::userInitChecksComplete = false;
     }
 
     static void ResetStatics() {
@@ -307,6 +315,7 @@ class CardPlayRig : public ::testing::Test {
     platform::State* offline = nullptr;
     SlotMenuController* lobby = nullptr;
     GameplayController* play = nullptr;
+    ClaimOutbox* outbox = nullptr;
 
     Json claimAnswer;
     bool failClaims = false;

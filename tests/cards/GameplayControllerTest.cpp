@@ -268,6 +268,38 @@ TEST_F(GameplayControllerTest, AClaimAnsweredAfterItsCoinsFlewIsAnnouncedWhenItC
     EXPECT_EQ(values.tokens().Value(), 60);
 }
 
+// A claim answered more slowly than a spin and its pop-up: the next spin is dealt with the backend's
+// count of the last answer plus the claims still out, so the scheduled money win lands on the spin the
+// backend has it for.
+TEST_F(GameplayControllerTest, ClaimsStillOutCountTowardsTheWinSequence) {
+    ReceiveState(Json::array({Card("Card3", Json::array({Outcome(1, 15), Outcome(0), Outcome(0)}))}),
+                 Json::array({{{"spinNumber", 6}, {"amount", 0.25}}}), 5);
+    OpenCard("Card3");
+    backend->SetHolding(true);
+
+    SpinToResult();
+    RunUntil([this] { return play->spinBtn->interactable(); }, 300);
+    ASSERT_EQ(claims.size(), 1U);
+    EXPECT_EQ(LastClaim()["winType"], 1);
+    EXPECT_EQ(outbox->Outstanding(testing::kPlayer), 1U);
+
+    SpinToResult();
+    EXPECT_EQ(Paylines(), (std::vector<std::string>(3, "symbol_usd")));
+    EXPECT_FLOAT_EQ(play->amount, 0.25f);
+    // Sent once the first claim is answered, as the money win of spin count 6.
+    EXPECT_EQ(claims.size(), 1U);
+    ASSERT_EQ(backend->ReleaseHeld(), 1U);
+    Frames(2);
+    ASSERT_EQ(backend->ReleaseHeld(), 1U);
+    Frames(2);
+    ASSERT_EQ(claims.size(), 2U);
+    EXPECT_EQ(claims[1]["machineSpinNumber"], 1);
+    EXPECT_EQ(claims[1]["winType"], 2);
+    EXPECT_EQ(claims[1]["amount"], "0.25");
+    EXPECT_EQ(lobby->localSpinsPlayed, 7);
+    EXPECT_TRUE(outbox->Empty());
+}
+
 TEST_F(GameplayControllerTest, AJackpotLeavesTheCardOnceItsPopUpHasClosed) {
     backend::GameStatusChecker::UseAdTriggers = true;
     ReceiveState(Json::array({Card("Card4", Json::array({Outcome(3, 250), Outcome(0), Outcome(0)})),
@@ -372,6 +404,27 @@ TEST_F(GameplayControllerTest, AFailedClaimStillShowsTheDealtResult) {
     EXPECT_FLOAT_EQ(EventsNamed("Tokens_Won")[0]->numberInfo2, 0);
     RunUntil([this] { return play->spinBtn->interactable(); }, 120);
     EXPECT_EQ(StateOf("Card1").spinsDoneOnMachine, 1);
+}
+
+// The win shown is paid: a claim that got no answer is sent again until the backend answers it, and
+// its balances reach the wallet then.
+TEST_F(GameplayControllerTest, AClaimWithoutAnswerIsSentAgainAndItsBalancesShown) {
+    ReceiveState(Json::array({Card("Card3", Json::array({Outcome(1, 15), Outcome(0)}))}));
+    OpenCard("Card3");
+    backend->SetDown(true);
+    SpinToResult();
+    RunUntil([this] { return play->spinBtn->interactable(); }, 300);
+    ASSERT_GE(backend->CallCount(testing::kClaimFunction), 1U);
+    EXPECT_EQ(values.tokens().Value(), 40);
+
+    claimAnswer = {{"spinsDone", 0}, {"coins", 55}, {"money", 1.5}};
+    backend->SetDown(false);
+    Seconds(ClaimOutbox::kLongestRetrySeconds);
+    ASSERT_EQ(claims.size(), 1U);
+    EXPECT_EQ(claims[0]["winType"], 1);
+    EXPECT_EQ(values.tokens().Value(), 55);
+    EXPECT_EQ(lobby->localSpinsPlayed, 1);
+    EXPECT_TRUE(outbox->Empty());
 }
 
 TEST_F(GameplayControllerTest, ACardThatCannotBeDealtIsNotOpened) {

@@ -172,31 +172,84 @@ TEST_F(CardFunctionsTest, ExtraCardsReuseTheNamesOfCompletedCardsWhenEveryNameIs
     EXPECT_EQ(Machine(State(kPlayer), played)["spinsDoneOnMachine"], 1);
 }
 
-TEST_F(CardFunctionsTest, ClaimsPayWhatWasDealtOnceEachInAnyOrder) {
-    Open(TestSettings({}, {{"jackpotChance", 0.0}, {"moneyWinsPerCard", 0}, {"tokenWinsPerCard", 3}}));
+// One card played through its claims: only the next unclaimed spin is taken, a repeat of a spin
+// already paid answers the wallet as it is and pays nothing, and nothing after the jackpot is taken.
+TEST_F(CardFunctionsTest, ClaimsOfACardAreTakenInSpinOrderUpToItsJackpot) {
+    Open(TestSettings({{"spinsPerMachine", 10}},
+                      {{"jackpotChance", 1.0}, {"tokenWinsPerCard", 4}, {"moneyWinsPerCard", 0}}));
     CreatePlayer(kPlayer);
     const auto user = State(kPlayer);
-    const auto token = FindSpin(user, 1);
-    const auto losing = FindSpin(user, 0);
-    ASSERT_GE(token.index, 0);
+    // A card whose jackpot has at least two spins before it and one after it.
+    const nlohmann::json* card = nullptr;
+    size_t jackpot = 0;
+    for (const auto& machine : user["state"]["machines"]) {
+        const auto& outcomes = machine["outcomes"];
+        for (size_t i = 2; i + 1 < outcomes.size() && !card; ++i) {
+            if (outcomes[i]["winType"] == 3) {
+                card = &machine;
+                jackpot = i;
+            }
+        }
+    }
+    ASSERT_NE(card, nullptr);
+    const std::string name = (*card)["machineName"];
+    const int prize = (*card)["mainPrize"];
+    auto tokensOf = [&](size_t spin) {
+        const auto& outcome = (*card)["outcomes"][spin];
+        return outcome["winType"] == 1 ? static_cast<int>(outcome["amount"].get<double>()) : 0;
+    };
 
-    // A later spin claimed first: claims may arrive out of order, or one may be lost.
-    auto wallet = Claim(kPlayer, token.machine, token.index, 1, AmountText(token.amount));
-    EXPECT_EQ(wallet["coins"], static_cast<int>(token.amount));
-    EXPECT_EQ(wallet["spinsDone"], 1);
-    wallet = Claim(kPlayer, losing.machine, losing.index, 0, "0");
-    EXPECT_EQ(wallet["coins"], static_cast<int>(token.amount));
-    EXPECT_EQ(wallet["spinsDone"], 2);
-
-    // A replay pays nothing and answers the wallet as it is.
-    wallet = Claim(kPlayer, token.machine, token.index, 1, AmountText(token.amount));
-    EXPECT_EQ(wallet["coins"], static_cast<int>(token.amount));
-    EXPECT_EQ(wallet["spinsDone"], 2);
-
-    const auto after = State(kPlayer);
-    EXPECT_TRUE(
-        Machine(after, token.machine)["outcomes"][static_cast<size_t>(token.index)]["isClaimed"].get<bool>());
-    EXPECT_EQ(after["coins"], static_cast<int>(token.amount));
+    enum class Expect { Pays, PaysNothing, Refused };
+    const struct {
+        const char* what;
+        size_t spin;
+        Expect expect;
+        std::string error;
+    } steps[] = {
+        {"the jackpot before any other spin", jackpot, Expect::Refused, "next unclaimed spin is 0"},
+        {"the second spin before the first", 1, Expect::Refused, "next unclaimed spin is 0"},
+        {"the first spin", 0, Expect::Pays, ""},
+        {"the first spin again", 0, Expect::PaysNothing, ""},
+        {"a spin skipped", 2, Expect::Refused, "next unclaimed spin is 1"},
+        {"the second spin", 1, Expect::Pays, ""},
+        {"the first spin once more, after the second", 0, Expect::PaysNothing, ""},
+        {"the last spin", 9, Expect::Refused, "next unclaimed spin is 2"},
+    };
+    int coins = 0;
+    int64_t spinsDone = 0;
+    auto play = [&](const char* what, size_t spin, Expect expect, const std::string& error) {
+        SCOPED_TRACE(what);
+        const auto claim = DealtClaim(kPlayer, *card, spin);
+        if (expect == Expect::Refused) {
+            const auto message = ErrorMessage("Korvane-ClaimRewards", claim);
+            EXPECT_NE(message.find(error), std::string::npos) << message;
+        } else {
+            if (expect == Expect::Pays) {
+                coins += tokensOf(spin);
+                ++spinsDone;
+            }
+            const auto wallet = Answer("Korvane-ClaimRewards", claim);
+            EXPECT_EQ(wallet["coins"], coins);
+            EXPECT_EQ(wallet["spinsDone"], spinsDone);
+        }
+        const auto state = State(kPlayer);
+        EXPECT_EQ(state["coins"], coins);
+        EXPECT_EQ(state["spinsDone"], spinsDone);
+    };
+    for (const auto& step : steps) {
+        play(step.what, step.spin, step.expect, step.error);
+    }
+    for (size_t spin = 2; spin < jackpot; ++spin) {
+        play("the spins up to the jackpot", spin, Expect::Pays, "");
+    }
+    const auto won = Answer("Korvane-ClaimRewards", DealtClaim(kPlayer, *card, jackpot));
+    ++spinsDone;
+    EXPECT_DOUBLE_EQ(won["money"].get<double>(), prize);
+    EXPECT_TRUE(Machine(State(kPlayer), name)["isComplete"].get<bool>());
+    play("the spin after the jackpot", jackpot + 1, Expect::Refused, "ended with its jackpot");
+    play("the first spin after the jackpot", 0, Expect::PaysNothing, "");
+    const auto repeated = Answer("Korvane-ClaimRewards", DealtClaim(kPlayer, *card, jackpot));
+    EXPECT_DOUBLE_EQ(repeated["money"].get<double>(), prize) << "a repeated jackpot pays nothing";
     EXPECT_EQ(LedgerMismatches(), "");
 }
 
@@ -205,13 +258,12 @@ TEST_F(CardFunctionsTest, ACardIsCompleteOnceEverySpinIsClaimed) {
     CreatePlayer(kPlayer);
     const auto user = State(kPlayer);
     const auto& machine = user["state"]["machines"][0];
-    for (int i = 2; i >= 0; --i) {
-        const auto& outcome = machine["outcomes"][static_cast<size_t>(i)];
-        Claim(kPlayer, machine["machineName"], i, outcome["winType"], AmountText(outcome["amount"]));
+    for (size_t i = 0; i < 3; ++i) {
+        Answer("Korvane-ClaimRewards", DealtClaim(kPlayer, machine, i));
         const auto state = State(kPlayer);
         const auto& now = Machine(state, machine["machineName"]);
-        EXPECT_EQ(now["spinsDoneOnMachine"], 3 - i);
-        EXPECT_EQ(now["isComplete"].get<bool>(), i == 0);
+        EXPECT_EQ(now["spinsDoneOnMachine"], i + 1);
+        EXPECT_EQ(now["isComplete"].get<bool>(), i == 2);
     }
 }
 
@@ -221,7 +273,11 @@ TEST_F(CardFunctionsTest, AJackpotPaysTheMainPrizeInMoneyAndEndsTheCard) {
     const auto user = State(kPlayer);
     const auto jackpot = FindSpin(user, 3);
     ASSERT_GE(jackpot.index, 0);
-    const int prize = Machine(user, jackpot.machine)["mainPrize"];
+    const auto& card = Machine(user, jackpot.machine);
+    const int prize = card["mainPrize"];
+    for (int spin = 0; spin < jackpot.index; ++spin) {
+        Answer("Korvane-ClaimRewards", DealtClaim(kPlayer, card, static_cast<size_t>(spin)));
+    }
 
     // A non-jackpot claim for a jackpot spin is a mismatch.
     EXPECT_NE(ErrorMessage("Korvane-ClaimRewards", {{"FBid", kPlayer},
@@ -236,21 +292,11 @@ TEST_F(CardFunctionsTest, AJackpotPaysTheMainPrizeInMoneyAndEndsTheCard) {
     const auto ended = State(kPlayer);
     EXPECT_TRUE(Machine(ended, jackpot.machine)["isComplete"].get<bool>());
 
-    const nlohmann::json& outcomes = Machine(user, jackpot.machine)["outcomes"];
-    if (jackpot.index + 1 < static_cast<int>(outcomes.size())) {
-        const auto& next = outcomes[static_cast<size_t>(jackpot.index + 1)];
-        EXPECT_NE(ErrorMessage("Korvane-ClaimRewards", {{"FBid", kPlayer},
-                                                        {"machineName", jackpot.machine},
-                                                        {"machineSpinNumber", jackpot.index + 1},
-                                                        {"winType", next["winType"]},
-                                                        {"amount", AmountText(next["amount"])}})
+    if (jackpot.index + 1 < static_cast<int>(card["outcomes"].size())) {
+        EXPECT_NE(ErrorMessage("Korvane-ClaimRewards",
+                               DealtClaim(kPlayer, card, static_cast<size_t>(jackpot.index) + 1))
                       .find("ended with its jackpot"),
                   std::string::npos);
-    }
-    if (jackpot.index > 0) {
-        // A spin before the jackpot whose claim arrives late still pays.
-        const auto& earlier = outcomes[static_cast<size_t>(jackpot.index - 1)];
-        Claim(kPlayer, jackpot.machine, jackpot.index - 1, earlier["winType"], AmountText(earlier["amount"]));
     }
     EXPECT_EQ(LedgerMismatches(), "");
 }
@@ -285,12 +331,25 @@ TEST_F(CardFunctionsTest, TheWinSequenceTurnsTheScheduledSpinIntoAMoneyWin) {
 }
 
 TEST_F(CardFunctionsTest, BadClaimsAreRefusedNamingTheMismatchAndPayNothing) {
-    Open(TestSettings({{"spinsPerMachine", 10}}, {{"jackpotChance", 0.0}, {"moneyWinsPerCard", 0}}));
+    Open(TestSettings({{"spinsPerMachine", 10}, {"dailyRefreshAmounts", 4}},
+                      {{"jackpotChance", 0.0}, {"moneyWinsPerCard", 0}, {"tokenWinsPerCard", 2}}));
     CreatePlayer(kPlayer);
     const auto user = State(kPlayer);
     const auto token = FindSpin(user, 1);
-    const auto losing = FindSpin(user, 0);
     ASSERT_GE(token.index, 0);
+    // Another card whose first spin loses.
+    Found losing;
+    for (const auto& machine : user["state"]["machines"]) {
+        if (machine["machineName"] != token.machine && machine["outcomes"][0]["winType"] == 0) {
+            losing = {machine["machineName"], 0, 0};
+        }
+    }
+    ASSERT_GE(losing.index, 0);
+    // Claims are taken in spin order: the spins before the token win lose, and are claimed first.
+    for (int spin = 0; spin < token.index; ++spin) {
+        Claim(kPlayer, token.machine, spin, 0, "0");
+    }
+    const auto before = State(kPlayer);
     const nlohmann::json good{{"FBid", kPlayer},
                               {"machineName", token.machine},
                               {"machineSpinNumber", token.index},
@@ -342,8 +401,8 @@ TEST_F(CardFunctionsTest, BadClaimsAreRefusedNamingTheMismatchAndPayNothing) {
     }
     const auto after = State(kPlayer);
     EXPECT_EQ(after["coins"], 0);
-    EXPECT_EQ(after["spinsDone"], 0);
-    EXPECT_EQ(after["state"]["machines"], user["state"]["machines"]);
+    EXPECT_EQ(after["spinsDone"], token.index);
+    EXPECT_EQ(after["state"]["machines"], before["state"]["machines"]);
 }
 
 TEST_F(CardFunctionsTest, TheStateNeedsAKnownPlayer) {

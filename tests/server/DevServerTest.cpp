@@ -303,21 +303,16 @@ TEST_F(DevServerTest, EightThreadsClaimingTheSameSpinAreAllAnsweredAndPaidOnce) 
         auto state = Invoke("korvane-dev-getState", {{"FBid", kPlayer}});
         ASSERT_TRUE(state);
         const auto user = nlohmann::json::parse(state->body);
-        nlohmann::json claim;
-        double amount = 0;
-        for (const auto& machine : user["state"]["machines"]) {
-            for (size_t i = 0; i < machine["outcomes"].size() && claim.is_null(); ++i) {
-                if (machine["outcomes"][i]["winType"] == 1) {
-                    amount = machine["outcomes"][i]["amount"];
-                    claim = {{"FBid", kPlayer},
-                             {"machineName", machine["machineName"]},
-                             {"machineSpinNumber", i},
-                             {"winType", 1},
-                             {"amount", AmountText(amount)}};
-                }
-            }
+        // The spins before the raced one are claimed first: claims are taken in spin order.
+        auto claims = ClaimsUpToFirstTokenWin(kPlayer, user);
+        ASSERT_FALSE(claims.empty());
+        const nlohmann::json claim = claims.back();
+        claims.pop_back();
+        for (const auto& earlier : claims) {
+            ASSERT_TRUE(Invoke("Korvane-ClaimRewards", earlier));
         }
-        ASSERT_FALSE(claim.is_null());
+        const double amount = std::stod(claim["amount"].get<std::string>());
+        const auto spinsDone = static_cast<int>(claims.size()) + 1;
 
         constexpr int kThreads = 8;
         std::barrier start(kThreads);
@@ -340,17 +335,18 @@ TEST_F(DevServerTest, EightThreadsClaimingTheSameSpinAreAllAnsweredAndPaidOnce) 
         for (const auto& answer : answers) {
             ASSERT_TRUE(answer.is_object()) << answer.dump();
             EXPECT_EQ(answer["coins"], static_cast<int>(amount)) << answer.dump();
-            EXPECT_EQ(answer["spinsDone"], 1);
+            EXPECT_EQ(answer["spinsDone"], spinsDone);
         }
         const auto after = nlohmann::json::parse(Invoke("korvane-dev-getState", {{"FBid", kPlayer}})->body);
         EXPECT_EQ(after["coins"], static_cast<int>(amount));
-        EXPECT_EQ(after["spinsDone"], 1);
+        EXPECT_EQ(after["spinsDone"], spinsDone);
         EXPECT_EQ(LedgerMismatches(server_->backend()), "");
     }
 }
 
 // Players play their cards from several connections each, so claims race, repeat and arrive out of
-// order; afterwards every balance is what its claimed spins paid and equals its ledger.
+// order (refused then, and taken again in order by another connection); afterwards every balance is
+// what its claimed spins paid and equals its ledger.
 TEST_F(DevServerTest, TheLedgerMatchesTheBalancesAfterAConcurrentRun) {
     Start(TestSettings({}, {{"tokenWinsPerCard", 4}, {"jackpotChance", 0.5}, {"moneyWinsPerCard", 0}}));
     constexpr int kPlayers = 6;
@@ -383,7 +379,8 @@ TEST_F(DevServerTest, TheLedgerMatchesTheBalancesAfterAConcurrentRun) {
                                                    {"amount", AmountText(outcomes[i]["amount"])}};
                         auto result = client.Post(FunctionPath("Korvane-ClaimRewards").c_str(), claim.dump(),
                                                   "application/json");
-                        // Spins after a claimed jackpot are refused as function errors; nothing else fails.
+                        // Spins out of order or after a claimed jackpot are refused as function errors;
+                        // nothing else fails.
                         if (!result || result->status != 200) {
                             ++failures;
                         }

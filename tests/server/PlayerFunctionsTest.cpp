@@ -101,17 +101,12 @@ TEST_F(PlayerFunctionsTest, AGuestMovesToFacebookWithBalancesCardsAndHistory) {
     CreatePlayer(kGuest);
     Answer("CurrencySelected", {{"FBid", kGuest}, {"currencySelected", "GBP"}});
     const auto guestState = State(kGuest);
-    // Claim the first token win the guest was dealt.
-    for (const auto& machine : guestState["state"]["machines"]) {
-        for (size_t i = 0; i < machine["outcomes"].size(); ++i) {
-            const auto& outcome = machine["outcomes"][i];
-            if (outcome["winType"] == 1) {
-                Claim(kGuest, machine["machineName"], static_cast<int>(i), 1, AmountText(outcome["amount"]));
-                goto claimed;
-            }
-        }
+    // Play up to the first token win the guest was dealt.
+    const auto claims = ClaimsUpToFirstTokenWin(kGuest, guestState);
+    ASSERT_FALSE(claims.empty());
+    for (const auto& claim : claims) {
+        Answer("Korvane-ClaimRewards", claim);
     }
-claimed:
     Answer("Framework-RecordEvent",
            {{"UID", kGuest}, {"eventDescription", "Lobby_Ready"}, {"location", "Lobby"}});
     const auto before = State(kGuest);
@@ -129,7 +124,7 @@ claimed:
     const auto after = State(kFacebook);
     EXPECT_EQ(after["coins"], before["coins"]);
     EXPECT_EQ(after["currency"], "GBP");
-    EXPECT_EQ(after["spinsDone"], 1);
+    EXPECT_EQ(after["spinsDone"], before["spinsDone"]);
     EXPECT_EQ(after["state"], before["state"]);
     int events = 0;
     ASSERT_TRUE(backend_

@@ -112,4 +112,29 @@ std::string AmountText(double amount) {
     return fmt::format("{:g}", amount);
 }
 
+nlohmann::json DealtClaim(const std::string& id, const nlohmann::json& machine, size_t index) {
+    const auto& outcome = machine["outcomes"][index];
+    return {{"FBid", id},
+            {"machineName", machine["machineName"]},
+            {"machineSpinNumber", index},
+            {"winType", outcome["winType"]},
+            {"amount", AmountText(outcome["amount"].get<double>())}};
+}
+
+std::vector<nlohmann::json> ClaimsUpToFirstTokenWin(const std::string& id, const nlohmann::json& state) {
+    for (const auto& machine : state["state"]["machines"]) {
+        const auto& outcomes = machine["outcomes"];
+        for (size_t i = 0; i < outcomes.size() && outcomes[i]["winType"] != 3; ++i) {
+            if (outcomes[i]["winType"] == 1) {
+                std::vector<nlohmann::json> claims;
+                for (size_t spin = 0; spin <= i; ++spin) {
+                    claims.push_back(DealtClaim(id, machine, spin));
+                }
+                return claims;
+            }
+        }
+    }
+    return {};
+}
+
 }  // namespace server::testing

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -91,5 +92,13 @@ std::string LedgerMismatches(Backend& backend);
 
 // The spin's amount as the client writes it.
 std::string AmountText(double amount);
+
+// The claim payload of spin `index` of a card as the state shows it, claimed as dealt.
+nlohmann::json DealtClaim(const std::string& id, const nlohmann::json& machine, size_t index);
+
+// The claims, in spin order and as dealt, that play the first card of the state whose first token win
+// comes before any jackpot up to and including that win; empty when no card has one. Claims are
+// taken only in spin order, so a test that wants a token win paid sends all of them.
+std::vector<nlohmann::json> ClaimsUpToFirstTokenWin(const std::string& id, const nlohmann::json& state);
 
 }  // namespace server::testing

@@ -55,21 +55,16 @@ class ShardSetTest : public ::testing::Test {
         Answer("Korvane_InitCheck", {{"FBid", id}, {"guest", true}});
         Answer("Framework-RecordEvent", {{"UID", id}, {"eventDescription", "Lobby_Ready"}});
         const auto state = Answer("korvane-dev-getState", {{"FBid", id}});
-        for (const auto& machine : state["state"]["machines"]) {
-            for (size_t i = 0; i < machine["outcomes"].size(); ++i) {
-                const auto& outcome = machine["outcomes"][i];
-                if (outcome["winType"] == 1) {
-                    return Answer("Korvane-ClaimRewards",
-                                  {{"FBid", id},
-                                   {"machineName", machine["machineName"]},
-                                   {"machineSpinNumber", i},
-                                   {"winType", 1},
-                                   {"amount", AmountText(outcome["amount"])}})["coins"];
-                }
-            }
+        const auto claims = ClaimsUpToFirstTokenWin(id, state);
+        if (claims.empty()) {
+            ADD_FAILURE() << "no token win dealt";
+            return 0;
         }
-        ADD_FAILURE() << "no token win dealt";
-        return 0;
+        int coins = 0;
+        for (const auto& claim : claims) {
+            coins = Answer("Korvane-ClaimRewards", claim)["coins"];
+        }
+        return coins;
     }
 
     // The files holding a player with this id, and its events, by file.

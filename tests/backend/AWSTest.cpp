@@ -88,7 +88,8 @@ TEST_F(AWSTest, PayloadTextGetsTheGameNameOnce) {
                                              R"({"gameName":"tarrowin"})",
                                          }));
     EXPECT_TRUE(log_.Contains("!aws - Calling lambda function f"));
-    EXPECT_TRUE(log_.Contains(R"(!aws - payload: {"FBid":"42","email":"","gameName":"tarrowin"})"));
+    // The id is the player's credential: the log keeps only enough of it to tell players apart.
+    EXPECT_TRUE(log_.Contains(R"x(!aws - payload: {"FBid":"…(2)","email":"","gameName":"tarrowin"})x"));
 }
 
 TEST_F(AWSTest, QualifierIsTheOverrideThenTheConfiguredOneThenNone) {

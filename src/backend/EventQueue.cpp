@@ -226,31 +226,41 @@ size_t EventQueue::DropOldest(size_t count) {
         RemoveFront(count);
         return count;
     }
-    // The pending send keeps its events. Dropped past it a segment at a time, so that no segment is
-    // rewritten for it: the queue then stays a little under the bound for a while.
-    if (!Storing()) {
-        const auto first = events_.begin() + static_cast<std::ptrdiff_t>(send_->events);
-        const size_t dropped = std::min(count, static_cast<size_t>(events_.end() - first));
-        events_.erase(first, first + static_cast<std::ptrdiff_t>(dropped));
+    // The pending send keeps its events: the oldest after them go, from the segment that holds the
+    // first of them.
+    const size_t first = send_->events;
+    size_t index = 0;
+    size_t start = 0;
+    while (Storing() && index < segments_.size() && start + segments_[index].events <= first) {
+        start += segments_[index].events;
+        ++index;
+    }
+    if (!Storing() || index == segments_.size()) {
+        // Not stored yet (before Load, or appended before it).
+        const size_t dropped = std::min(count, events_.size() - first);
+        const auto from = events_.begin() + static_cast<std::ptrdiff_t>(first);
+        events_.erase(from, from + static_cast<std::ptrdiff_t>(dropped));
         return dropped;
     }
-    for (size_t index = 0; index + 1 < segments_.size(); ++index) {
-        const size_t start = SegmentStart(index);
-        if (start < send_->events) {
-            continue;
-        }
-        const Segment segment = segments_[index];
-        events_.erase(events_.begin() + static_cast<std::ptrdiff_t>(start),
-                      events_.begin() + static_cast<std::ptrdiff_t>(start + segment.events));
+    const size_t dropped = std::min(count, start + segments_[index].events - first);
+    const auto from = events_.begin() + static_cast<std::ptrdiff_t>(first);
+    events_.erase(from, from + static_cast<std::ptrdiff_t>(dropped));
+    const int64_t old = segments_[index].number;
+    segments_[index].events -= dropped;
+    if (segments_[index].events == 0) {
         segments_.erase(segments_.begin() + static_cast<std::ptrdiff_t>(index));
-        if (index == 0) {
-            skip_ = 0;
-        }
-        WriteIndex();
-        store_->DeleteKey(SegmentKey(segment.number));
-        return segment.events;
+    } else {
+        // Written under a new number and switched to by the index, so that a run ending in between
+        // finds either the old segment or the new one.
+        segments_[index].number = nextSegment_++;
+        WriteSegment(index);
     }
-    return 0;
+    if (index == 0) {
+        skip_ = 0;
+    }
+    WriteIndex();
+    store_->DeleteKey(SegmentKey(old));
+    return dropped;
 }
 
 bool EventQueue::Storing() const {

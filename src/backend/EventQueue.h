@@ -84,8 +84,8 @@ class EventQueue {
     void WriteSegment(size_t index);
     void WriteIndex();
     void RemoveFront(size_t count);
-    // Drops `count` events from the front of the first segment that lies wholly after the pending
-    // send, or from the front of the queue when nothing is pending; returns how many it dropped.
+    // Drops up to `count` of the oldest events that the pending send does not carry (all of them from
+    // one segment); returns how many it dropped.
     size_t DropOldest(size_t count);
 
     platform::PreferenceStore* store_ = nullptr;

@@ -42,8 +42,9 @@ std::optional<std::string> SendId(const CallContext& call) {
 }
 
 bool AlreadyStored(CallContext& call, const std::string& player, const std::string& sendId) {
-    Query query(call.database, "SELECT 1 FROM event_sends WHERE user_id = ?1 AND send_id = ?2", player,
-                sendId);
+    Query query(call.database,
+                "SELECT 1 FROM event_sends WHERE user_id = ?1 AND send_id = ?2 AND received_at >= ?3", player,
+                sendId, call.nowMs - kSendMemoryDays * kDayMs);
     return query.Next();
 }
 

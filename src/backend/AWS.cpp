@@ -202,7 +202,7 @@ void AWS::Invoke(const std::string& functionName, std::optional<std::string> pay
                 platform::Result<std::string> message = platform::json::ReadErrorMessage(outcome.text);
                 // An error answer that cannot be read is still a failure; its reader message says why.
                 outcome.error = message ? std::move(message).value() : message.error().message;
-                Log("parsed error as: " + outcome.error);
+                Log("parsed error as: " + platform::log::MaskEmails(outcome.error));
             }
         }
         if (handler) {

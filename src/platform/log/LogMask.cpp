@@ -17,10 +17,9 @@ bool IsIdMember(std::string_view name) {
     return std::find(kIdMembers.begin(), kIdMembers.end(), name) != kIdMembers.end();
 }
 
-// Something on both sides of an '@': what a person would read as an address.
-bool HoldsEmail(std::string_view text) {
-    const auto at = text.find('@');
-    return at != std::string_view::npos && at > 0 && at + 1 < text.size();
+bool EndsWord(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '"' || c == '\'' || c == '<' || c == '>' ||
+           c == '(' || c == ')' || c == ',' || c == ';';
 }
 
 void Mask(nlohmann::ordered_json& value) {
@@ -36,8 +35,8 @@ void Mask(nlohmann::ordered_json& value) {
         for (auto& element : value) {
             Mask(element);
         }
-    } else if (value.is_string() && HoldsEmail(value.get_ref<const std::string&>())) {
-        value = MaskEmail(value.get_ref<const std::string&>());
+    } else if (value.is_string() && value.get_ref<const std::string&>().find('@') != std::string::npos) {
+        value = MaskEmails(value.get_ref<const std::string&>());
     }
 }
 
@@ -59,6 +58,34 @@ std::string MaskEmail(std::string_view email) {
         return "…";
     }
     return fmt::format("{}…@{}…", email.substr(0, 1), email.substr(at + 1, 1));
+}
+
+std::string MaskEmails(std::string_view text) {
+    std::string masked;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = start;
+        while (end < text.size() && !EndsWord(text[end])) {
+            ++end;
+        }
+        std::string_view word = text.substr(start, end - start);
+        // A full stop after an address ends the sentence, not the address.
+        while (!word.empty() && word.back() == '.') {
+            word.remove_suffix(1);
+        }
+        const auto at = word.find('@');
+        if (at != std::string_view::npos && at > 0 && at + 1 < word.size()) {
+            masked += MaskEmail(word);
+            masked += text.substr(start + word.size(), end - start - word.size());
+        } else {
+            masked += text.substr(start, end - start);
+        }
+        if (end < text.size()) {
+            masked += text[end];
+        }
+        start = end + 1;
+    }
+    return masked;
 }
 
 std::string MaskPayload(std::string_view json) {

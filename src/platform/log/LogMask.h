@@ -11,6 +11,8 @@ namespace platform::log {
 std::string MaskId(std::string_view id);
 // "jane.doe@example.com" becomes "j…@e…" (never the full local part or domain).
 std::string MaskEmail(std::string_view email);
+// Free text with every e-mail address in it (a word with something on both sides of an '@') masked.
+std::string MaskEmails(std::string_view text);
 // A JSON payload or answer as it may be logged: the values of the members that name a player or a
 // device ("UID", "FBid", "DBID", "guestID", "IDFA", "user_id", "userId") masked as ids, and every
 // text that holds an e-mail address masked as one, at any depth. Text that is not JSON is logged

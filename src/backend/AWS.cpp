@@ -468,7 +468,7 @@ void AWS::SendStoredBatch() {
     const size_t storedCount = runTime_.batchedEvents.Load(preferences, kBatchedEventsKey);
     if (storedCount > 0 && runTime_.inFlightEvents == 0) {
         Log("Sending cached events");
-        runTime_.sendAfterInFlight = false;
+        // A send asked for meanwhile follows once this one is taken.
         SendFirstEvents(storedCount);
     } else if (std::exchange(runTime_.sendAfterInFlight, false)) {
         SendBatch();

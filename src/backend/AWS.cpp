@@ -130,6 +130,7 @@ void AWS::Start() {
 }
 
 void AWS::OnDestroy() {
+    LogDroppedEvents();
     runTime_.initComplete.Disconnect();
     runTime_.gameReady.Disconnect();
     runTime_.grabedSettings.Disconnect();
@@ -371,12 +372,16 @@ void AWS::AddToBatch(EventData event) {
     runTime_.droppedEvents += runTime_.batchedEvents.Append(std::move(event));
 }
 
-void AWS::SendBatch() {
+void AWS::LogDroppedEvents() {
     if (runTime_.droppedEvents > 0) {
         // One line for a whole stretch of drops, not one per event.
         LogError(fmt::format("dropped the {} oldest unsent events: at most {} are kept",
                              std::exchange(runTime_.droppedEvents, 0), EventQueue::kMaxEvents));
     }
+}
+
+void AWS::SendBatch() {
+    LogDroppedEvents();
     if (runTime_.inFlightEvents > 0 || !runTime_.batchedEvents.Loaded()) {
         // One batch at a time: the backend sees events in the order they were recorded, and a failed
         // send can keep its events without another send taking them as well. Before the stored batch

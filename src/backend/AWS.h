@@ -291,6 +291,8 @@ class AWS final : public platform::Behaviour<AWS> {
     void AddToBatch(EventData event);
     bool IsImmediateSendEvent(const std::string& description) const;
     void SendBatch();
+    // The events dropped from a full batch since the last such line, in one line.
+    void LogDroppedEvents();
     // Sends the oldest events, as many of the `due` oldest as one send carries; the rest of them
     // follow once it is taken.
     void SendFirstEvents(size_t due);

@@ -122,7 +122,13 @@ std::vector<std::string> Backend::FunctionNames() const {
     return names;
 }
 
-Backend::Invocation Backend::Invoke(std::string_view function, const nlohmann::json& payload) {
+const nlohmann::json& Backend::NoClientContext() {
+    static const nlohmann::json none = nlohmann::json::object();
+    return none;
+}
+
+Backend::Invocation Backend::Invoke(std::string_view function, const nlohmann::json& payload,
+                                    const nlohmann::json& clientContext) {
     Invocation invocation;
     invocation.player = PlayerOf(payload);
     const auto found = functions_.find(function);
@@ -135,8 +141,8 @@ Backend::Invocation Backend::Invoke(std::string_view function, const nlohmann::j
     const int64_t now = NowMs();
     Answer answer(nullptr);
     const auto work = [&](Database& database, size_t shard) {
-        CallContext call{database,  PlayerStore(database), now,  *randoms_[shard], settings_, catalog_,
-                         schedule_, shards_->homes(),      shard};
+        CallContext call{database,  PlayerStore(database), now,   *randoms_[shard], settings_, catalog_,
+                         schedule_, shards_->homes(),      shard, &clientContext};
         answer = called.handler(call, Payload(payload));
     };
     const auto undo =

@@ -71,7 +71,10 @@ class Backend {
     static platform::Result<std::unique_ptr<Backend>> Open(Options options);
     ~Backend();
 
-    Invocation Invoke(std::string_view function, const nlohmann::json& payload);
+    // `clientContext`: the invocation's client context (an object), as the function sees it.
+    Invocation Invoke(std::string_view function, const nlohmann::json& payload,
+                      const nlohmann::json& clientContext = NoClientContext());
+    static const nlohmann::json& NoClientContext();
 
     bool HasFunction(std::string_view function) const;
     std::vector<std::string> FunctionNames() const;

@@ -35,6 +35,8 @@ struct CallContext {
     // Where players live, and which file this call runs on.
     const PlayerHomes& homes;
     size_t shard = 0;
+    // The client context the call came with (an object); null or empty without one.
+    const nlohmann::json* clientContext = nullptr;
 };
 
 // A function's answer: its JSON record, or a builder of it. A builder runs after the transaction, on

@@ -387,7 +387,16 @@ void DevServer::HandleInvoke(const httplib::Request& request, httplib::Response&
         }
     }
 
-    const auto invocation = backend_->Invoke(address->name, payload);
+    const auto clientContext =
+        lambda::ReadClientContext(request.get_header_value(lambda::kClientContextHeader));
+    if (!clientContext) {
+        lambda::SetServiceError(response, 400, "InvalidRequestContentException",
+                                clientContext.error().message);
+        logCall("(none)", "refused: malformed client context");
+        return;
+    }
+
+    const auto invocation = backend_->Invoke(address->name, payload, *clientContext);
     response.set_header(lambda::kExecutedVersionHeader, "$LATEST");
     switch (invocation.status) {
         case Backend::Invocation::Status::Answered:

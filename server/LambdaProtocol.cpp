@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/text/Base64.h"
+
 namespace server {
 namespace lambda {
 namespace {
@@ -115,6 +117,24 @@ platform::Result<FunctionAddress> ParseFunctionAddress(std::string_view label,
             queryQualifier)};
     }
     return FunctionAddress{std::string(name), std::string(hasSuffix ? suffix : queryQualifier)};
+}
+
+platform::Result<nlohmann::json> ReadClientContext(std::string_view header) {
+    if (header.empty()) {
+        return nlohmann::json::object();
+    }
+    if (header.size() > kMaxClientContextBytes) {
+        return platform::Error{fmt::format("Client context must be at most {} bytes once encoded, not {}",
+                                           kMaxClientContextBytes, header.size())};
+    }
+    const auto bytes = platform::text::DecodeBase64(header);
+    // Exceptions off: the parser's verdict is all that is needed, and nothing may throw from here.
+    nlohmann::json context = bytes ? nlohmann::json::parse(*bytes, nullptr, false)
+                                   : nlohmann::json(nlohmann::json::value_t::discarded);
+    if (!bytes || context.is_discarded() || !context.is_object()) {
+        return platform::Error{"Client context must be a valid Base64-encoded JSON object"};
+    }
+    return context;
 }
 
 std::string FunctionArn(const FunctionAddress& address) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Result.h"
 
@@ -19,6 +21,9 @@ inline constexpr const char* kErrorTypeHeader = "x-amzn-ErrorType";
 inline constexpr const char* kRequestIdHeader = "x-amzn-RequestId";
 inline constexpr const char* kExecutedVersionHeader = "X-Amz-Executed-Version";
 inline constexpr const char* kInvocationTypeHeader = "X-Amz-Invocation-Type";
+inline constexpr const char* kClientContextHeader = "X-Amz-Client-Context";
+// The service's bound on the header, counted in its base64 form.
+inline constexpr size_t kMaxClientContextBytes = 3583;
 
 struct FunctionAddress {
     std::string name;
@@ -32,6 +37,12 @@ struct FunctionAddress {
 // parameter. Fails with the message of the service's InvalidParameterValueException.
 platform::Result<FunctionAddress> ParseFunctionAddress(std::string_view label,
                                                        std::string_view queryQualifier);
+
+// The client context of an invocation, from the X-Amz-Client-Context header: base64 of a JSON
+// object, which the function sees as it is. No header is an empty object. Anything longer than the
+// service's bound, not base64 or not a JSON object fails with the message of the service's
+// InvalidRequestContentException.
+platform::Result<nlohmann::json> ReadClientContext(std::string_view header);
 
 // "arn:aws:lambda:local:000000000000:function:name[:qualifier]", as the not-found message names it.
 std::string FunctionArn(const FunctionAddress& address);

@@ -1,14 +1,11 @@
 #pragma once
 
-#include <string>
-#include <string_view>
+// The server's log masks as the client's does; the masking itself lives with the log.
+#include "platform/log/LogMask.h"
 
 namespace server {
 
-// Log lines carry no identifier or address in the clear: enough is kept to tell two players apart
-// in one log ("ab…yz" and its length), not enough to reach the person.
-std::string MaskId(std::string_view id);
-// "jane.doe@example.com" becomes "j…@e…" (never the full local part or domain).
-std::string MaskEmail(std::string_view email);
+using platform::log::MaskEmail;
+using platform::log::MaskId;
 
 }  // namespace server

@@ -141,6 +141,17 @@ constexpr std::array kSteps = {
     ) WITHOUT ROWID;
     INSERT INTO player_homes (user_id) SELECT user_id FROM players;
     )sql",
+    // The analytics sends stored, by the id their client gave each: a send repeated after its answer
+    // was lost is stored once. Kept for some days per player (EventFunctions).
+    R"sql(
+    CREATE TABLE event_sends (
+        user_id TEXT NOT NULL,
+        send_id TEXT NOT NULL,
+        received_at INTEGER NOT NULL,
+        PRIMARY KEY (user_id, send_id)
+    ) WITHOUT ROWID;
+    CREATE INDEX event_sends_by_age ON event_sends (received_at);
+    )sql",
 };
 
 int UserVersion(Database& database) {

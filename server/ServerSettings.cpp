@@ -92,7 +92,8 @@ nlohmann::json ServerSettings::Defaults() {
                         {"jackpotChance", 0.1},
                         {"moneyWinsPerCard", 1},
                         {"moneyWinMinCents", 1},
-                        {"moneyWinMaxCents", 25}}},
+                        {"moneyWinMaxCents", 25},
+                        {"eventsPerPlayerPerDay", 5000}}},
     };
 }
 
@@ -171,6 +172,7 @@ platform::Result<ServerSettings> ServerSettings::FromJson(const nlohmann::json& 
              Number{own, "moneyWinsPerCard", 0, 1000, &settings.moneyWinsPerCard},
              Number{own, "moneyWinMinCents", 1, kLarge, &settings.moneyWinMinCents},
              Number{own, "moneyWinMaxCents", 1, kLarge, &settings.moneyWinMaxCents},
+             Number{own, "eventsPerPlayerPerDay", 1, kLarge, &settings.eventsPerPlayerPerDay},
          }) {
         auto value = ReadInt(number.object, number.field, number.minimum, number.maximum);
         if (!value) {

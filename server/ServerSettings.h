@@ -46,6 +46,8 @@ class ServerSettings {
     int moneyWinsPerCard = 0;
     int moneyWinMinCents = 0;
     int moneyWinMaxCents = 0;
+    // Analytics events stored for one player id in one UTC day; the calls past it are refused.
+    int eventsPerPlayerPerDay = 0;
 
     // Refresh times as minutes after midnight UTC, in the file's order.
     std::vector<int> refreshMinutes;

@@ -19,6 +19,7 @@
 #include "platform/device/DeviceServices.h"
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogMask.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
 #include "platform/net/PendingResponse.h"
@@ -423,7 +424,7 @@ void FacebookController::DoFacebookInitCompleteChecks() {
         return;
     }
     CloseLoginPrompt();
-    Log("signed in with Facebook as user " + FBid());
+    Log("signed in with Facebook as user " + platform::log::MaskId(FBid()));
     Record("Loading", "Login_Facebook");
     OnInitComplete.Raise();
     SetValue(_gameId, FBid());
@@ -450,7 +451,8 @@ void FacebookController::LoginAsApple() {
     }
     DropFacebookIdentity();
     SetFlags(0, 1);
-    CompleteSignIn(AppleId(), "signed in with Apple as user " + AppleId(), "Login_Apple");
+    CompleteSignIn(AppleId(), "signed in with Apple as user " + platform::log::MaskId(AppleId()),
+                   "Login_Apple");
 }
 
 void FacebookController::CompleteSignIn(const std::string& gameId, std::string_view logLine,

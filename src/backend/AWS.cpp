@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "account/FacebookController.h"
 #include "app/loading/LoadingController.h"
@@ -12,14 +13,17 @@
 #include "backend/CountryResponse.h"
 #include "backend/DeviceChecker.h"
 #include "backend/EventDataBatch.h"
+#include "backend/EventQueue.h"
 #include "backend/GameSettings.h"
 #include "backend/GameStatusChecker.h"
 #include "backend/InitRequest.h"
 #include "backend/InitResponse.h"
 #include "platform/device/DeviceServices.h"
+#include "platform/device/Guid.h"
 #include "platform/engine/World.h"
 #include "platform/json/ErrorMessage.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogMask.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
 #include "platform/storage/PreferenceStore.h"
@@ -126,6 +130,7 @@ void AWS::Start() {
 }
 
 void AWS::OnDestroy() {
+    LogDroppedEvents();
     runTime_.initComplete.Disconnect();
     runTime_.gameReady.Disconnect();
     runTime_.grabedSettings.Disconnect();
@@ -175,10 +180,13 @@ void AWS::InvokeWithCallback(const std::string& functionName, std::optional<std:
 }
 
 void AWS::Invoke(const std::string& functionName, std::optional<std::string> payloadText,
-                 std::string qualifier, OutcomeHandler handler) {
+                 std::string qualifier, OutcomeHandler handler, std::string clientContext) {
     std::string text = WithGameName(std::move(payloadText));
     Log("Calling lambda function " + functionName);
-    Log("payload: " + text);
+    // The payload names the player by the id that is also the player's only credential.
+    if (platform::log::Enabled(platform::log::Level::Info)) {
+        Log("payload: " + platform::log::MaskPayload(text));
+    }
 
     auto complete = [functionName, handler = std::move(handler)](platform::cloud::CloudInvokeResult result) {
         Outcome outcome;
@@ -191,11 +199,11 @@ void AWS::Invoke(const std::string& functionName, std::optional<std::string> pay
             outcome.text = std::move(result->payload);
             if (platform::json::ContainsErrorMessage(outcome.text)) {
                 outcome.failed = true;
-                Log("trying to parse error: " + outcome.text);
+                Log("trying to parse error: " + platform::log::MaskPayload(outcome.text));
                 platform::Result<std::string> message = platform::json::ReadErrorMessage(outcome.text);
                 // An error answer that cannot be read is still a failure; its reader message says why.
                 outcome.error = message ? std::move(message).value() : message.error().message;
-                Log("parsed error as: " + outcome.error);
+                Log("parsed error as: " + platform::log::MaskEmails(outcome.error));
             }
         }
         if (handler) {
@@ -212,9 +220,11 @@ void AWS::Invoke(const std::string& functionName, std::optional<std::string> pay
         });
         return;
     }
-    client->Invoke(
-        {.functionName = functionName, .payload = std::move(text), .qualifier = std::move(qualifier)},
-        std::move(complete));
+    client->Invoke({.functionName = functionName,
+                    .payload = std::move(text),
+                    .qualifier = std::move(qualifier),
+                    .clientContext = std::move(clientContext)},
+                   std::move(complete));
 }
 
 // ---- identity
@@ -340,7 +350,9 @@ void AWS::OnSettingsReceived(std::optional<AWSEventSettings> settings) {
     if (!runTime_.awsEventSettings) {
         return;
     }
-    for (const EventData& event : runTime_.batchedEvents) {
+    const EventQueue& queue = runTime_.batchedEvents;
+    for (size_t i = 0; i < queue.Size(); ++i) {
+        const EventData& event = queue.At(i);
         if (IsImmediateSendEvent(event.eventDescription)) {
             Log("Found matching case: " + event.eventDescription + ", sending events immediately");
             SendBatch();
@@ -351,71 +363,104 @@ void AWS::OnSettingsReceived(std::optional<AWSEventSettings> settings) {
 }
 
 void AWS::AddToBatch(EventData event) {
-    runTime_.batchedEvents.push_back(std::move(event));
-    if (runTime_.hasSentCachedBatchEvents) {
-        StoreBatch();
-    }
-}
-
-// The store mirrors every event the backend has not yet taken, those of a send under way included,
-// so that a run ending at any moment leaves them for the next one.
-void AWS::StoreBatch() {
-    if (!preferences) {
+    if (const size_t size = platform::json::WriteCompact(event).size(); size > kMaxEventBytes) {
+        // The backend would refuse every send that carried it.
+        LogError(fmt::format("event {} at {} not kept: {} bytes, more than the {} an event may have",
+                             event.eventDescription, event.location, size, kMaxEventBytes));
         return;
     }
-    if (runTime_.batchedEvents.empty()) {
-        preferences->DeleteKey(kBatchedEventsKey);
-    } else {
-        preferences->SetString(kBatchedEventsKey, platform::json::WriteGeneral(runTime_.batchedEvents));
+    runTime_.droppedEvents += runTime_.batchedEvents.Append(std::move(event));
+}
+
+void AWS::LogDroppedEvents() {
+    if (runTime_.droppedEvents > 0) {
+        // One line for a whole stretch of drops, not one per event.
+        LogError(fmt::format("dropped the {} oldest unsent events: at most {} are kept",
+                             std::exchange(runTime_.droppedEvents, 0), EventQueue::kMaxEvents));
     }
 }
 
 void AWS::SendBatch() {
-    if (runTime_.inFlightEvents > 0) {
+    LogDroppedEvents();
+    if (runTime_.inFlightEvents > 0 || !runTime_.batchedEvents.Loaded()) {
         // One batch at a time: the backend sees events in the order they were recorded, and a failed
-        // send can keep its events without another send taking them as well.
-        if (runTime_.batchedEvents.size() > runTime_.inFlightEvents) {
+        // send can keep its events without another send taking them as well. Before the stored batch
+        // is read, what it holds goes first.
+        if (runTime_.batchedEvents.Size() > runTime_.inFlightEvents) {
             runTime_.sendAfterInFlight = true;
         }
         return;
     }
-    if (runTime_.batchedEvents.empty()) {
+    if (runTime_.batchedEvents.Empty()) {
         Log("No Events recorded");
         return;
     }
-    SendFirstEvents(runTime_.batchedEvents.size());
+    SendFirstEvents(runTime_.batchedEvents.Size());
 }
 
-void AWS::SendFirstEvents(size_t count) {
+void AWS::SendFirstEvents(size_t due) {
+    EventQueue& queue = runTime_.batchedEvents;
+    EventQueue::Send send;
+    if (queue.PendingSend()) {
+        // Taken by the backend, maybe, with its answer lost: the same events under the same id let it
+        // store them once.
+        send = *queue.PendingSend();
+    } else {
+        const size_t limit = std::min({due, queue.Size(), kMaxEventsPerSend});
+        // {"events":[...]} with the game's name added.
+        size_t bytes = 64;
+        size_t count = 0;
+        while (count < limit) {
+            const size_t size = platform::json::WriteCompact(queue.At(count)).size() + 1;
+            if (count > 0 && bytes + size > kMaxSendBytes) {
+                break;
+            }
+            bytes += size;
+            ++count;
+        }
+        send = {.id = platform::device::Guid::NewRandom().ToString(), .events = count};
+        queue.SetPendingSend(send);
+    }
     EventDataBatch batch;
-    batch.events.assign(runTime_.batchedEvents.begin(),
-                        runTime_.batchedEvents.begin() + static_cast<std::ptrdiff_t>(count));
-    runTime_.inFlightEvents = count;
+    batch.events = queue.Front(send.events);
+    runTime_.inFlightEvents = send.events;
+    runTime_.dueAfterInFlight = due > send.events ? due - send.events : 0;
+    const nlohmann::json context{{"custom", {{kSendIdMember, send.id}}}};
     platform::Ref<AWS> self(this);
-    Invoke(recordEventBatchFunctionName, platform::json::WriteCompact(batch), ChooseQualifier({}),
-           [self, count](const Outcome& outcome) {
-               if (self) {
-                   self->OnBatchAnswered(count, outcome);
-               }
-           });
+    Invoke(
+        recordEventBatchFunctionName, platform::json::WriteCompact(batch), ChooseQualifier({}),
+        [self, count = send.events](const Outcome& outcome) {
+            if (self) {
+                self->OnBatchAnswered(count, outcome);
+            }
+        },
+        context.dump());
 }
 
 void AWS::OnBatchAnswered(size_t count, const Outcome& outcome) {
     runTime_.inFlightEvents = 0;
     const bool sendAgain = std::exchange(runTime_.sendAfterInFlight, false);
+    const size_t due = std::exchange(runTime_.dueAfterInFlight, 0);
     if (outcome.failed) {
-        // Kept in place, ahead of everything recorded since, for the next send.
-        LogError(fmt::format("event batch not taken, keeping {} events for the next send: {}", count,
-                             outcome.error));
+        const nlohmann::json answer = nlohmann::json::parse(outcome.text, nullptr, false);
+        const bool refusedForGood = answer.is_object() && answer.value("errorType", "") == "InvalidPayload";
+        if (!refusedForGood) {
+            // Kept in place, ahead of everything recorded since, for the next send.
+            LogError(fmt::format("event batch not taken, keeping {} events for the next send: {}", count,
+                                 outcome.error));
+            return;
+        }
+        // Sent again it would be refused again, and hold back every event behind it.
+        LogError(fmt::format("event batch refused, dropping its {} events: {}", count, outcome.error));
+    }
+    runTime_.batchedEvents.TakeFront(count);
+    if (runTime_.batchedEvents.Empty()) {
         return;
     }
-    runTime_.batchedEvents.erase(runTime_.batchedEvents.begin(),
-                                 runTime_.batchedEvents.begin() + static_cast<std::ptrdiff_t>(count));
-    if (runTime_.hasSentCachedBatchEvents) {
-        StoreBatch();
-    }
-    if (sendAgain && !runTime_.batchedEvents.empty()) {
-        SendFirstEvents(runTime_.batchedEvents.size());
+    if (sendAgain) {
+        SendFirstEvents(runTime_.batchedEvents.Size());
+    } else if (due > 0) {
+        SendFirstEvents(due);
     }
 }
 
@@ -423,26 +468,15 @@ void AWS::SendStoredBatch() {
     if (runTime_.hasSentCachedBatchEvents) {
         return;
     }
-    std::string stored = preferences ? preferences->GetString(kBatchedEventsKey) : std::string();
-    size_t storedCount = 0;
-    if (!stored.empty()) {
-        platform::Result<std::vector<EventData>> events =
-            platform::json::Read<std::vector<EventData>>(stored);
-        if (!events) {
-            // Unreadable, so it can never be sent: dropping it is the only way forward.
-            LogError("dropping unreadable stored events: " + events.error().message);
-            preferences->DeleteKey(kBatchedEventsKey);
-        } else {
-            storedCount = events->size();
-            // Ahead of anything recorded in this run before the component started.
-            runTime_.batchedEvents.insert(runTime_.batchedEvents.begin(), events->begin(), events->end());
-        }
-    }
     runTime_.hasSentCachedBatchEvents = true;
-    StoreBatch();
+    // Ahead of anything recorded in this run before the component started.
+    const size_t storedCount = runTime_.batchedEvents.Load(preferences, kBatchedEventsKey);
     if (storedCount > 0 && runTime_.inFlightEvents == 0) {
         Log("Sending cached events");
+        // A send asked for meanwhile follows once this one is taken.
         SendFirstEvents(storedCount);
+    } else if (std::exchange(runTime_.sendAfterInFlight, false)) {
+        SendBatch();
     }
 }
 

@@ -13,6 +13,7 @@
 #include "backend/AWSEventSettings.h"
 #include "backend/DeviceInfo.h"
 #include "backend/EventData.h"
+#include "backend/EventQueue.h"
 #include "platform/cloud/CloudCredentials.h"
 #include "platform/cloud/CloudFunctionClient.h"
 #include "platform/engine/CloneMap.h"
@@ -71,6 +72,14 @@ class AWS final : public platform::Behaviour<AWS> {
     static constexpr const char* kBatchedEventsKey = "BatchedEvents";
     static constexpr const char* kFirstLaunchKey = "firstLaunch";
     static constexpr const char* kDefaultLocation = "Loading";
+    // A send carries at most this many events, and its payload stays under the function service's
+    // request limit (6,291,456 bytes) with room for the game's name.
+    static constexpr size_t kMaxEventsPerSend = 500;
+    static constexpr size_t kMaxSendBytes = 6291456 - 4096;
+    // The backend refuses a larger event; it is dropped when recorded rather than block every send.
+    static constexpr size_t kMaxEventBytes = 65536;
+    // The client context member that names a send, so that the backend stores a repeated one once.
+    static constexpr const char* kSendIdMember = "sendId";
 
     static inline AWS* Instance = nullptr;
     // Every recorded event, as it is recorded.
@@ -192,7 +201,8 @@ class AWS final : public platform::Behaviour<AWS> {
 
     // Events recorded and not yet taken by the backend, oldest first (those of a send under way
     // included).
-    const std::vector<EventData>& PendingEvents() const { return runTime_.batchedEvents; }
+    std::vector<EventData> PendingEvents() const { return runTime_.batchedEvents.All(); }
+    size_t PendingEventCount() const { return runTime_.batchedEvents.Size(); }
     bool BatchSendInFlight() const { return runTime_.inFlightEvents > 0; }
 
   protected:
@@ -225,14 +235,18 @@ class AWS final : public platform::Behaviour<AWS> {
 
         std::optional<AWSEventSettings> awsEventSettings;
         bool settingsHandled = false;
-        std::vector<EventData> batchedEvents;
+        EventQueue batchedEvents;
         platform::text::DateTime lastSendTime = platform::text::DateTime::Minimum();
         bool hasSentCachedBatchEvents = false;
         std::optional<std::string> lastTransitionEventLocation;
         // The oldest events of the batch that the send under way carries; 0 when none is under way.
         size_t inFlightEvents = 0;
-        // A send was asked for while another was under way.
+        // Events that were due with the send under way but did not fit in it: they follow at once.
+        size_t dueAfterInFlight = 0;
+        // A send was asked for while another was under way, or before the stored batch was read.
         bool sendAfterInFlight = false;
+        // Events dropped from the front of a full batch since the last line that counted them.
+        size_t droppedEvents = 0;
 
         platform::Connection initComplete;
         platform::Connection gameReady;
@@ -266,8 +280,9 @@ class AWS final : public platform::Behaviour<AWS> {
 
     void InvokeWithCallback(const std::string& functionName, std::optional<std::string> payloadText,
                             std::string qualifier, Callback callback);
+    // `clientContext`: the JSON object the function sees as its client context; empty for none.
     void Invoke(const std::string& functionName, std::optional<std::string> payloadText,
-                std::string qualifier, OutcomeHandler handler);
+                std::string qualifier, OutcomeHandler handler, std::string clientContext = {});
     platform::cloud::CloudFunctionClient* LambdaClient();
 
     EventData MakeEvent(const std::string& location, const std::string& description, float numberInfo,
@@ -276,9 +291,12 @@ class AWS final : public platform::Behaviour<AWS> {
     void AddToBatch(EventData event);
     bool IsImmediateSendEvent(const std::string& description) const;
     void SendBatch();
-    void SendFirstEvents(size_t count);
+    // The events dropped from a full batch since the last such line, in one line.
+    void LogDroppedEvents();
+    // Sends the oldest events, as many of the `due` oldest as one send carries; the rest of them
+    // follow once it is taken.
+    void SendFirstEvents(size_t due);
     void OnBatchAnswered(size_t count, const Outcome& outcome);
-    void StoreBatch();
     void SendStoredBatch();
     void OnGameReady();
 

@@ -5,6 +5,7 @@
 #include "platform/device/DeviceServices.h"
 #include "platform/engine/EngineObject.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogMask.h"
 
 namespace backend {
 
@@ -34,7 +35,7 @@ void DeviceChecker::Start() {
             }
             log::Info(
                 fmt::format("Gotten Device \n Info: advertisingId -> {}, trackingEnabled -> {}, error -> {}",
-                            advertisingIdentifier, Spelled(trackingEnabled), error));
+                            platform::log::MaskId(advertisingIdentifier), Spelled(trackingEnabled), error));
             self->TakeRecord(advertisingIdentifier);
         });
     log::Info(fmt::format("Can get it? {}", Spelled(loaded)));

@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "account/MergeObj.h"
+#include "account/UserEmailRequest.h"
 #include "backend/AWSFixture.h"
+#include "backend/EventDataBatch.h"
+#include "backend/InitRequest.h"
 #include "platform/json/Json.h"
 
 namespace backend {
@@ -88,7 +92,42 @@ TEST_F(AWSTest, PayloadTextGetsTheGameNameOnce) {
                                              R"({"gameName":"tarrowin"})",
                                          }));
     EXPECT_TRUE(log_.Contains("!aws - Calling lambda function f"));
-    EXPECT_TRUE(log_.Contains(R"(!aws - payload: {"FBid":"42","email":"","gameName":"tarrowin"})"));
+    // The id is the player's credential: the log keeps only enough of it to tell players apart.
+    EXPECT_TRUE(log_.Contains(R"x(!aws - payload: {"FBid":"…(2)","email":"","gameName":"tarrowin"})x"));
+}
+
+// The player's id is the only credential, and the advertising id and the e-mail belong to the
+// person: the log keeps none of them whole, wherever a payload or an answer carries them.
+TEST_F(AWSTest, LoggedPayloadsAndAnswersHoldNoIdOrAddressInTheClear) {
+    const std::string id = "10203040506070809";
+    const std::string idfa = "6D92078A-8246-4BA4-AE5B-76104861E7DC";
+    const std::string email = "jane.doe@example.com";
+    backend_->Handle("f", [&](const platform::cloud::CloudInvokeRequest&) {
+        return ScriptedCloudFunctions::FunctionError("the account " + email + " is taken");
+    });
+    aws_.CallLambdaFunctionWithCallback(
+        "f", InitRequest{.FBid = id, .IDFA = idfa, .gameName = "tarrowin", .guest = true});
+    aws_.CallLambdaFunctionWithCallback(
+        "f", account::UserEmailRequest{.FBid = id, .operation = "set", .arg = email});
+    aws_.CallLambdaFunctionWithCallback(
+        "f", account::MergeObj{.guestID = id, .FBid = id, .isAuthenticatedLogin = true});
+    EventData event;
+    event.UID = id;
+    event.DBID = "77";
+    event.IDFA = idfa;
+    aws_.CallLambdaFunctionWithCallback("f", EventDataBatch{.events = {event}});
+    Frames(2);
+    ASSERT_EQ(backend_->CallCount("f"), 4u);
+    EXPECT_EQ(backend_->PayloadsOf("f")[0].find(id) != std::string::npos, true) << "the wire is unchanged";
+    EXPECT_TRUE(log_.Contains("!aws - payload: "));
+    EXPECT_TRUE(log_.Contains("!aws - trying to parse error: "));
+    for (const auto& text : log_.Texts()) {
+        EXPECT_EQ(text.find(id), std::string::npos) << text;
+        EXPECT_EQ(text.find(idfa), std::string::npos) << text;
+        EXPECT_EQ(text.find(email), std::string::npos) << text;
+    }
+    EXPECT_TRUE(log_.Contains(R"x("FBid":"10…09(17)")x"));
+    EXPECT_TRUE(log_.Contains(R"("arg":"j…@e…")"));
 }
 
 TEST_F(AWSTest, QualifierIsTheOverrideThenTheConfiguredOneThenNone) {

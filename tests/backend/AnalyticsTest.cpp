@@ -10,6 +10,7 @@
 #include "backend/AWSFixture.h"
 #include "backend/DeviceChecker.h"
 #include "backend/EventDataBatch.h"
+#include "backend/EventQueue.h"
 #include "backend/GameSettings.h"
 #include "platform/json/Json.h"
 
@@ -71,13 +72,7 @@ class AnalyticsTest : public testing::AWSFixture {
     void Advance(int seconds) { now_ = DateTime(now_.Time() + std::chrono::seconds(seconds)); }
 
     std::vector<std::string> StoredDescriptions() const {
-        if (!preferences_.HasKey(AWS::kBatchedEventsKey)) {
-            return {};
-        }
-        auto stored =
-            platform::json::Read<std::vector<EventData>>(preferences_.GetString(AWS::kBatchedEventsKey));
-        EXPECT_TRUE(stored.ok());
-        return stored.ok() ? Descriptions(*stored) : std::vector<std::string>{};
+        return Descriptions(EventQueue::ReadStored(preferences_, AWS::kBatchedEventsKey));
     }
 
     DateTime now_ = DateTime::FromParts(2024, 3, 5, 12, 0, 0).value();
@@ -131,7 +126,8 @@ TEST_F(AnalyticsTest, EventCarriesTheCallersFactsAndThePlayersContext) {
     EXPECT_EQ(heard[1].numberInfo2, 0.f);
     EXPECT_EQ(heard[1].eventDescription2, std::nullopt);
     // The stored batch keeps absent descriptions as null.
-    EXPECT_NE(preferences_.GetString(AWS::kBatchedEventsKey).find(R"("eventDescription2":null)"),
+    EXPECT_NE(preferences_.GetString(std::string(AWS::kBatchedEventsKey) + ".0")
+                  .find(R"("eventDescription2":null)"),
               std::string::npos);
 }
 
@@ -286,14 +282,13 @@ TEST_F(AnalyticsTest, FailedSendKeepsItsEventsInOrderAheadOfNewOnes) {
         Frames(3);
         EXPECT_EQ(aws.PendingEvents().size(), 2u);
         aws.RecordEvent("Lobby", "Third");
-        auto stored =
-            platform::json::Read<std::vector<EventData>>(preferences.GetString(AWS::kBatchedEventsKey));
-        ASSERT_TRUE(stored.ok());
-        EXPECT_EQ(Descriptions(*stored), (std::vector<std::string>{"First", "Second", "Third"}));
+        EXPECT_EQ(Descriptions(EventQueue::ReadStored(preferences, AWS::kBatchedEventsKey)),
+                  (std::vector<std::string>{"First", "Second", "Third"}));
 
         batchAnswer_.reset();
         Advance(10);
-        Frames(3);
+        // The failed send goes again as it was, and what was recorded since follows once it is taken.
+        Frames(5);
         EXPECT_EQ(Descriptions(taken_), (std::vector<std::string>{"First", "Second", "Third"}));
         EXPECT_FALSE(preferences.HasKey(AWS::kBatchedEventsKey));
         EXPECT_TRUE(aws.PendingEvents().empty());

@@ -37,8 +37,10 @@ TEST_F(DeviceCheckerTest, AcceptedRequestKeepsTheRecordOpenUntilTheDeviceAnswers
     EXPECT_EQ(checker.DeviceInfo->Idfa, "ad-id-9");
     EXPECT_EQ(checker.DeviceInfo->Model, device_.deviceModel);
     EXPECT_EQ(checker.DeviceInfo->OS, device_.operatingSystem);
+    // The advertising id belongs to the person: the log keeps only enough to tell two apart.
     EXPECT_TRUE(log_.Contains(
-        "Gotten Device \n Info: advertisingId -> ad-id-9, trackingEnabled -> False, error -> limited"));
+        "Gotten Device \n Info: advertisingId -> ad…-9(7), trackingEnabled -> False, error -> limited"));
+    EXPECT_FALSE(log_.Contains("ad-id-9"));
 }
 
 TEST_F(DeviceCheckerTest, RefusedRequestGivesARecordWithoutIdentifierAtOnce) {

@@ -4,9 +4,11 @@
 
 #include "account/FacebookController.h"
 #include "backend/AWS.h"
+#include "backend/DeviceChecker.h"
 #include "backend/GameSettings.h"
 #include "cards/SlotMenuController.h"
 #include "platform/engine/World.h"
+#include "platform/log/LogMask.h"
 #include "platform/text/DateTime.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
@@ -48,6 +50,29 @@ TEST_F(MainSceneLoopbackTest, GuestPassesTheInitCheckAndTheSettings) {
     EXPECT_TRUE(backend::GameSettings::gameSettings->awsEventSettings);
     world_.Step(kFrame);
     EXPECT_EQ(DoingText(), "Loading Whirl-Round");
+}
+
+// The guest's id is its only credential: the game's log names the player, the device's advertising
+// id and the e-mail only masked, though every call's payload is logged.
+TEST_F(MainSceneLoopbackTest, TheLogOfASignInHoldsNoIdInTheClear) {
+    SignInAsGuest();
+    backend::AWS* aws = backend::AWS::Instance;
+    ASSERT_NE(aws, nullptr);
+    ASSERT_TRUE(StepUntil([&] {
+        return backend::GameSettings::Done && !aws->_country.empty() && aws->PendingEventCount() == 0 &&
+               !aws->BatchSendInFlight();
+    })) << ::testing::PrintToString(log_.Texts());
+    const std::string id = values_->userId().Value();
+    ASSERT_GT(id.size(), 6u);
+    ASSERT_TRUE(aws->_deviceChecker && aws->_deviceChecker->DeviceInfo);
+    const std::string idfa = aws->_deviceChecker->DeviceInfo->Idfa;
+    ASSERT_FALSE(idfa.empty());
+    EXPECT_TRUE(log_.Contains("!aws - Calling lambda function Framework-RecordEventBatch"));
+    EXPECT_TRUE(log_.Contains(platform::log::MaskId(id)));
+    for (const std::string& text : log_.Texts()) {
+        EXPECT_EQ(text.find(id), std::string::npos) << text;
+        EXPECT_EQ(text.find(idfa), std::string::npos) << text;
+    }
 }
 
 TEST_F(MainSceneLoopbackTest, ANewGuestChoosesACurrencyAndGetsTodaysCards) {

@@ -130,10 +130,12 @@ TEST_F(ShardSetTest, AFileFromBeforeTheSplitKeepsItsPlayers) {
         // Back to the schema before the split.
         sqlite3* connection = nullptr;
         ASSERT_EQ(sqlite3_open(FirstFile().c_str(), &connection), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(connection,
-                               "DROP TABLE shard_layout; DROP TABLE player_homes; PRAGMA user_version = 3",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(connection,
+                         "DROP TABLE event_sends; DROP TABLE shard_layout; DROP TABLE player_homes; PRAGMA "
+                         "user_version = 3",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
         sqlite3_close(connection);
     }
     Open();

@@ -11,6 +11,9 @@ struct CloudInvokeRequest {
     std::string payload;
     // The version or alias to run; empty runs the function's default version.
     std::string qualifier;
+    // The client context the function sees beside the event: a JSON object as text ({"custom": {...}}),
+    // sent base64-encoded in X-Amz-Client-Context; empty sends none.
+    std::string clientContext = {};
 };
 
 }  // namespace platform::cloud

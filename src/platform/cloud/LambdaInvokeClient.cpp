@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/log/Log.h"
+#include "platform/text/Base64.h"
 #include "platform/text/Utf8.h"
 
 namespace platform::cloud {
@@ -118,6 +119,9 @@ net::HttpRequest LambdaInvokeClient::BuildRequest(const CloudInvokeRequest& requ
         net::HttpRequest::Post(InvocationUrl(endpoint_, request.functionName, request.qualifier),
                                request.payload, "application/json");
     http.headers.Set("X-Amz-Invocation-Type", "RequestResponse");
+    if (!request.clientContext.empty()) {
+        http.headers.Set(kClientContextHeader, text::EncodeBase64(request.clientContext));
+    }
     http.timeout = timeout_;
     return http;
 }

@@ -21,6 +21,10 @@ namespace platform::cloud {
 // destroyed are dropped.
 class LambdaInvokeClient final : public CloudFunctionClient {
   public:
+    static constexpr const char* kClientContextHeader = "X-Amz-Client-Context";
+    // The service refuses a longer header, so a caller keeps its context well under it.
+    static constexpr size_t kMaxClientContextBytes = 3583;
+
     LambdaInvokeClient(net::HttpClient& http, MainThreadQueue& mainThread, std::string endpoint,
                        std::shared_ptr<RequestSigner> signer = std::make_shared<UnsignedRequests>(),
                        std::chrono::milliseconds timeout = net::HttpRequest::kDefaultTimeout);

@@ -11,6 +11,7 @@
 
 #include "platform/json/JsonReader.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogMask.h"
 #include "platform/net/HttpRequest.h"
 
 namespace platform::social {
@@ -257,7 +258,8 @@ void GraphSocialNetwork::OnLoginAnswer(const net::HttpResponse& response, const 
             token_ = token;
             tokenRefused_ = false;
             StoreLogin();
-            LogInfo(fmt::format("logged in as test user {} (user {})", options_.testUser, token.userId));
+            LogInfo(fmt::format("logged in as test user {} (user {})", log::MaskId(options_.testUser),
+                                log::MaskId(token.userId)));
             result = LoginResult::Succeeded(std::move(token));
         }
     }

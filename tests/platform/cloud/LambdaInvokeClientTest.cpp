@@ -12,6 +12,7 @@
 #include "platform/net/CurlHttpClient.h"
 #include "platform/net/QueuePumping.h"
 #include "platform/net/RefusingPort.h"
+#include "platform/text/Base64.h"
 
 namespace platform::cloud {
 namespace {
@@ -71,7 +72,7 @@ TEST_F(LambdaInvokeClientTest, RequestCarriesTheInvokeProtocol) {
     ASSERT_TRUE(Invoke(*client, {"Korvane-dev-getState", R"({"FBid":"7","gameName":"tarrowin"})", "$LATEST"},
                        qualified));
     Outcome aliased;
-    ASSERT_TRUE(Invoke(*client, {"my-function:prod", "{}", ""}, aliased));
+    ASSERT_TRUE(Invoke(*client, {"my-function:prod", "{}", "", R"({"custom":{"sendId":"s-1"}})"}, aliased));
 
     const auto received = server_.ReceivedRequests();
     ASSERT_EQ(received.size(), 2u);
@@ -83,6 +84,11 @@ TEST_F(LambdaInvokeClientTest, RequestCarriesTheInvokeProtocol) {
     EXPECT_EQ(received[0].body, R"({"FBid":"7","gameName":"tarrowin"})");
     // The name stays one path segment, and no qualifier means no query at all.
     EXPECT_EQ(received[1].target, "/2015-03-31/functions/my-function%3Aprod/invocations");
+    // A client context travels base64-encoded in its header; none, no header.
+    EXPECT_EQ(received[0].headers.count("X-Amz-Client-Context"), 0u);
+    ASSERT_EQ(received[1].headers.count("X-Amz-Client-Context"), 1u);
+    EXPECT_EQ(text::DecodeBase64(received[1].headers.find("X-Amz-Client-Context")->second),
+              R"({"custom":{"sendId":"s-1"}})");
 
     ASSERT_TRUE(qualified.result->ok());
     EXPECT_EQ(qualified.result->value().payload, R"({"ok":true})");

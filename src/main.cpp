@@ -85,8 +85,10 @@ int main(int argc, char** argv) {
                    "else ~/.local/share/tarrowin)");
     app.add_flag("--verbose", verbose, "Copy the log to the terminal");
     app.add_option("--seed", seed,
-                   "Seed the game's random numbers (reel spins, shuffles) so that a run can be "
-                   "repeated (default: a fresh seed each run)")
+                   "Seed the game's random numbers (reel spins, shuffles) and the development backend's "
+                   "dealing, when the game starts its own, so that a run can be repeated: two --autoplay "
+                   "runs with one seed on fresh data folders on the same day print the same lines "
+                   "(default: a fresh seed each run)")
         ->type_name("N");
     std::string screenshotFile;
     std::string screenshotFolder;
@@ -186,7 +188,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<server::EmbeddedBackend> embeddedBackend;
     if (addresses->IsEmpty()) {
         const std::filesystem::path serverFolder = paths->DataFolder() / "server";
-        auto started = server::EmbeddedBackend::Start(serverFolder);
+        auto started = server::EmbeddedBackend::Start(serverFolder, seed);
         if (!started) {
             platform::log::Error("tarrowin: the development backend did not start: {}",
                                  started.error().message);

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <regex>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include <fmt/format.h>
@@ -118,6 +120,14 @@ platform::Result<std::unique_ptr<FaultProxy>> FaultProxy::Start(Options options)
         return platform::Error{fmt::format("cannot listen on {}:{}", host, proxy->options_.port)};
     }
     proxy->serving_ = std::thread([raw = proxy.get()] { raw->server_.listen_after_bind(); });
+    // A stop() issued before the accept loop runs would be lost, so wait until it does.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server.is_running()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return platform::Error{"the proxy's HTTP server did not start within 10 s"};
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
     return proxy;
 }
 

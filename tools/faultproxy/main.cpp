@@ -26,9 +26,10 @@ int main(int argc, char** argv) {
         "It forwards every request to TARGET and sends back the answer; for the backend functions "
         "(POST /2015-03-31/functions/NAME/invocations) it can delay answers, lose answers after the target "
         "did the work, and fail calls without forwarding them. NAME is a function name, or * for every "
-        "function without a rule of its own. Calls are counted per function from 1, and 'every Nth' means "
-        "calls N, 2N, 3N, ... Each fault injected is written to the standard error, and a count per "
-        "function when the proxy stops (Ctrl-C or SIGTERM)."};
+        "function without a rule of its own (a function with a rule of its own takes nothing from *). Calls "
+        "are counted per function from 1, and 'every Nth' means calls N, 2N, 3N, ... Every other request "
+        "is forwarded as it is. It prints the address it listens on when it is ready, writes each fault "
+        "injected to the standard error, and a count per function when it stops (Ctrl-C or SIGTERM)."};
     faultproxy::FaultProxy::Options options;
     std::vector<std::string> delays;
     std::vector<std::string> losses;

@@ -143,11 +143,13 @@ int main(int argc, char** argv) {
                    "Press the button at this path of screen objects once it shows, e.g. "
                    "MainCanvas/Prompts/FBLoginPrompt/GuestLoginBtn; repeat for more presses, made in order")
         ->type_name("PATH");
-    app.add_flag("--autoplay", autoplay,
-                 "Play the day as a new player would, through the screen's buttons: sign in as a guest, "
-                 "choose the first currency, play every card of the day (banking money wins), print a line "
-                 "per card and a last line with the totals, check the wallet against the backend, and exit "
-                 "(0 when the day was played, else 1 with the reason)")
+    app.add_flag(
+           "--autoplay", autoplay,
+           "Play the day as a new player would, through the screen's buttons: sign in as a guest, "
+           "choose the first currency, play every card of the day (banking money wins), print a line "
+           "per card and a last line with the totals, check the wallet against the backend and the wins "
+           "the cards showed against what the backend paid during the run, and exit (0 when the day "
+           "was played and both agree, else 1 with the reason)")
         ->excludes(app.get_option("--press"));
     CLI11_PARSE(app, argc, argv);
 

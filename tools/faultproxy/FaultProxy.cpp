@@ -29,11 +29,12 @@ std::string Lowered(std::string text) {
 
 // Headers about one hop, which each side of the proxy writes for itself, and those of httplib's own
 // making (the addresses of a connection). Encodings go too: the client side decodes what it receives.
+// An "Expect: 100-continue" was answered on the caller's side already.
 bool IsHopHeader(const std::string& name) {
-    static constexpr std::array<std::string_view, 13> kHop = {
-        "connection",  "keep-alive", "transfer-encoding", "content-length",   "host",
-        "te",          "upgrade",    "accept-encoding",   "content-encoding", "remote_addr",
-        "remote_port", "local_addr", "local_port",
+    static constexpr std::array<std::string_view, 14> kHop = {
+        "connection",  "keep-alive",  "transfer-encoding", "content-length",   "host",
+        "te",          "upgrade",     "accept-encoding",   "content-encoding", "expect",
+        "remote_addr", "remote_port", "local_addr",        "local_port",
     };
     return std::find(kHop.begin(), kHop.end(), Lowered(name)) != kHop.end();
 }

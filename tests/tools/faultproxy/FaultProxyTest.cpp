@@ -203,6 +203,36 @@ TEST_F(FaultProxyTest, ADelayedAnswerArrivesWholeAfterTheDelay) {
     EXPECT_EQ(target_.Received().size(), 1U);
 }
 
+// A network that fails for a while and then recovers: new rules apply from the next call on, and the
+// calls go on being counted.
+TEST_F(FaultProxyTest, RulesChangedWhileServingApplyFromTheNextCall) {
+    FaultRules failing;
+    failing.Of("*").failEvery = 1;
+    StartProxy(failing, LossShape::BadGateway);
+    EXPECT_EQ(Post(kClaim, "first"), 502);
+    EXPECT_EQ(Post(kClaim, "second"), 502);
+    proxy_->SetRules({});
+    EXPECT_EQ(Post(kClaim, "third"), 200);
+    EXPECT_EQ(target_.Received().size(), 1U);
+    EXPECT_EQ(proxy_->Counts()["Korvane-ClaimRewards"], (FunctionCounts{.calls = 3, .failed = 2}));
+}
+
+// Stopping does not wait out a delay: a test that stops its proxy is not held up by it.
+TEST_F(FaultProxyTest, StoppingEndsTheDelaysUnderWay) {
+    FaultRules slow;
+    slow.Of("*").delay = std::chrono::seconds(600);
+    StartProxy(slow);
+    int status = 0;
+    std::thread caller([&] { status = Post(kClaim, "held"); });
+    while (proxy_->Counts()["Korvane-ClaimRewards"].calls == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    proxy_->Stop();
+    caller.join();
+    // The answer went out when the delay ended, or the connection closed with the server.
+    EXPECT_TRUE(status == 200 || status == -1) << status;
+}
+
 TEST_F(FaultProxyTest, ATargetThatDoesNotAnswerIsA502NamingIt) {
     // A port nobody listens on: one the system handed out, and took back.
     const int probe = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -49,12 +49,13 @@ for run in $(seq 1 "$runs"); do
     exit 1
   fi
   ended="$EPOCHREALTIME"
-  last="$(tail -n 1 "$work/out$run")"
-  frames="$(sed -n 's/.* frames=\([0-9]*\).*/\1/p' <<<"$last")"
-  game_seconds="$(sed -n 's/.* game_seconds=\([0-9.]*\).*/\1/p' <<<"$last")"
+  # The pace is the log's (the autoplay's lines leave it out, as a seeded run repeats them).
+  pace="$(grep 'Tarrowin stopped after ' "$data/tarrowin.log" | tail -n 1)"
+  frames="$(sed -n 's/.*Tarrowin stopped after \([0-9]*\) frames.*/\1/p' <<<"$pace")"
+  game_seconds="$(sed -n 's/.* frames: \([0-9.]*\) game seconds.*/\1/p' <<<"$pace")"
   read -r peak_kb <"$work/time$run"
   wall="$(awk -v a="$started" -v b="$ended" 'BEGIN { print b - a }')"
-  loop_wall="$(sed -n 's/.*Tarrowin stopped after .* in \([0-9.]*\) s of wall time.*/\1/p' "$data/tarrowin.log" | tail -n 1)"
+  loop_wall="$(sed -n 's/.* in \([0-9.]*\) s of wall time.*/\1/p' <<<"$pace")"
   awk -v r="$run" -v f="$frames" -v g="$game_seconds" -v w="$wall" -v l="$loop_wall" -v m="$peak_kb" \
     'BEGIN { printf "%-4s %8d %10.1f %12.0f %12.0f %10.1f %9s\n", r, f, g, g / (w > 0 ? w : 0.001),
              g / (l > 0 ? l : 0.001), m / 1024, "ok" }' | tee -a "$work/table"

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -20,7 +22,9 @@ namespace server {
 // the waits overlap. Requests sent meanwhile wait in the connection queue.
 class EmbeddedBackend {
   public:
-    static platform::Result<std::unique_ptr<EmbeddedBackend>> Start(const std::filesystem::path& folder);
+    // With a `seed`, the backend deals the same cards and wins in the same order every run.
+    static platform::Result<std::unique_ptr<EmbeddedBackend>> Start(const std::filesystem::path& folder,
+                                                                    std::optional<uint32_t> seed = {});
     ~EmbeddedBackend();
     EmbeddedBackend(const EmbeddedBackend&) = delete;
     EmbeddedBackend& operator=(const EmbeddedBackend&) = delete;

@@ -86,8 +86,10 @@ int main(int argc, char** argv) {
                    "else ~/.local/share/tarrowin)");
     app.add_flag("--verbose", verbose, "Copy the log to the terminal");
     app.add_option("--seed", seed,
-                   "Seed the game's random numbers (reel spins, shuffles) so that a run can be "
-                   "repeated (default: a fresh seed each run)")
+                   "Seed the game's random numbers (reel spins, shuffles) and the development backend's "
+                   "dealing, when the game starts its own, so that a run can be repeated: two --autoplay "
+                   "runs with one seed on fresh data folders on the same day print the same lines "
+                   "(default: a fresh seed each run)")
         ->type_name("N");
     std::string screenshotFile;
     std::string screenshotFolder;
@@ -142,11 +144,13 @@ int main(int argc, char** argv) {
                    "Press the button at this path of screen objects once it shows, e.g. "
                    "MainCanvas/Prompts/FBLoginPrompt/GuestLoginBtn; repeat for more presses, made in order")
         ->type_name("PATH");
-    app.add_flag("--autoplay", autoplay,
-                 "Play the day as a new player would, through the screen's buttons: sign in as a guest, "
-                 "choose the first currency, play every card of the day (banking money wins), print a line "
-                 "per card and a last line with the totals, check the wallet against the backend, and exit "
-                 "(0 when the day was played, else 1 with the reason)")
+    app.add_flag(
+           "--autoplay", autoplay,
+           "Play the day as a new player would, through the screen's buttons: sign in as a guest, "
+           "choose the first currency, play every card of the day (banking money wins), print a line "
+           "per card and a last line with the totals, check the wallet against the backend and the wins "
+           "the cards showed against what the backend paid during the run, and exit (0 when the day "
+           "was played and both agree, else 1 with the reason)")
         ->excludes(app.get_option("--press"));
     CLI11_PARSE(app, argc, argv);
 
@@ -187,7 +191,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<server::EmbeddedBackend> embeddedBackend;
     if (addresses->IsEmpty()) {
         const std::filesystem::path serverFolder = paths->DataFolder() / "server";
-        auto started = server::EmbeddedBackend::Start(serverFolder);
+        auto started = server::EmbeddedBackend::Start(serverFolder, seed);
         if (!started) {
             platform::log::Error("tarrowin: the development backend did not start: {}",
                                  started.error().message);

@@ -95,7 +95,9 @@ std::string AWS::ChooseQualifier(const std::string& overrideQualifier) {
 
 void AWS::Awake() {
     Instance = this;
-    // A new scene's client has not checked this sign-in yet.
+    // A new scene's client has not checked this sign-in yet. Left set by the last scene's check, it
+    // would let the e-mail check of a player who signs in after a sign-out reach the backend before
+    // the init check has made that player known there.
     userInitChecksComplete = false;
 }
 

@@ -264,6 +264,9 @@ void Autoplay::Play() {
         waitingFor_ = "the card " + card_->name + " to open";
         return;
     }
+    if (!StartingBalancesKnown()) {
+        return;
+    }
     if (OpenNextCard()) {
         return;
     }
@@ -342,6 +345,38 @@ bool Autoplay::ChooseCurrency() {
     return true;
 }
 
+// Asked once the lobby shows and no answer is on its way, before the first card opens: nothing the
+// backend paid before (an earlier run's play) is then counted as this run's.
+bool Autoplay::StartingBalancesKnown() {
+    if (startingBalances_) {
+        return true;
+    }
+    if (startingBalancesAsked_) {
+        waitingFor_ = "the backend's balances at the start";
+        return false;
+    }
+    if (!Find(kLobby) || Find(kLoadingScreen) || Find(kBusy)) {
+        return false;
+    }
+    if (options_.answersPending && options_.answersPending()) {
+        waitingFor_ = "the answers on their way before the balances at the start";
+        return false;
+    }
+    startingBalancesAsked_ = true;
+    waitingFor_ = "the backend's balances at the start";
+    fetchBalances_([this](platform::Result<Balances> balances) {
+        if (phase_ != Phase::Playing) {
+            return;
+        }
+        if (!balances) {
+            Fail("the backend's balances at the start could not be read: " + balances.error().message);
+            return;
+        }
+        startingBalances_ = *balances;
+    });
+    return false;
+}
+
 bool Autoplay::OpenNextCard() {
     platform::GameObject* pages = Find(kCardPages);
     if (!pages) {
@@ -412,6 +447,8 @@ void Autoplay::FinishCard() {
         return;
     }
     ++cards_;
+    tokensWon_ += card.tokensWon;
+    moneyWon_ += card.moneyWon;
     std::string won = card.wins == 0 ? std::string("no win")
                                      : fmt::format("{} win{}:", card.wins, card.wins == 1 ? "" : "s");
     if (card.tokensWon > 0) {
@@ -487,10 +524,20 @@ void Autoplay::CheckBalances(const platform::Result<Balances>& balances) {
             tokensShown_, moneyShown_, balances->tokens, balances->money));
         return;
     }
+    // Both were read with no answer on its way, so a claim still out cannot be counted as lost.
+    const int64_t tokensPaid = balances->tokens - startingBalances_->tokens;
+    const double moneyPaid = balances->money - startingBalances_->money;
+    if (tokensPaid != tokensWon_ || std::abs(moneyPaid - moneyWon_) >= 0.005) {
+        Fail(
+            fmt::format("the cards showed {} tokens and {:.2f} money, the backend paid {} tokens and {:.2f} "
+                        "money during this run",
+                        tokensWon_, moneyWon_, tokensPaid, moneyPaid));
+        return;
+    }
     phase_ = Phase::Succeeded;
-    const platform::Time& time = world_->time();
-    Say(fmt::format("cards={} spins={} tokens={} money={:.2f} frames={} game_seconds={:.1f}", cards_, spins_,
-                    tokensShown_, moneyShown_, time.frameCount(), time.timeAsDouble()));
+    // Frames and game seconds depend on how fast the answers came, so they stay out of the lines, which
+    // a seeded run repeats; the log has them.
+    Say(fmt::format("cards={} spins={} tokens={} money={:.2f}", cards_, spins_, tokensShown_, moneyShown_));
     world_->RequestQuit();
 }
 

@@ -24,9 +24,15 @@ namespace devtools {
 // no card is left (or offers more for an ad), the wallet's display is compared with the balances the
 // backend keeps, and the run ends.
 //
+// The backend's balances are also fetched once the lobby first shows, before any card is opened: what
+// the backend paid during the run (the end's balances less the start's, so a day begun in an earlier
+// run counts only what this run played) must add up to the wins the cards showed, or a win shown and
+// never paid would go unnoticed while wallet and backend agree with each other.
+//
 // It writes one line per card and a last line with the totals to `out`, and quits the world when the
 // day is played. It gives up, with a reason, on an error screen, when a card is left without a spin,
-// when nothing moves on the screen for `stallSeconds`, and when the wallet and the backend disagree.
+// when nothing moves on the screen for `stallSeconds`, when the wallet and the backend disagree, and
+// when the wins shown and the backend's payments disagree.
 class Autoplay final : public platform::EngineSystem {
   public:
     using BalancesFetch = std::function<void(BalancesCompletion)>;
@@ -81,6 +87,7 @@ class Autoplay final : public platform::EngineSystem {
     void PlayCard();
     bool OpenNextCard();
     bool LobbyIsDone() const;
+    bool StartingBalancesKnown();
     void FinishCard();
     void Settle();
     void CheckBalances(const platform::Result<Balances>& balances);
@@ -112,6 +119,12 @@ class Autoplay final : public platform::EngineSystem {
     bool currencyConfirmed_ = false;
     int cards_ = 0;
     int spins_ = 0;
+    // The wins the cards showed, over the whole run.
+    int64_t tokensWon_ = 0;
+    double moneyWon_ = 0;
+
+    std::optional<Balances> startingBalances_;
+    bool startingBalancesAsked_ = false;
 
     std::string walletShown_;
     double walletSince_ = 0;

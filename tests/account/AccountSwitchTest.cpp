@@ -161,5 +161,31 @@ TEST_F(SignOutTest, FacebookPlayerSignsOutToThePrompt) {
     EXPECT_FALSE(FacebookIdentityAttached());
 }
 
+// The backend knows a Facebook player only once the init check has answered for it: after a sign-out
+// the last scene's answered check must not let a new player's e-mail check go out first.
+TEST_F(SignOutTest, ANewPlayersEmailCheckAfterASignOutWaitsForItsOwnInitCheck) {
+    social.SetLoggedIn(FacebookToken("fb-1"));
+    Start();
+    ASSERT_TRUE(backend::AWS::userInitChecksComplete);
+    Controller().LoginToggle();
+    Click("LogoutPrompt/Dialog/LogoutButton");
+    Frames(3);
+    ASSERT_EQ(scenesBuilt, 2);
+
+    cloud->ClearCalls();
+    cloud->SetHolding(true);
+    social.AnswerNextLogin(LoginResult::Succeeded(FacebookToken("fb-2")));
+    Click("FBLoginPrompt/LoginBtn");
+    Frames(3);
+    EXPECT_EQ(FacebookController::FBid(), "fb-2");
+    EXPECT_EQ(cloud->CallCount("Korvane_InitCheck"), 1u);
+    EXPECT_EQ(cloud->CallCount(FacebookController::emailFunction), 0u);
+
+    cloud->SetHolding(false);
+    cloud->ReleaseHeld();
+    Frames(3);
+    EXPECT_EQ(cloud->CallCount(FacebookController::emailFunction), 2u);
+}
+
 }  // namespace
 }  // namespace account

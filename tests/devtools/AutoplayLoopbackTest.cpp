@@ -13,11 +13,13 @@
 #include "account/FacebookController.h"
 #include "devtools/BackendBalances.h"
 #include "devtools/ButtonTaps.h"
+#include "faultproxy/FaultProxy.h"
 #include "platform/engine/World.h"
 #include "platform/physics/PhysicsSystem2D.h"
 #include "platform/ui/Image.h"
 #include "scenes/LoopbackGameTest.h"
 #include "scenes/SceneCatalog.h"
+#include "server/Query.h"
 #include "server/ServerTestSupport.h"
 
 namespace devtools {
@@ -26,10 +28,40 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 
+constexpr const char* kClaimFunction = "Korvane-ClaimRewards";
+
 // The game's main scene against the development backend on a loopback port, with a day of two short
-// cards, played by the autoplay alone.
+// cards, played by the autoplay alone; with `faults_` set before Start, through the fault proxy.
 class AutoplayLoopbackTest : public scenes::testing::LoopbackGameTest {
   protected:
+    ~AutoplayLoopbackTest() override {
+        // The game goes first, its kept-alive connections to the proxy with it, so that stopping the
+        // proxy does not wait for them to time out.
+        world_.Shutdown();
+        values_.reset();
+        services_.reset();
+        if (proxy_) {
+            proxy_->Stop();
+        }
+    }
+
+    std::string ClientBackendUrl() override {
+        if (faults_.empty()) {
+            return server_->BaseUrl();
+        }
+        faultproxy::FaultProxy::Options options;
+        options.target = server_->BaseUrl();
+        options.rules = faults_;
+        options.lossShape = lossShape_;
+        auto proxy = faultproxy::FaultProxy::Start(std::move(options));
+        EXPECT_TRUE(proxy.ok()) << proxy.error().message;
+        if (!proxy) {
+            return server_->BaseUrl();
+        }
+        proxy_ = std::move(proxy).value();
+        return proxy_->BaseUrl();
+    }
+
     // `configuration`, when given, is the remote configuration the backend serves.
     void Start(const std::string& configuration = {}) {
         StartGame(server::testing::TestSettings(
@@ -66,8 +98,21 @@ class AutoplayLoopbackTest : public scenes::testing::LoopbackGameTest {
         return {state.body.value("coins", int64_t{-1}), state.body.value("money", -1.0)};
     }
 
+    // Wins an earlier run of the day was paid, in the backend's books before this run plays a card.
+    void PayEarlierWins(int64_t tokens, int64_t moneyCents) {
+        const auto paid = server_->backend().Inspect([&](server::Database& database) {
+            server::Query(database, "UPDATE players SET coins = coins + ?1, money_cents = money_cents + ?2",
+                          tokens, moneyCents)
+                .Run();
+        });
+        ASSERT_TRUE(paid.ok()) << paid.error().message;
+    }
+
     platform::physics::PhysicsSystem2D& physics_ = world_.AddSystem<platform::physics::PhysicsSystem2D>();
     std::ostringstream out_;
+    faultproxy::FaultRules faults_;
+    faultproxy::LossShape lossShape_ = faultproxy::LossShape::Close;
+    std::unique_ptr<faultproxy::FaultProxy> proxy_;
 };
 
 TEST_F(AutoplayLoopbackTest, ANewPlayersDayEndsWithTheWalletTheBackendKeeps) {
@@ -92,10 +137,8 @@ TEST_F(AutoplayLoopbackTest, ANewPlayersDayEndsWithTheWalletTheBackendKeeps) {
     const auto [tokens, money] = BackendBalancesOfThePlayer();
     EXPECT_GT(tokens, 0) << "two token wins a card";
     EXPECT_GT(money, 0) << "one money win a card";
-    EXPECT_THAT(all[2],
-                MatchesRegex(fmt::format(
-                    R"(autoplay: cards=2 spins=10 tokens={} money={:.2f} frames=[0-9]+ game_seconds=[0-9.]+)",
-                    tokens, money)));
+    EXPECT_THAT(all[2], MatchesRegex(fmt::format(R"(autoplay: cards=2 spins=10 tokens={} money={:.2f})",
+                                                 tokens, money)));
     EXPECT_EQ(server::testing::LedgerMismatches(server_->backend()), "");
     // Every money win was banked and every pop-up closed: the lobby says no card is left.
     EXPECT_NE(ButtonTaps::Find(world_, "MainCanvas/Screens/Menu/NoMore"), nullptr);
@@ -169,6 +212,55 @@ TEST_F(AutoplayLoopbackTest, AWalletThatDisagreesWithTheBackendFailsTheRun) {
     EXPECT_THAT(player.failure(),
                 MatchesRegex("the wallet shows [0-9]+ tokens and [0-9.]+ money, the backend "
                              "has [0-9]+ tokens and [0-9.]+ money"));
+}
+
+// The wallet and the backend agree with each other when a claim fails (the win is neither paid nor
+// shown in the wallet); only the wins the cards showed tell that something was lost.
+TEST_F(AutoplayLoopbackTest, AWinShownButNeverPaidFailsTheRun) {
+    faults_.Of(kClaimFunction).failEvery = 1;
+    lossShape_ = faultproxy::LossShape::BadGateway;
+    Start();
+    Autoplay& player = Play();
+    ASSERT_TRUE(RunUntilOver()) << out_.str();
+    EXPECT_FALSE(player.succeeded());
+    EXPECT_THAT(player.failure(), MatchesRegex("the cards showed [1-9][0-9]* tokens and [0-9.]+ money, the "
+                                               "backend paid 0 tokens and 0.00 money during this run"));
+    ASSERT_TRUE(proxy_);
+    EXPECT_GT(proxy_->Counts()[kClaimFunction].failed, 0);
+}
+
+// A day begun in an earlier run: what the backend held at the start is not this run's.
+TEST_F(AutoplayLoopbackTest, TheWinsShownAreComparedWithWhatTheBackendPaidDuringTheRun) {
+    Start();
+    bool paidBefore = false;
+    Autoplay& player = Play([&](BalancesCompletion done) {
+        if (!paidBefore) {
+            paidBefore = true;
+            PayEarlierWins(500, 125);
+        }
+        BackendBalances::Fetch(std::move(done));
+    });
+    ASSERT_TRUE(RunUntilOver()) << out_.str();
+    EXPECT_TRUE(player.succeeded()) << player.failure();
+    EXPECT_TRUE(paidBefore);
+    const auto [tokens, money] = BackendBalancesOfThePlayer();
+    EXPECT_GT(tokens, 500);
+    EXPECT_GT(money, 1.25);
+}
+
+// Through a network that loses every third claim's answer after the backend paid it, and is slow to
+// answer claims (though not slower than a spin), every win the cards showed is paid once and the
+// wallet ends where the backend's balances are. A claim sent again for an answer that was lost must
+// not be paid twice, nor refused.
+TEST_F(AutoplayLoopbackTest, ADayBehindALossyNetworkEndsWithEveryWinShownPaid) {
+    faults_.Of(kClaimFunction) = {.delay = std::chrono::milliseconds(300), .loseEvery = 3};
+    Start();
+    Autoplay& player = Play();
+    ASSERT_TRUE(RunUntilOver()) << out_.str();
+    EXPECT_TRUE(player.succeeded()) << player.failure();
+    ASSERT_TRUE(proxy_);
+    EXPECT_GT(proxy_->Counts()[kClaimFunction].lost, 0);
+    EXPECT_EQ(server::testing::LedgerMismatches(server_->backend()), "");
 }
 
 }  // namespace

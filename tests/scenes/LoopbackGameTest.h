@@ -80,7 +80,7 @@ class LoopbackGameTest : public ::testing::Test {
         auto paths = platform::AppPaths::Create(folder_.path() / "client");
         ASSERT_TRUE(paths.ok()) << paths.error().message;
         auto services = app::GameServices::Create(
-            *paths, {.addresses = app::BackendAddresses::FromBase(server_->BaseUrl()), .headless = true},
+            *paths, {.addresses = app::BackendAddresses::FromBase(ClientBackendUrl()), .headless = true},
             world_.mainThreadQueue());
         ASSERT_TRUE(services.ok()) << services.error().message;
         services_ = std::move(services).value();
@@ -90,6 +90,9 @@ class LoopbackGameTest : public ::testing::Test {
         RegisterScenes(world_, *services_, *values_,
                        std::make_shared<cards::CardDefinitions>(std::move(definitions).value()));
     }
+
+    // Where the game's client finds the backend started by StartGame; a test may put something between.
+    virtual std::string ClientBackendUrl() { return server_->BaseUrl(); }
 
     // A new player presses the guest buttons of the sign-in prompt, as the scripted input does, in the
     // main scene.

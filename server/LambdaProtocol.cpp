@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "server/JsonInput.h"
+
 namespace server {
 namespace lambda {
 namespace {
@@ -127,7 +129,7 @@ void SetServiceError(httplib::Response& response, int status, std::string_view c
     response.status = status;
     response.set_header(kErrorTypeHeader, std::string(code));
     const nlohmann::json body{{"Type", status >= 500 ? "Service" : "User"}, {"message", message}};
-    response.set_content(body.dump(), "application/json");
+    response.set_content(DumpJson(body), "application/json");
 }
 
 std::optional<std::string> QueryParameter(std::string_view target, std::string_view name) {

@@ -6,6 +6,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -59,10 +60,20 @@ struct ConnectionHub::Connection {
     bool draining = false;
     Clock::time_point deadline;
     size_t served = 0;
+    // "100 Continue" was sent for the body being waited for.
+    bool continued = false;
 };
 
 ConnectionHub::ConnectionHub(Limits limits, Serve serve, Refuse refuse)
     : limits_(limits), serve_(std::move(serve)), refuse_(std::move(refuse)) {
+    // Descriptors are kept back for the database files, the log and the clients being accepted.
+    constexpr size_t kReserved = 256;
+    if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+        const size_t usable =
+            files.rlim_cur > 2 * kReserved ? files.rlim_cur - kReserved : files.rlim_cur / 2;
+        limits_.connections = std::min(limits_.connections, usable);
+        limits_.connectionsPerAddress = std::min(limits_.connectionsPerAddress, limits_.connections);
+    }
     wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     poller_ = std::thread([this] { Poll(); });
     for (size_t i = 0; i < std::max<size_t>(limits_.workers, 1); ++i) {
@@ -210,6 +221,13 @@ bool ConnectionHub::Advance(std::unique_ptr<Connection>& connection, Clock::time
         case RequestFraming::State::Incomplete:
             break;
     }
+    if (framing.headLength > 0 && !connection->continued && framing.expectsContinue) {
+        // The client waits for this before it sends the body that the request is served with.
+        connection->continued = true;
+        constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+        [[maybe_unused]] const auto sent =
+            ::send(connection->socket, kContinue.data(), kContinue.size(), MSG_NOSIGNAL);
+    }
     if (closedByPeer) {
         Answer(*connection, 400,
                framing.headLength > 0
@@ -224,8 +242,8 @@ bool ConnectionHub::Advance(std::unique_ptr<Connection>& connection, Clock::time
         Answer(*connection, connection->refused ? 429 : 408,
                connection->refused ? fmt::format("too many connections from this address; at most {} at once",
                                                  limits_.connectionsPerAddress)
-                                   : fmt::format("the request's head and body did not arrive within {} ms",
-                                                 limits_.requestDeadline.count()),
+                                   : fmt::format("the request's head and body did not arrive within {:g} s",
+                                                 static_cast<double>(limits_.requestDeadline.count()) / 1000),
                framing.method, framing.target);
     }
     return true;
@@ -314,7 +332,14 @@ void ConnectionHub::Poll() {
                     connection->buffer.clear();
                 }
             }
-            Advance(connection, now, closedByPeer);
+            try {
+                Advance(connection, now, closedByPeer);
+            } catch (const std::exception& error) {
+                platform::log::Error("server - a connection failed: {}", error.what());
+                if (connection) {
+                    Close(std::move(connection));
+                }
+            }
         }
         std::erase(waiting_, nullptr);
     }
@@ -378,6 +403,7 @@ void ConnectionHub::ServeConnection(std::unique_ptr<Connection> connection, Requ
         // The next request: served here while it follows at once and nobody waits for a worker.
         auto now = Clock::now();
         connection->began = !connection->buffer.empty();
+        connection->continued = false;
         connection->deadline = now + std::chrono::duration_cast<Clock::duration>(
                                          connection->began ? limits_.requestDeadline : limits_.idleTimeout);
         const auto lingerEnd = now + limits_.linger;

@@ -32,10 +32,11 @@ class ConnectionHub {
         size_t workers = 64;
         // The head and body of one request must arrive within this, however they trickle in.
         std::chrono::milliseconds requestDeadline{10000};
-        // Open connections of one client address; beyond it a connection is answered 429.
-        size_t connectionsPerAddress = 256;
+        // Open connections of one client address; beyond it a connection is answered 429. Both are
+        // lowered to what the process's descriptor limit allows.
+        size_t connectionsPerAddress = 4096;
         // All open connections; beyond it the longest idle ones are closed first.
-        size_t connections = 8192;
+        size_t connections = 16384;
         std::chrono::milliseconds idleTimeout{5000};
         std::chrono::milliseconds writeTimeout{5000};
         size_t requestsPerConnection = 100000;

@@ -328,6 +328,11 @@ void DevServer::AddRoutes() {
 }
 
 std::string DevServer::FaultMessage(const httplib::Request& request, int status) const {
+    if (status == 413 &&
+        request.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded") &&
+        request.body.size() <= options_.maxPayloadBytes) {
+        return "a form-encoded body is read only up to 8192 bytes; send a larger one as application/json";
+    }
     if (status == 413) {
         return request.path.starts_with("/2015-03-31/")
                    ? fmt::format("Request must be smaller than {} bytes for the InvokeFunction operation",

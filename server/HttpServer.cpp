@@ -93,6 +93,9 @@ void HttpServer::SetErrorHandler(HandlerWithResponse handler) {
         } catch (const std::exception& error) {
             platform::log::Error("server - answering {} {} with {} failed: {}", request.method,
                                  request.path.substr(0, 64), response.status, error.what());
+        } catch (...) {
+            platform::log::Error("server - answering {} {} with {} failed", request.method,
+                                 request.path.substr(0, 64), response.status);
         }
         response.body.clear();
         return HandlerResponse::Unhandled;

@@ -100,6 +100,8 @@ RequestFraming RequestFraming::Examine(std::string_view buffered, size_t maximum
                                  "the request has two different Content-Length headers");
                 }
                 contentLength = value;
+            } else if (SameWord(Trim(name), "Expect")) {
+                framing.expectsContinue = SameWord(value, "100-continue");
             } else if (SameWord(Trim(name), "Transfer-Encoding")) {
                 transferEncoding = value;
                 chunked = SameWord(value, "chunked");

@@ -35,6 +35,8 @@ struct RequestFraming {
     // Once the head is complete: its length and the body's Content-Length.
     size_t headLength = 0;
     size_t contentLength = 0;
+    // The head asks for "100 Continue" before its body.
+    bool expectsContinue = false;
 
     static RequestFraming Examine(std::string_view buffered, size_t maximumBodyBytes);
 };

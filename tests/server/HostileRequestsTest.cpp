@@ -1,9 +1,3 @@
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -21,75 +15,6 @@ namespace server::testing {
 namespace {
 
 const std::string kInitCheck = "/2015-03-31/functions/Korvane_InitCheck/invocations";
-
-// A connection that writes exactly the bytes given, as no well-behaved client would.
-class RawConnection {
-  public:
-    explicit RawConnection(int port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = ::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    }
-    ~RawConnection() { ::close(socket_); }
-    RawConnection(const RawConnection&) = delete;
-    RawConnection& operator=(const RawConnection&) = delete;
-
-    bool connected() const { return connected_; }
-    bool Send(const std::string& bytes) {
-        size_t sent = 0;
-        while (sent < bytes.size()) {
-            const ssize_t written = ::send(socket_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (written <= 0) {
-                return false;
-            }
-            sent += static_cast<size_t>(written);
-        }
-        return true;
-    }
-    void EndSending() { ::shutdown(socket_, SHUT_WR); }
-    // Everything the server writes until it closes, or what came within `patience`.
-    std::string ReadAll(std::chrono::milliseconds patience = std::chrono::seconds(5)) {
-        std::string received;
-        const auto until = std::chrono::steady_clock::now() + patience;
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                until - std::chrono::steady_clock::now());
-            pollfd entry{socket_, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&entry, 1, static_cast<int>(left.count())) <= 0) {
-                return received;
-            }
-            char chunk[4096];
-            const ssize_t n = ::recv(socket_, chunk, sizeof(chunk), 0);
-            if (n <= 0) {
-                return received;
-            }
-            received.append(chunk, static_cast<size_t>(n));
-        }
-    }
-
-  private:
-    int socket_;
-    bool connected_ = false;
-};
-
-struct Answer {
-    int status = 0;
-    std::string headers;
-    std::string body;
-};
-
-Answer ReadAnswer(const std::string& raw) {
-    Answer answer;
-    const auto headEnd = raw.find("\r\n\r\n");
-    if (raw.starts_with("HTTP/1.1 ") && headEnd != std::string::npos) {
-        answer.status = std::atoi(raw.c_str() + 9);
-        answer.headers = raw.substr(0, headEnd);
-        answer.body = raw.substr(headEnd + 4);
-    }
-    return answer;
-}
 
 std::string Post(const std::string& target, const std::string& body, const std::string& extraHeaders = "") {
     return "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
@@ -138,6 +63,10 @@ TEST_F(HostileRequestsTest, BadRequestsAreAnsweredWithTheirFaultAndTheServerGoes
     while (deepObjects.size() + 5 <= kDeepBytes) {
         deepObjects += R"({"a":)";
     }
+    auto login = Client().Post("/graph/test-users/login", R"({"name":"hostile"})", "application/json");
+    ASSERT_TRUE(login && login->status == 200);
+    const std::string bearer = "Authorization: Bearer " +
+                               nlohmann::json::parse(login->body)["access_token"].get<std::string>() + "\r\n";
     const std::string longHeader = "X-Long: " + std::string(9000, 'a') + "\r\n";
     const struct {
         const char* what;
@@ -163,8 +92,8 @@ TEST_F(HostileRequestsTest, BadRequestsAreAnsweredWithTheirFaultAndTheServerGoes
          "InvalidRequestContentException", "is not valid UTF-8"},
         {"a content type that is not UTF-8", Post(kInitCheck, "{}", "X-Note: \xC3\x28\r\n"), false, 400,
          "InvalidRequestContentException", "is not valid UTF-8"},
-        {"a graph field that is not UTF-8", Get("/graph/me?fields=%FF", "Authorization: Bearer x\r\n"), false,
-         401, "", "Invalid OAuth access token"},
+        {"a graph field that is not UTF-8", Get("/graph/me?fields=%FF", bearer), false, 400, "",
+         "unknown field"},
         {"a function body of 6 MB of '['", Post(kInitCheck, deepArrays), false, 400,
          "InvalidRequestContentException", "nested deeper than 64 levels"},
         {"a function body of 6 MB of {\"a\":", Post(kInitCheck, deepObjects), false, 400,
@@ -199,7 +128,7 @@ TEST_F(HostileRequestsTest, BadRequestsAreAnsweredWithTheirFaultAndTheServerGoes
         if (tested.endSending) {
             connection.EndSending();
         }
-        const auto answer = ReadAnswer(connection.ReadAll());
+        const auto answer = ParseRawAnswer(connection.ReadAll());
         EXPECT_EQ(answer.status, tested.status) << answer.headers;
         if (!tested.errorType.empty()) {
             EXPECT_NE(answer.headers.find("x-amzn-ErrorType: " + tested.errorType), std::string::npos)
@@ -242,22 +171,24 @@ TEST_F(HostileRequestsTest, SlowClientsDoNotStopTheOthers) {
     dripping.join();
 }
 
-// Many clients that keep their connections open between calls (and some that never call) do not
-// keep the others waiting either.
-TEST_F(HostileRequestsTest, IdleKeptAliveClientsDoNotStopTheOthers) {
-    constexpr int kIdleClients = 100;
-    std::vector<std::unique_ptr<httplib::Client>> kept;
+// Many connections that are open but idle, more than the server has workers (some never called,
+// some kept alive after a call), do not keep the others waiting.
+TEST_F(HostileRequestsTest, IdleConnectionsDoNotStopTheOthers) {
     std::vector<std::unique_ptr<RawConnection>> silent;
-    for (int i = 0; i < kIdleClients; ++i) {
+    for (int i = 0; i < 100; ++i) {
+        silent.push_back(std::make_unique<RawConnection>(server_->Port()));
+        ASSERT_TRUE(silent.back()->connected());
+    }
+    std::vector<std::unique_ptr<httplib::Client>> kept;
+    for (int i = 0; i < 50; ++i) {
         kept.push_back(std::make_unique<httplib::Client>("127.0.0.1", server_->Port()));
         kept.back()->set_keep_alive(true);
         kept.back()->set_read_timeout(5);
         auto result = kept.back()->Get("/live/time");
         ASSERT_TRUE(result) << i << ": " << httplib::to_string(result.error());
-        silent.push_back(std::make_unique<RawConnection>(server_->Port()));
+        EXPECT_EQ(result->status, 200);
     }
     ExpectStillServing();
-    // And the kept connections still work.
     for (auto& client : kept) {
         auto result = client->Get("/live/time");
         ASSERT_TRUE(result) << httplib::to_string(result.error());

@@ -215,6 +215,7 @@ bool ConnectionHub::Advance(std::unique_ptr<Connection>& connection, Clock::time
             {
                 std::lock_guard lock(jobsMutex_);
                 jobs_.push_back({std::move(connection), framing});
+                ++queued_;
             }
             jobsReady_.notify_one();
             return false;
@@ -350,8 +351,7 @@ void ConnectionHub::Poll() {
 }
 
 bool ConnectionHub::WorkersShort() {
-    std::lock_guard lock(jobsMutex_);
-    return !jobs_.empty();
+    return queued_.load(std::memory_order_relaxed) > 0;
 }
 
 void ConnectionHub::Work() {
@@ -359,14 +359,13 @@ void ConnectionHub::Work() {
         Job job;
         {
             std::unique_lock lock(jobsMutex_);
-            ++idleWorkers_;
             jobsReady_.wait(lock, [&] { return workersStop_ || !jobs_.empty(); });
-            --idleWorkers_;
             if (jobs_.empty()) {
                 return;
             }
             job = std::move(jobs_.front());
             jobs_.pop_front();
+            --queued_;
         }
         ServeConnection(std::move(job.connection), std::move(job.framing));
     }

@@ -102,7 +102,8 @@ class ConnectionHub {
     std::mutex jobsMutex_;
     std::condition_variable jobsReady_;
     std::deque<Job> jobs_;
-    size_t idleWorkers_ = 0;
+    // jobs_.size(), read by lingering workers without taking the lock.
+    std::atomic<size_t> queued_ = 0;
     bool workersStop_ = false;
     std::vector<std::thread> workers_;
 };

@@ -63,7 +63,7 @@ ssize_t BufferedSocketStream::read(char* ptr, size_t size) {
         return static_cast<ssize_t>(taken);
     }
     while (consumed_ >= buffer_.size()) {
-        if (!fault_.empty()) {
+        if (!fault_.empty() || !Flush()) {
             return -1;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
@@ -93,12 +93,21 @@ ssize_t BufferedSocketStream::read(char* ptr, size_t size) {
 }
 
 ssize_t BufferedSocketStream::write(const char* ptr, size_t size) {
+    constexpr size_t kGathered = 65536;
+    written_.append(ptr, size);
+    if (written_.size() >= kGathered && !Flush()) {
+        return -1;
+    }
+    return static_cast<ssize_t>(size);
+}
+
+bool BufferedSocketStream::Flush() {
     size_t sent = 0;
-    while (sent < size && !writeFailed_) {
-        const ssize_t written = ::send(socket_, ptr + sent, size - sent, MSG_NOSIGNAL);
-        if (written > 0) {
-            sent += static_cast<size_t>(written);
-        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+    while (sent < written_.size() && !writeFailed_) {
+        const ssize_t count = ::send(socket_, written_.data() + sent, written_.size() - sent, MSG_NOSIGNAL);
+        if (count > 0) {
+            sent += static_cast<size_t>(count);
+        } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
             // A client that does not read its answer gives up its connection after the write timeout.
             if (WaitFor(socket_, POLLOUT, static_cast<int>(writeTimeout_.count())) <= 0) {
                 writeFailed_ = true;
@@ -107,7 +116,8 @@ ssize_t BufferedSocketStream::write(const char* ptr, size_t size) {
             writeFailed_ = true;
         }
     }
-    return writeFailed_ ? -1 : static_cast<ssize_t>(sent);
+    written_.clear();
+    return !writeFailed_;
 }
 
 void BufferedSocketStream::get_remote_ip_and_port(std::string& ip, int& port) const {

@@ -35,6 +35,10 @@ class BufferedSocketStream : public httplib::Stream {
     void get_local_ip_and_port(std::string& ip, int& port) const override;
     socket_t socket() const override { return socket_; }
 
+    // Sends what was written. An answer's writes (its head, its body) are gathered and go out
+    // together, in one packet where they fit, rather than one packet and one wake-up of the
+    // client each.
+    bool Flush();
     // Drops the bytes of this request from the buffer, leaving those of the next.
     void DropServed();
     // Why reading failed, or empty: "the body did not arrive within ...", "the connection closed ...".
@@ -51,6 +55,7 @@ class BufferedSocketStream : public httplib::Stream {
     std::chrono::milliseconds writeTimeout_;
     const std::string& remoteAddress_;
     int remotePort_;
+    std::string written_;
     std::string fault_;
     bool timedOut_ = false;
     bool writeFailed_ = false;

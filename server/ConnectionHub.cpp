@@ -386,7 +386,7 @@ void ConnectionHub::ServeConnection(std::unique_ptr<Connection> connection, Requ
                                         connection->deadline, limits_.writeTimeout, connection->address,
                                         connection->port);
             try {
-                served = serve_(stream, last || chunked, closed);
+                served = serve_(stream, last || chunked, closed) && stream.Flush();
             } catch (const std::exception& error) {
                 platform::log::Error("server - serving a request failed: {}", error.what());
             } catch (...) {

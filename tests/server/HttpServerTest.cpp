@@ -76,6 +76,23 @@ TEST_F(HttpServerTest, RequestsSentTogetherAreAnsweredInTurn) {
     EXPECT_EQ(third.body, "xyz");
 }
 
+// A client that asks first whether to send its body is told to go on, though the request is served
+// only once the body is in.
+TEST_F(HttpServerTest, ABodyAwaitingLeaveToBeSentIsAskedFor) {
+    RawConnection connection(port_);
+    connection.Send("POST /echo HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 4\r\n\r\n");
+    EXPECT_EQ(connection.ReadAnswer(), "HTTP/1.1 100 Continue\r\n\r\n");
+    connection.Send("ping");
+    std::string raw = connection.ReadAnswer();
+    // The library asks too, once it reads the request; a client reads any number of these.
+    while (raw.starts_with("HTTP/1.1 100")) {
+        raw = connection.ReadAnswer();
+    }
+    const auto answer = ParseRawAnswer(raw);
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body, "ping");
+}
+
 TEST_F(HttpServerTest, ARequestThatDoesNotArriveWithinItsDeadlineIsRefused) {
     for (const std::string& started :
          {std::string("GET /hello HTTP/1.1\r\nHost: x\r\n"),

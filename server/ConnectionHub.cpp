@@ -351,7 +351,8 @@ void ConnectionHub::Poll() {
 }
 
 bool ConnectionHub::WorkersShort() {
-    return queued_.load(std::memory_order_relaxed) > 0;
+    // Only when a request would otherwise wait: a waiting worker takes it at once.
+    return queued_.load(std::memory_order_relaxed) > idle_.load(std::memory_order_relaxed);
 }
 
 void ConnectionHub::Work() {
@@ -359,7 +360,9 @@ void ConnectionHub::Work() {
         Job job;
         {
             std::unique_lock lock(jobsMutex_);
+            ++idle_;
             jobsReady_.wait(lock, [&] { return workersStop_ || !jobs_.empty(); });
+            --idle_;
             if (jobs_.empty()) {
                 return;
             }

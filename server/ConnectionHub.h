@@ -102,8 +102,9 @@ class ConnectionHub {
     std::mutex jobsMutex_;
     std::condition_variable jobsReady_;
     std::deque<Job> jobs_;
-    // jobs_.size(), read by lingering workers without taking the lock.
+    // jobs_.size() and the workers waiting for one, read by lingering workers without the lock.
     std::atomic<size_t> queued_ = 0;
+    std::atomic<size_t> idle_ = 0;
     bool workersStop_ = false;
     std::vector<std::thread> workers_;
 };

@@ -1,92 +1,28 @@
 #include "server/BufferedSocketStream.h"
 
-#include <arpa/inet.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace server {
-namespace {
 
-constexpr size_t kReadBytes = 16384;
-
-thread_local const BufferedSocketStream* tCurrent = nullptr;
-
-int WaitFor(socket_t socket, short events, int timeoutMs) {
-    pollfd entry{socket, events, 0};
-    for (;;) {
-        const int ready = ::poll(&entry, 1, timeoutMs);
-        if (ready >= 0 || errno != EINTR) {
-            return ready;
-        }
-    }
-}
-
-}  // namespace
-
-BufferedSocketStream::BufferedSocketStream(socket_t socket, std::string& buffer, size_t limit,
-                                           Clock::time_point deadline, std::chrono::milliseconds writeTimeout,
+BufferedSocketStream::BufferedSocketStream(socket_t socket, std::string& buffer, size_t length,
+                                           std::chrono::milliseconds writeTimeout,
                                            const std::string& remoteAddress, int remotePort)
     : socket_(socket),
       buffer_(buffer),
-      limit_(limit),
-      deadline_(deadline),
+      length_(std::min(length, buffer.size())),
       writeTimeout_(writeTimeout),
       remoteAddress_(remoteAddress),
-      remotePort_(remotePort) {
-    tCurrent = this;
-}
-
-BufferedSocketStream::~BufferedSocketStream() {
-    if (tCurrent == this) {
-        tCurrent = nullptr;
-    }
-}
-
-std::string BufferedSocketStream::CurrentFault() {
-    return tCurrent != nullptr ? tCurrent->fault_ : std::string();
-}
-
-bool BufferedSocketStream::is_readable() const {
-    return consumed_ < (limit_ > 0 ? limit_ : buffer_.size()) || (limit_ == 0 && fault_.empty());
-}
+      remotePort_(remotePort) {}
 
 ssize_t BufferedSocketStream::read(char* ptr, size_t size) {
-    if (limit_ > 0) {
-        const size_t taken = std::min(size, limit_ - consumed_);
-        std::memcpy(ptr, buffer_.data() + consumed_, taken);
-        consumed_ += taken;
-        return static_cast<ssize_t>(taken);
-    }
-    while (consumed_ >= buffer_.size()) {
-        if (!fault_.empty() || !Flush()) {
-            return -1;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
-        if (left.count() <= 0 || WaitFor(socket_, POLLIN, static_cast<int>(left.count())) == 0) {
-            timedOut_ = true;
-            fault_ = "the request's body did not arrive in time";
-            return -1;
-        }
-        char chunk[kReadBytes];
-        const ssize_t received = ::recv(socket_, chunk, sizeof(chunk), 0);
-        if (received > 0) {
-            buffer_.append(chunk, static_cast<size_t>(received));
-        }
-        if (received == 0) {
-            fault_ = "the connection closed before the request's body was complete";
-            return -1;
-        }
-        if (received < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-            fault_ = std::string("the connection failed while reading the body: ") + std::strerror(errno);
-            return -1;
-        }
-    }
-    const size_t taken = std::min(size, buffer_.size() - consumed_);
+    const size_t taken = std::min(size, length_ - consumed_);
     std::memcpy(ptr, buffer_.data() + consumed_, taken);
     consumed_ += taken;
     return static_cast<ssize_t>(taken);
@@ -109,7 +45,8 @@ bool BufferedSocketStream::Flush() {
             sent += static_cast<size_t>(count);
         } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
             // A client that does not read its answer gives up its connection after the write timeout.
-            if (WaitFor(socket_, POLLOUT, static_cast<int>(writeTimeout_.count())) <= 0) {
+            pollfd entry{socket_, POLLOUT, 0};
+            if (::poll(&entry, 1, static_cast<int>(writeTimeout_.count())) <= 0) {
                 writeFailed_ = true;
             }
         } else {
@@ -141,9 +78,9 @@ void BufferedSocketStream::get_local_ip_and_port(std::string& ip, int& port) con
 }
 
 void BufferedSocketStream::DropServed() {
-    buffer_.erase(0, limit_ > 0 ? limit_ : consumed_);
+    buffer_.erase(0, length_);
     consumed_ = 0;
-    limit_ = 0;
+    length_ = 0;
 }
 
 }  // namespace server

@@ -204,7 +204,6 @@ bool ConnectionHub::Advance(std::unique_ptr<Connection>& connection, Clock::time
             Answer(*connection, framing.status, framing.message, framing.method, framing.target);
             return true;
         case RequestFraming::State::Complete:
-        case RequestFraming::State::HeadComplete:
             if (connection->refused) {
                 Answer(*connection, 429,
                        fmt::format("too many connections from this address; at most {} at once",
@@ -231,7 +230,8 @@ bool ConnectionHub::Advance(std::unique_ptr<Connection>& connection, Clock::time
     }
     if (closedByPeer) {
         Answer(*connection, 400,
-               framing.headLength > 0
+               framing.chunked ? std::string("the connection closed before the chunked body was complete")
+               : framing.headLength > 0
                    ? fmt::format("the body ended after {} of its Content-Length {} bytes",
                                  connection->buffer.size() - framing.headLength, framing.contentLength)
                    : std::string("the connection closed before the request's head was complete"),
@@ -377,28 +377,23 @@ void ConnectionHub::Work() {
 void ConnectionHub::ServeConnection(std::unique_ptr<Connection> connection, RequestFraming framing) {
     for (;;) {
         const bool last = stopping_ || ++connection->served >= limits_.requestsPerConnection;
-        // A chunked body's end is only known to the library's reader: after a malformed one the
-        // connection's bytes cannot be trusted, so chunked requests end their connection.
-        const bool chunked = framing.state == RequestFraming::State::HeadComplete;
         bool closed = false;
         bool served = false;
         bool faulted = false;
         {
-            BufferedSocketStream stream(connection->socket, connection->buffer,
-                                        framing.state == RequestFraming::State::Complete ? framing.length : 0,
-                                        connection->deadline, limits_.writeTimeout, connection->address,
-                                        connection->port);
+            BufferedSocketStream stream(connection->socket, connection->buffer, framing.length,
+                                        limits_.writeTimeout, connection->address, connection->port);
             try {
-                served = serve_(stream, last || chunked, closed) && stream.Flush();
+                served = serve_(stream, last, closed) && stream.Flush();
             } catch (const std::exception& error) {
                 platform::log::Error("server - serving a request failed: {}", error.what());
             } catch (...) {
                 platform::log::Error("server - serving a request failed");
             }
-            faulted = !stream.fault().empty() || stream.writeFailed();
+            faulted = stream.writeFailed();
             stream.DropServed();
         }
-        if (!served || closed || last || chunked || faulted) {
+        if (!served || closed || last || faulted) {
             Close(std::move(connection));
             return;
         }
@@ -411,8 +406,7 @@ void ConnectionHub::ServeConnection(std::unique_ptr<Connection> connection, Requ
         const auto lingerEnd = now + limits_.linger;
         for (;;) {
             framing = RequestFraming::Examine(connection->buffer, limits_.maximumBodyBytes);
-            if (framing.state == RequestFraming::State::Complete ||
-                framing.state == RequestFraming::State::HeadComplete) {
+            if (framing.state == RequestFraming::State::Complete) {
                 break;
             }
             if (framing.state == RequestFraming::State::Fault || stopping_ || now >= lingerEnd ||

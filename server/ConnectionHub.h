@@ -19,11 +19,11 @@
 namespace server {
 
 // The server's connections, so that no client holds a worker while it is slow or idle. One thread
-// polls every connection that has no complete request yet: it gathers the request's head and
-// Content-Length body within a deadline, and only then hands the connection to a worker. A worker
-// answers, keeps the connection while the next request follows at once and nobody waits for a
-// worker, and otherwise gives it back to the polling thread. Bad framing, a missed deadline and a
-// client over its share of connections are answered there too.
+// polls every connection that has no complete request yet: it gathers the request's head and body
+// within a deadline, and only then hands the connection to a worker. A worker answers, keeps the
+// connection while the next request follows at once and no request would wait for a worker, and
+// otherwise gives it back to the polling thread. Bad framing, a missed deadline and a client over
+// its share of connections are answered there too.
 class ConnectionHub {
   public:
     using Clock = std::chrono::steady_clock;

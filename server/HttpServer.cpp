@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "platform/log/Log.h"
-#include "server/BufferedSocketStream.h"
 
 namespace server {
 namespace {
@@ -116,7 +115,7 @@ void HttpServer::SetLogger(httplib::Logger logger) {
 }
 
 std::string HttpServer::RequestFault() {
-    return tRefusal.empty() ? BufferedSocketStream::CurrentFault() : tRefusal;
+    return tRefusal;
 }
 
 std::string HttpServer::Refusal(int status, const std::string& message, const std::string& method,

@@ -32,9 +32,9 @@ class HttpServer : public httplib::Server {
     void SetErrorHandler(HandlerWithResponse handler);
     void SetLogger(httplib::Logger logger);
 
-    // For the error handler: what was wrong with the request being answered, when the connection
-    // found out ("the request line is over 8192 bytes", "the body ended after 3 of its
-    // Content-Length 10 bytes"); empty when the library refused it itself.
+    // For the error handler: what was wrong with the request being refused, when the connection
+    // found out before the library read it ("the request line is over 8192 bytes", "the body ended
+    // after 3 of its Content-Length 10 bytes"); empty when the library refused it itself.
     static std::string RequestFault();
 
     // Call after binding. Listening again on a bound socket only resizes its queue.

@@ -44,6 +44,67 @@ std::string Shown(std::string_view name) {
     return shown;
 }
 
+// The chunks of a chunked body, from the end of the head: complete once the last (empty) chunk and
+// the trailer lines after it have arrived.
+RequestFraming ExamineChunks(std::string_view buffered, RequestFraming framing, size_t maximumBodyBytes) {
+    constexpr size_t kMaximumSizeLine = 1024;
+    size_t position = framing.headLength;
+    size_t body = 0;
+    for (;;) {
+        const size_t lineEnd = buffered.find(kLineEnd, position);
+        if (lineEnd == std::string_view::npos) {
+            if (buffered.size() - position > kMaximumSizeLine) {
+                return Fault(std::move(framing), 400, "a chunk size line is over 1024 bytes");
+            }
+            return framing;
+        }
+        const auto line = buffered.substr(position, lineEnd - position);
+        // Chunk extensions (";name=value") are allowed and ignored.
+        const auto sizeText = Trim(line.substr(0, line.find(';')));
+        uint64_t size = 0;
+        const auto [end, failure] =
+            std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size, 16);
+        if (sizeText.empty() || failure != std::errc{} || end != sizeText.data() + sizeText.size()) {
+            return Fault(std::move(framing), 400,
+                         fmt::format("the chunk size '{}' is not a hexadecimal number", Shown(sizeText)));
+        }
+        if (size > maximumBodyBytes - body) {
+            return Fault(std::move(framing), 413, fmt::format("the body is over {} bytes", maximumBodyBytes));
+        }
+        body += static_cast<size_t>(size);
+        position = lineEnd + 2;
+        if (size == 0) {
+            break;
+        }
+        if (buffered.size() < position + size + 2) {
+            return framing;
+        }
+        if (buffered.substr(position + size, 2) != kLineEnd) {
+            return Fault(std::move(framing), 400, "a chunk is longer than its size says");
+        }
+        position += size + 2;
+    }
+    // Trailer lines, up to the empty one.
+    for (;;) {
+        const size_t lineEnd = buffered.find(kLineEnd, position);
+        if (lineEnd == std::string_view::npos) {
+            if (buffered.size() - framing.headLength - body > RequestFraming::kMaximumHeadBytes) {
+                return Fault(std::move(framing), 431, "the chunked body's trailer is over 65536 bytes");
+            }
+            return framing;
+        }
+        const bool last = lineEnd == position;
+        position = lineEnd + 2;
+        if (last) {
+            break;
+        }
+    }
+    framing.state = RequestFraming::State::Complete;
+    framing.length = position;
+    framing.contentLength = body;
+    return framing;
+}
+
 }  // namespace
 
 RequestFraming RequestFraming::Examine(std::string_view buffered, size_t maximumBodyBytes) {
@@ -131,9 +192,8 @@ RequestFraming RequestFraming::Examine(std::string_view buffered, size_t maximum
         if (!contentLength.empty()) {
             return Fault(std::move(framing), 400, "the request has both a Content-Length and a chunked body");
         }
-        framing.state = State::HeadComplete;
-        framing.length = framing.headLength;
-        return framing;
+        framing.chunked = true;
+        return ExamineChunks(buffered, std::move(framing), maximumBodyBytes);
     }
     if (!contentLength.empty()) {
         uint64_t length = 0;

@@ -7,8 +7,8 @@
 namespace server {
 
 // Where one HTTP/1.1 request ends in the bytes read so far, judged before any of it is handed to a
-// worker: a request is served only once its head (and a Content-Length body) has arrived, so a client
-// that sends slowly costs a buffer, not a thread.
+// worker: a request is served only once its head and body have arrived, so a client that sends
+// slowly costs a buffer, not a thread.
 struct RequestFraming {
     static constexpr size_t kMaximumLineBytes = 8192;
     static constexpr size_t kMaximumHeadBytes = 65536;
@@ -17,10 +17,8 @@ struct RequestFraming {
     enum class State {
         // More bytes are needed.
         Incomplete,
-        // The whole request is `length` bytes.
+        // The whole request, its head and its body (by Content-Length or in chunks), is `length` bytes.
         Complete,
-        // The head is `length` bytes; a chunked body follows, which the request's reader takes on.
-        HeadComplete,
         // The request cannot be served: answer `status` with `message`, then close.
         Fault,
     };
@@ -32,9 +30,11 @@ struct RequestFraming {
     // From the request line once it is complete, so that a refusal can answer in the address's shape.
     std::string method;
     std::string target;
-    // Once the head is complete: its length and the body's Content-Length.
+    // Once the head is complete: its length and the body's Content-Length (a complete chunked
+    // body's length, once complete).
     size_t headLength = 0;
     size_t contentLength = 0;
+    bool chunked = false;
     // The head asks for "100 Continue" before its body.
     bool expectsContinue = false;
 

@@ -115,7 +115,16 @@ TEST_F(HostileRequestsTest, BadRequestsAreAnsweredWithTheirFaultAndTheServerGoes
         {"a bad chunk size",
          "POST " + kInitCheck +
              " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n{}\r\n0\r\n\r\n",
-         false, 400, "InvalidRequestContentException", "the chunked body is malformed"},
+         false, 400, "InvalidRequestContentException", "the chunk size 'zz' is not a hexadecimal number"},
+        {"a chunk longer than its size",
+         "POST " + kInitCheck +
+             " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n1\r\n{}\r\n0\r\n\r\n",
+         false, 400, "InvalidRequestContentException", "a chunk is longer than its size says"},
+        {"a chunked body that stops",
+         "POST " + kInitCheck +
+             " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n",
+         true, 400, "InvalidRequestContentException",
+         "the connection closed before the chunked body was complete"},
         {"a body over the limit by its Content-Length",
          "POST " + kInitCheck + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 7000000\r\n\r\n", false, 413,
          "RequestEntityTooLargeException", "Request must be smaller than 6291456 bytes"},

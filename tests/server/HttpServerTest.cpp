@@ -59,21 +59,21 @@ class HttpServerTest : public ::testing::Test {
 TEST_F(HttpServerTest, RequestsSentTogetherAreAnsweredInTurn) {
     RawConnection connection(port_);
     ASSERT_TRUE(connection.connected());
-    // Three requests in one write, the second with a body, the third ending the connection.
+    // Three requests in one write: with a body by its length, in chunks, and one ending the connection.
     connection.Send(
-        "GET /hello HTTP/1.1\r\nHost: x\r\n\r\n"
         "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nabcde"
-        "POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
-        "3\r\nxyz\r\n0\r\n\r\n");
+        "POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+        "3;note=x\r\nxyz\r\n2\r\n12\r\n0\r\n\r\n"
+        "GET /hello HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
     const auto first = ParseRawAnswer(connection.ReadAnswer());
     const auto second = ParseRawAnswer(connection.ReadAnswer());
     const auto third = ParseRawAnswer(connection.ReadAnswer());
     EXPECT_EQ(first.status, 200);
-    EXPECT_EQ(first.body, "hello");
+    EXPECT_EQ(first.body, "abcde");
     EXPECT_EQ(second.status, 200);
-    EXPECT_EQ(second.body, "abcde");
+    EXPECT_EQ(second.body, "xyz12");
     EXPECT_EQ(third.status, 200);
-    EXPECT_EQ(third.body, "xyz");
+    EXPECT_EQ(third.body, "hello");
 }
 
 // A client that asks first whether to send its body is told to go on, though the request is served
@@ -96,14 +96,17 @@ TEST_F(HttpServerTest, ABodyAwaitingLeaveToBeSentIsAskedFor) {
 TEST_F(HttpServerTest, ARequestThatDoesNotArriveWithinItsDeadlineIsRefused) {
     for (const std::string& started :
          {std::string("GET /hello HTTP/1.1\r\nHost: x\r\n"),
-          std::string("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nabc")}) {
+          std::string("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nabc"),
+          std::string("POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n1\r\na\r\n")}) {
         SCOPED_TRACE(started);
         RawConnection connection(port_);
         connection.Send(started);
         // Bytes keep coming, but the request never ends.
         std::string raw;
         for (int i = 0; i < 20 && raw.empty(); ++i) {
-            connection.Send(started.ends_with("\r\n") ? "X-More: x\r\n" : "d");
+            connection.Send(started.ends_with("a\r\n")  ? "1\r\nb\r\n"
+                            : started.ends_with("\r\n") ? "X-More: x\r\n"
+                                                        : "d");
             raw = connection.ReadAnswer(std::chrono::milliseconds(100));
         }
         const auto answer = ParseRawAnswer(raw);

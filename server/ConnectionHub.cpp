@@ -292,8 +292,16 @@ void ConnectionHub::Poll() {
 
         polled.assign(1, pollfd{wake_, POLLIN, 0});
         auto wait = std::chrono::duration_cast<Clock::duration>(kLongestPoll);
+        size_t buffered = 0;
         for (const auto& connection : waiting_) {
-            polled.push_back(pollfd{connection->socket, POLLIN, 0});
+            buffered += connection->buffer.size();
+        }
+        // Past the budget, bodies on their way are read no further until others have been served:
+        // their senders wait, and meet their deadline if nothing frees.
+        const bool overBudget = buffered > limits_.bufferedBytes;
+        for (const auto& connection : waiting_) {
+            const bool paused = overBudget && connection->buffer.size() > RequestFraming::kMaximumHeadBytes;
+            polled.push_back(pollfd{connection->socket, static_cast<short>(paused ? 0 : POLLIN), 0});
             wait = std::min(wait, connection->deadline - now);
         }
         const int ready = ::poll(polled.data(), polled.size(), Milliseconds(wait) + 1);

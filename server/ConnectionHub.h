@@ -41,6 +41,9 @@ class ConnectionHub {
         std::chrono::milliseconds writeTimeout{5000};
         size_t requestsPerConnection = 100000;
         size_t maximumBodyBytes = 6291456;
+        // The bytes of requests still arriving, over all connections: what many large bodies sent
+        // slowly at once may take.
+        size_t bufferedBytes = 256u << 20;
         // How long a worker waits for a kept-alive client's next request before giving the
         // connection back, when no other connection is waiting for a worker.
         std::chrono::milliseconds linger{50};

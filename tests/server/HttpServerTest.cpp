@@ -18,6 +18,7 @@ class HttpServerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ConnectionHub::Limits limits;
+        limits.bufferedBytes = 200000;
         limits.workers = 2;
         limits.connectionsPerAddress = 4;
         limits.requestDeadline = std::chrono::milliseconds(300);
@@ -138,6 +139,25 @@ TEST_F(HttpServerTest, OneAddressHasOnlyItsShareOfConnections) {
         }
     }
     EXPECT_TRUE(served);
+}
+
+// Large bodies sent slowly on many connections at once cannot take the server's memory: past the
+// budget they are read no further and meet their deadline, while small requests are still read.
+TEST_F(HttpServerTest, BodiesStillArrivingShareABudget) {
+    const std::string head = "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 200000\r\n\r\n";
+    std::vector<std::unique_ptr<RawConnection>> large;
+    for (int i = 0; i < 3; ++i) {
+        large.push_back(std::make_unique<RawConnection>(port_));
+        large.back()->Send(head + std::string(150000, 'x'));
+    }
+    EXPECT_TRUE(Hello());
+    int refused = 0;
+    for (auto& connection : large) {
+        connection->Send(std::string(50000, 'y'));
+        refused += ParseRawAnswer(connection->ReadAll()).status == 408 ? 1 : 0;
+    }
+    // The first may have been read whole before the budget was spent; the others were held back.
+    EXPECT_GE(refused, 2);
 }
 
 }  // namespace

@@ -48,9 +48,15 @@ std::string Shown(std::string_view name) {
 // the trailer lines after it have arrived.
 RequestFraming ExamineChunks(std::string_view buffered, RequestFraming framing, size_t maximumBodyBytes) {
     constexpr size_t kMaximumSizeLine = 1024;
+    // The chunks are walked again as more arrive; a body of tiny chunks would make that costly.
+    constexpr size_t kMaximumChunks = 16384;
     size_t position = framing.headLength;
     size_t body = 0;
-    for (;;) {
+    for (size_t chunks = 0;; ++chunks) {
+        if (chunks > kMaximumChunks) {
+            return Fault(std::move(framing), 400,
+                         fmt::format("the chunked body has over {} chunks", kMaximumChunks));
+        }
         const size_t lineEnd = buffered.find(kLineEnd, position);
         if (lineEnd == std::string_view::npos) {
             if (buffered.size() - position > kMaximumSizeLine) {

@@ -67,6 +67,10 @@ TEST_F(HostileRequestsTest, BadRequestsAreAnsweredWithTheirFaultAndTheServerGoes
     ASSERT_TRUE(login && login->status == 200);
     const std::string bearer = "Authorization: Bearer " +
                                nlohmann::json::parse(login->body)["access_token"].get<std::string>() + "\r\n";
+    std::string tinyChunks;
+    for (int i = 0; i < 20000; ++i) {
+        tinyChunks += "1\r\n \r\n";
+    }
     const std::string longHeader = "X-Long: " + std::string(9000, 'a') + "\r\n";
     const struct {
         const char* what;
@@ -116,6 +120,10 @@ TEST_F(HostileRequestsTest, BadRequestsAreAnsweredWithTheirFaultAndTheServerGoes
          "POST " + kInitCheck +
              " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n{}\r\n0\r\n\r\n",
          false, 400, "InvalidRequestContentException", "the chunk size 'zz' is not a hexadecimal number"},
+        {"a body in too many chunks",
+         "POST " + kInitCheck + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n" +
+             tinyChunks + "0\r\n\r\n",
+         false, 400, "InvalidRequestContentException", "the chunked body has over 16384 chunks"},
         {"a chunk longer than its size",
          "POST " + kInitCheck +
              " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n1\r\n{}\r\n0\r\n\r\n",

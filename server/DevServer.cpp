@@ -321,8 +321,10 @@ void DevServer::AddRoutes() {
     http_.SetLogger([](const httplib::Request& request, const httplib::Response& response) {
         // Function calls that reached their handler have logged their own line.
         if (!request.path.starts_with("/2015-03-31/") || !response.has_header(lambda::kRequestIdHeader)) {
-            platform::log::Info("server - {} {} {}", request.method.substr(0, 16),
-                                GraphPathForLog(request.path).substr(0, 256), response.status);
+            const std::string fault = HttpServer::RequestFault();
+            platform::log::Info("server - {} {} {}{}{}", request.method.substr(0, 16),
+                                GraphPathForLog(request.path).substr(0, 256), response.status,
+                                fault.empty() ? "" : ": ", fault);
         }
     });
 }

@@ -131,13 +131,13 @@ std::string HttpServer::Refusal(int status, const std::string& message, const st
         response.body.empty()) {
         response.set_content(message + "\n", "text/plain; charset=utf-8");
     }
-    tRefusal.clear();
     if (status == 429) {
         response.set_header("Retry-After", "1");
     }
     if (logger_) {
         logger_(request, response);
     }
+    tRefusal.clear();
     std::string answer = fmt::format("HTTP/1.1 {} {}\r\n", response.status, Reason(response.status));
     for (const auto& [name, value] : response.headers) {
         if (name != "Content-Length" && name != "Connection") {

@@ -1,6 +1,7 @@
 #include "server/ConnectionHub.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -29,6 +30,7 @@ constexpr auto kDrainTime = std::chrono::seconds(1);
 constexpr auto kRefusalWait = std::chrono::seconds(2);
 constexpr auto kLongestPoll = std::chrono::milliseconds(1000);
 constexpr auto kLingerSlice = std::chrono::milliseconds(5);
+constexpr size_t kLargeRequest = 1 << 20;
 
 // Appends what the socket has to the buffer, as recv answers.
 ssize_t Receive(socket_t socket, std::string& buffer) {
@@ -400,6 +402,11 @@ void ConnectionHub::ServeConnection(std::unique_ptr<Connection> connection, Requ
             }
             faulted = stream.writeFailed();
             stream.DropServed();
+        }
+        if (framing.length > kLargeRequest) {
+            // What a large body was built into is many small blocks, which the allocator would keep
+            // in this worker's arena; a burst of such requests kept hundreds of megabytes for good.
+            malloc_trim(0);
         }
         if (!served || closed || last || faulted) {
             Close(std::move(connection));

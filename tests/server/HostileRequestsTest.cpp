@@ -67,6 +67,11 @@ TEST_F(HostileRequestsTest, BadRequestsAreAnsweredWithTheirFaultAndTheServerGoes
     ASSERT_TRUE(login && login->status == 200);
     const std::string bearer = "Authorization: Bearer " +
                                nlohmann::json::parse(login->body)["access_token"].get<std::string>() + "\r\n";
+    std::string wideObjects = "[{}";
+    while (wideObjects.size() + 4 <= kDeepBytes) {
+        wideObjects += ",{}";
+    }
+    wideObjects += "]";
     std::string tinyChunks;
     for (int i = 0; i < 20000; ++i) {
         tinyChunks += "1\r\n \r\n";
@@ -106,6 +111,8 @@ TEST_F(HostileRequestsTest, BadRequestsAreAnsweredWithTheirFaultAndTheServerGoes
          "nested deeper than 64 levels"},
         {"a graph log-in of 6 MB of {\"a\":", Post("/graph/test-users/login", deepObjects), false, 400, "",
          "nested deeper than 64 levels"},
+        {"a function body of 6 MB of {},", Post(kInitCheck, wideObjects), false, 400,
+         "InvalidRequestContentException", "the JSON has over 200000 values"},
         {"an oversized header", Post(kInitCheck, "{}", longHeader), false, 431,
          "InvalidRequestContentException", "the header 'X-Long' is over 8192 bytes"},
         {"an oversized request line", Get("/live/time?" + std::string(9000, 'a')), false, 414, "",

@@ -32,6 +32,23 @@ TEST(JsonInputTest, NestingIsReadUpToTheLimitAndRefusedPastIt) {
     }
 }
 
+TEST(JsonInputTest, ValuesAreReadUpToTheLimitAndRefusedPastIt) {
+    // The list counts as a value too.
+    const auto list = [](size_t values) {
+        std::string text = "[";
+        for (size_t i = 1; i < values; ++i) {
+            text += i == 1 ? "{}" : ",{}";
+        }
+        return text + "]";
+    };
+    const auto most = ParseJsonInput(list(kMaximumJsonValues));
+    ASSERT_TRUE(most.ok()) << most.error().message;
+    EXPECT_EQ(most->size(), kMaximumJsonValues - 1);
+    const auto more = ParseJsonInput(list(kMaximumJsonValues + 1));
+    ASSERT_FALSE(more.ok());
+    EXPECT_EQ(more.error().message, "the JSON has over 200000 values");
+}
+
 TEST(JsonInputTest, MalformedTextIsRefusedWithTheParsersReason) {
     for (const std::string text : {"", "{\"a\":", "{\"a\":1}x", "\"\xFF\""}) {
         SCOPED_TRACE(text);

@@ -448,9 +448,9 @@ void BM_ServerLoadHelloWorld(benchmark::State& state) {
     http.set_tcp_nodelay(true);
     http.set_keep_alive_max_count(100000);
     http.set_keep_alive_timeout(2);
-    http.new_task_queue = [] {
-        return new httplib::ThreadPool(kPlayers + 8);
-    };
+    server::ConnectionHub::Limits limits;
+    limits.workers = kPlayers + 8;
+    http.SetLimits(limits);
     http.Post("/hello", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(R"({"hello":"world"})", "application/json");
     });

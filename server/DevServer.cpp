@@ -14,6 +14,7 @@
 #include "platform/device/Guid.h"
 #include "platform/log/Log.h"
 #include "server/GraphRoutes.h"
+#include "server/JsonInput.h"
 #include "server/LambdaProtocol.h"
 #include "server/Query.h"
 
@@ -51,11 +52,25 @@ bool IsAcceptedContentType(const std::string& type) {
 
 void SetJson(httplib::Response& response, int status, const nlohmann::json& body) {
     response.status = status;
-    response.set_content(body.dump(), "application/json");
+    response.set_content(DumpJson(body), "application/json");
 }
 
 void SetPlainError(httplib::Response& response, int status, const std::string& message) {
     SetJson(response, status, {{"message", message}});
+}
+
+// The function service's error type for a refusal of the HTTP layer.
+const char* ServiceErrorType(int status) {
+    switch (status) {
+        case 404:
+            return "ResourceNotFoundException";
+        case 413:
+            return "RequestEntityTooLargeException";
+        case 429:
+            return "TooManyRequestsException";
+        default:
+            return status >= 500 ? "ServiceException" : "InvalidRequestContentException";
+    }
 }
 
 platform::Status WriteIfMissing(const std::filesystem::path& file, const std::string& content) {
@@ -184,12 +199,11 @@ void DevServer::Configure() {
     });
     http_.set_payload_max_length(options_.maxPayloadBytes);
     http_.set_keep_alive_max_count(100000);
-    // An idle kept-alive connection holds a worker thread; let it go soon.
-    http_.set_keep_alive_timeout(2);
-    const size_t threads = options_.workerThreads;
-    http_.new_task_queue = [threads] {
-        return new httplib::ThreadPool(threads);
-    };
+    // Idle kept-alive connections wait without a worker, so they may wait a while.
+    http_.set_keep_alive_timeout(5);
+    ConnectionHub::Limits limits;
+    limits.workers = options_.workerThreads;
+    http_.SetLimits(limits);
 }
 
 void DevServer::AddRoutes() {
@@ -213,12 +227,12 @@ void DevServer::AddRoutes() {
     });
 
     http_.Post("/live/geo", [this](const httplib::Request& request, httplib::Response& response) {
-        const auto body = nlohmann::json::parse(request.body, nullptr, false);
-        if (body.is_discarded() || !body.is_object()) {
+        const auto body = ParseJsonInput(request.body);
+        if (!body || !body->is_object()) {
             SetPlainError(
                 response, 400,
-                "the body must be a JSON object {\"UID\": ..., \"gameName\": ...}; it is not valid JSON "
-                "or not an object");
+                fmt::format("the body must be a JSON object {{\"UID\": ..., \"gameName\": ...}}; {}",
+                            body ? "it is not an object" : body.error().message));
             return;
         }
         SetJson(response, 200, {{"country", backend_->settings().geoCountry}});
@@ -272,57 +286,105 @@ void DevServer::AddRoutes() {
                 what = error.what();
             } catch (...) {
             }
-            platform::log::Error("server - {} {} failed: {}", request.method, GraphPathForLog(request.path),
-                                 what);
-            lambda::SetServiceError(response, 500, "ServiceException", "the server failed: " + what);
+            try {
+                platform::log::Error("server - {} {} failed: {}", request.method,
+                                     GraphPathForLog(request.path), what);
+                lambda::SetServiceError(response, 500, "ServiceException", "the server failed: " + what);
+            } catch (...) {
+                response.status = 500;
+                response.set_content("the server failed\n", "text/plain");
+            }
         });
 
-    // Statuses the routes did not fill in themselves: no such address, or a body over the limit.
-    http_.set_error_handler(httplib::Server::HandlerWithResponse([this](const httplib::Request& request,
-                                                                        httplib::Response& response) {
+    // Statuses the routes did not fill in themselves: no such address, a body over the limit, or a
+    // request that could not be read.
+    http_.SetErrorHandler([this](const httplib::Request& request, httplib::Response& response) {
         if (!response.body.empty()) {
             return httplib::Server::HandlerResponse::Unhandled;
         }
-        const bool function = request.path.starts_with("/2015-03-31/");
+        const int status = response.status;
+        const std::string message = FaultMessage(request, status);
         if (request.path.starts_with("/graph/")) {
             // Graph clients read only the graph's error shape.
-            SetGraphError(
-                response, response.status, response.status == 404 ? 803 : 100,
-                response.status == 413
-                    ? fmt::format("the body is over {} bytes", options_.maxPayloadBytes)
-                    : fmt::format("no {} request at {} in the graph", request.method, request.path));
-        } else if (response.status == 413) {
-            lambda::SetServiceError(
-                response, 413, "RequestEntityTooLargeException",
-                fmt::format("Request must be smaller than {} bytes for the InvokeFunction operation",
-                            options_.maxPayloadBytes));
-        } else if (function) {
-            lambda::SetServiceError(response, response.status,
-                                    response.status == 404 ? "ResourceNotFoundException" : "ServiceException",
-                                    fmt::format("no {} handler at {}; functions are invoked with POST "
-                                                "/2015-03-31/functions/{{name}}/invocations",
-                                                request.method, request.path));
+            SetGraphError(response, status, status == 404 ? 803 : 100, message);
+        } else if (request.path.starts_with("/2015-03-31/")) {
+            lambda::SetServiceError(response, status, ServiceErrorType(status), message);
+            if (status == 429) {
+                response.set_header("Retry-After", "1");
+            }
         } else {
-            SetPlainError(
-                response, response.status,
-                fmt::format("no {} handler at {}; GET / lists the addresses", request.method, request.path));
+            SetPlainError(response, status, message);
         }
         return httplib::Server::HandlerResponse::Handled;
-    }));
+    });
 
-    http_.set_logger([](const httplib::Request& request, const httplib::Response& response) {
+    http_.SetLogger([](const httplib::Request& request, const httplib::Response& response) {
         // Function calls that reached their handler have logged their own line.
         if (!request.path.starts_with("/2015-03-31/") || !response.has_header(lambda::kRequestIdHeader)) {
-            platform::log::Info("server - {} {} {}", request.method, GraphPathForLog(request.path),
-                                response.status);
+            const std::string fault = HttpServer::RequestFault();
+            platform::log::Info("server - {} {} {}{}{}", request.method.substr(0, 16),
+                                GraphPathForLog(request.path).substr(0, 256), response.status,
+                                fault.empty() ? "" : ": ", fault);
         }
     });
+}
+
+std::string DevServer::FaultMessage(const httplib::Request& request, int status) const {
+    if (status == 413 &&
+        request.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded") &&
+        request.body.size() <= options_.maxPayloadBytes) {
+        return "a form-encoded body is read only up to 8192 bytes; send a larger one as application/json";
+    }
+    if (status == 413) {
+        return request.path.starts_with("/2015-03-31/")
+                   ? fmt::format("Request must be smaller than {} bytes for the InvokeFunction operation",
+                                 options_.maxPayloadBytes)
+                   : fmt::format("the body is over {} bytes", options_.maxPayloadBytes);
+    }
+    if (const auto fault = HttpServer::RequestFault(); !fault.empty()) {
+        return fault;
+    }
+    if (status == 404) {
+        if (request.path.starts_with("/graph/")) {
+            return fmt::format("no {} request at {} in the graph", request.method, request.path);
+        }
+        if (request.path.starts_with("/2015-03-31/")) {
+            return fmt::format(
+                "no {} handler at {}; functions are invoked with POST "
+                "/2015-03-31/functions/{{name}}/invocations",
+                request.method, request.path);
+        }
+        return fmt::format("no {} handler at {}; GET / lists the addresses", request.method, request.path);
+    }
+    if (status == 400) {
+        // The library's own refusals: a request line it cannot read, or a chunked body it could not.
+        if (request.method.empty() || request.path.empty()) {
+            return "the request line is not an HTTP/1.1 request line (METHOD /path HTTP/1.1)";
+        }
+        if (request.get_header_value("Transfer-Encoding") == "chunked") {
+            return "the chunked body is malformed: a chunk size is not hexadecimal, or a chunk is cut short";
+        }
+        if (request.method != "GET" && request.method != "POST" && request.method != "DELETE" &&
+            request.method != "HEAD") {
+            return fmt::format("the method {} is not served here", request.method);
+        }
+        return "the request is malformed";
+    }
+    return fmt::format("the request was refused with status {}", status);
 }
 
 void DevServer::HandleInvoke(const httplib::Request& request, httplib::Response& response) {
     const auto started = std::chrono::steady_clock::now();
     const std::string requestId = platform::device::Guid::NewRandom().ToString();
     response.set_header(lambda::kRequestIdHeader, requestId);
+    for (const auto& [name, value] : request.headers) {
+        if (!IsUtf8(name) || !IsUtf8(value)) {
+            lambda::SetServiceError(response, 400, "InvalidRequestContentException",
+                                    fmt::format("the header '{}' is not valid UTF-8", name));
+            platform::log::Info("server - call refused: a header is not valid UTF-8");
+            return;
+        }
+    }
     const std::string label = request.matches[1];
     const auto queryQualifier = lambda::QueryParameter(request.target, "Qualifier");
     if (queryQualifier && queryQualifier->empty()) {
@@ -377,14 +439,14 @@ void DevServer::HandleInvoke(const httplib::Request& request, httplib::Response&
     // An empty body is an empty event, as the service treats a call without a payload.
     nlohmann::json payload = nlohmann::json::object();
     if (!request.body.empty()) {
-        try {
-            payload = nlohmann::json::parse(request.body);
-        } catch (const nlohmann::json::parse_error& error) {
+        auto parsed = ParseJsonInput(request.body);
+        if (!parsed) {
             lambda::SetServiceError(response, 400, "InvalidRequestContentException",
-                                    std::string("Could not parse request body into json: ") + error.what());
+                                    "Could not parse request body into json: " + parsed.error().message);
             logCall("(none)", "refused: malformed JSON");
             return;
         }
+        payload = std::move(parsed).value();
     }
 
     const auto clientContext =
@@ -488,7 +550,10 @@ void DevServer::HandleEvents(const httplib::Request& request, httplib::Response&
     }
     nlohmann::json events = nlohmann::json::array();
     for (const auto& event : stored) {
-        events.push_back({{"receivedAt", event.receivedAt}, {"event", nlohmann::json::parse(event.payload)}});
+        // Stored as the server wrote it; shown as text should it ever not read back.
+        auto parsed = ParseJsonInput(event.payload);
+        events.push_back({{"receivedAt", event.receivedAt},
+                          {"event", parsed ? std::move(parsed).value() : nlohmann::json(event.payload)}});
     }
     SetJson(response, 200, events);
 }

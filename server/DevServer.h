@@ -54,6 +54,8 @@ class DevServer {
     // What must be set before the port is bound.
     void Configure();
     void AddRoutes();
+    // What was wrong with a request the routes did not answer.
+    std::string FaultMessage(const httplib::Request& request, int status) const;
     void HandleInvoke(const httplib::Request& request, httplib::Response& response);
     void ServeFile(const std::filesystem::path& folder, const std::string& name, const char* contentType,
                    httplib::Response& response);

@@ -13,6 +13,7 @@
 
 #include "platform/log/Log.h"
 #include "server/GraphStore.h"
+#include "server/JsonInput.h"
 #include "server/LogMask.h"
 #include "server/TestUserPicture.h"
 #include "server/TokenCrypto.h"
@@ -39,7 +40,7 @@ constexpr std::string_view kEmail = "email";
 
 void SetJson(httplib::Response& response, const nlohmann::json& body) {
     response.status = 200;
-    response.set_content(body.dump(), "application/json");
+    response.set_content(DumpJson(body), "application/json");
 }
 
 void SetServerError(httplib::Response& response, const std::string& message) {
@@ -101,11 +102,14 @@ struct LoginRequest {
 
 LoginRequest ReadLogin(const std::string& text) {
     LoginRequest login;
-    const auto body = nlohmann::json::parse(text, nullptr, false);
-    if (body.is_discarded() || !body.is_object()) {
-        login.refusal = R"(the body must be a JSON object {"name": ..., "permissions": [...]})";
+    const auto parsed = ParseJsonInput(text);
+    if (!parsed || !parsed->is_object()) {
+        login.refusal =
+            fmt::format(R"(the body must be a JSON object {{"name": ..., "permissions": [...]}}{})",
+                        parsed ? "" : "; " + parsed.error().message);
         return login;
     }
+    const nlohmann::json& body = *parsed;
     for (const auto& [member, value] : body.items()) {
         if (member != "name" && member != "permissions") {
             login.refusal = fmt::format("unknown member '{}'; a log-in has name and permissions", member);
@@ -336,7 +340,7 @@ void SetGraphError(httplib::Response& response, int status, int code, const std:
     }
     const nlohmann::json body = {
         {"error", {{"message", message}, {"type", "OAuthException"}, {"code", code}}}};
-    response.set_content(body.dump(), "application/json");
+    response.set_content(DumpJson(body), "application/json");
 }
 
 std::string GraphPathForLog(const std::string& path) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/text/Base64.h"
+#include "server/JsonInput.h"
 
 namespace server {
 namespace lambda {
@@ -128,10 +129,11 @@ platform::Result<nlohmann::json> ReadClientContext(std::string_view header) {
                                            kMaxClientContextBytes, header.size())};
     }
     const auto bytes = platform::text::DecodeBase64(header);
-    // Exceptions off: the parser's verdict is all that is needed, and nothing may throw from here.
-    nlohmann::json context = bytes ? nlohmann::json::parse(*bytes, nullptr, false)
-                                   : nlohmann::json(nlohmann::json::value_t::discarded);
-    if (!bytes || context.is_discarded() || !context.is_object()) {
+    if (!bytes) {
+        return platform::Error{"Client context must be a valid Base64-encoded JSON object"};
+    }
+    auto context = ParseJsonInput(*bytes);
+    if (!context || !context->is_object()) {
         return platform::Error{"Client context must be a valid Base64-encoded JSON object"};
     }
     return context;
@@ -147,7 +149,7 @@ void SetServiceError(httplib::Response& response, int status, std::string_view c
     response.status = status;
     response.set_header(kErrorTypeHeader, std::string(code));
     const nlohmann::json body{{"Type", status >= 500 ? "Service" : "User"}, {"message", message}};
-    response.set_content(body.dump(), "application/json");
+    response.set_content(DumpJson(body), "application/json");
 }
 
 std::optional<std::string> QueryParameter(std::string_view target, std::string_view name) {

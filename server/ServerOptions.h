@@ -32,7 +32,7 @@ struct ServerOptions {
         return std::chrono::system_clock::now();
     };
     std::optional<uint32_t> seed;
-    // One thread per open connection: the pool bounds the clients served at once.
+    // The threads that answer requests once they have arrived whole; slow and idle connections hold none.
     size_t workerThreads = 64;
     // The function service's own limit for a synchronous request.
     size_t maxPayloadBytes = 6291456;

@@ -1,3 +1,6 @@
+#include <malloc.h>
+#include <sys/resource.h>
+
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -22,6 +25,16 @@ void OnStopSignal(int /*signal*/) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A request's body of a few megabytes, and the copies made of it, go back to the system once
+    // answered. Left to itself the allocator raises this threshold after the first large free and
+    // then keeps such buffers in each worker's arena, so a burst of large requests kept the server
+    // hundreds of megabytes larger for good.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // Each connection is a descriptor; take all the system allows this process.
+    if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
     auto dataFolder = platform::AppPaths::DefaultDataFolder();
     const std::filesystem::path home =
         dataFolder ? *dataFolder / "server" : std::filesystem::path("tarrowin-server");

@@ -1,5 +1,12 @@
 #include "server/ServerTestSupport.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <random>
 
@@ -135,6 +142,91 @@ std::vector<nlohmann::json> ClaimsUpToFirstTokenWin(const std::string& id, const
         }
     }
     return {};
+}
+
+RawConnection::RawConnection(int port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+}
+
+RawConnection::~RawConnection() {
+    ::close(socket_);
+}
+
+bool RawConnection::Send(const std::string& bytes) {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t written = ::send(socket_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (written <= 0) {
+            return false;
+        }
+        sent += static_cast<size_t>(written);
+    }
+    return true;
+}
+
+void RawConnection::EndSending() {
+    ::shutdown(socket_, SHUT_WR);
+}
+
+bool RawConnection::Receive(std::string& into, std::chrono::steady_clock::time_point until) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    pollfd entry{socket_, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&entry, 1, static_cast<int>(left.count())) <= 0) {
+        return false;
+    }
+    char chunk[65536];
+    const ssize_t received = ::recv(socket_, chunk, sizeof(chunk), 0);
+    if (received <= 0) {
+        return false;
+    }
+    into.append(chunk, static_cast<size_t>(received));
+    return true;
+}
+
+std::string RawConnection::ReadAll(std::chrono::milliseconds patience) {
+    std::string received = std::move(pending_);
+    pending_.clear();
+    const auto until = std::chrono::steady_clock::now() + patience;
+    while (Receive(received, until)) {
+    }
+    return received;
+}
+
+std::string RawConnection::ReadAnswer(std::chrono::milliseconds patience) {
+    const auto until = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        const auto headEnd = pending_.find("\r\n\r\n");
+        if (headEnd != std::string::npos) {
+            const auto length = pending_.find("Content-Length: ");
+            const size_t bodyBytes = length != std::string::npos && length < headEnd
+                                         ? std::strtoul(pending_.c_str() + length + 16, nullptr, 10)
+                                         : 0;
+            if (pending_.size() >= headEnd + 4 + bodyBytes) {
+                std::string answer = pending_.substr(0, headEnd + 4 + bodyBytes);
+                pending_.erase(0, answer.size());
+                return answer;
+            }
+        }
+        if (!Receive(pending_, until)) {
+            return {};
+        }
+    }
+}
+
+RawAnswer ParseRawAnswer(const std::string& raw) {
+    RawAnswer answer;
+    const auto headEnd = raw.find("\r\n\r\n");
+    if (raw.starts_with("HTTP/1.1 ") && headEnd != std::string::npos) {
+        answer.status = std::atoi(raw.c_str() + 9);
+        answer.headers = raw.substr(0, headEnd);
+        answer.body = raw.substr(headEnd + 4);
+    }
+    return answer;
 }
 
 }  // namespace server::testing

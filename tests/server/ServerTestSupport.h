@@ -90,6 +90,39 @@ class BackendTest : public ::testing::Test {
 // Per player and asset, the stored balance against the sum of the ledger; empty when they agree.
 std::string LedgerMismatches(Backend& backend);
 
+// A connection that writes exactly the bytes given, as no well-behaved client would.
+class RawConnection {
+  public:
+    explicit RawConnection(int port);
+    ~RawConnection();
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return connected_; }
+    bool Send(const std::string& bytes);
+    // Ends the client's side; the server sees the connection close.
+    void EndSending();
+    // Everything the server writes until it closes, or what came within `patience`.
+    std::string ReadAll(std::chrono::milliseconds patience = std::chrono::seconds(5));
+    // One answer: its head and the Content-Length bytes after it; empty if none came within `patience`.
+    std::string ReadAnswer(std::chrono::milliseconds patience = std::chrono::seconds(5));
+
+  private:
+    bool Receive(std::string& into, std::chrono::steady_clock::time_point until);
+
+    int socket_;
+    bool connected_ = false;
+    std::string pending_;
+};
+
+// An HTTP answer as read off the wire.
+struct RawAnswer {
+    int status = 0;
+    std::string headers;
+    std::string body;
+};
+RawAnswer ParseRawAnswer(const std::string& raw);
+
 // The spin's amount as the client writes it.
 std::string AmountText(double amount);
 

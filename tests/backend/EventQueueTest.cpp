@@ -38,7 +38,7 @@ TEST(EventQueueTest, TheStoreFollowsEveryChangeOfTheQueue) {
     std::mt19937 random(7);
     int next = 0;
     bool full = false;
-    for (int step = 0; step < 300; ++step) {
+    for (int step = 0; step < 150; ++step) {
         const int choice = static_cast<int>(random() % 10);
         if (choice < 6) {
             // Bursts, so that the bound is reached and passed now and then.

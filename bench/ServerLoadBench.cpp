@@ -28,19 +28,19 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/log/Log.h"
-#include "server/CallContext.h"
-#include "server/CardCatalog.h"
-#include "server/CardFunctions.h"
-#include "server/Database.h"
-#include "server/DevServer.h"
-#include "server/HttpServer.h"
-#include "server/Payload.h"
-#include "server/PlayerFunctions.h"
-#include "server/PlayerStore.h"
-#include "server/Query.h"
-#include "server/RefreshSchedule.h"
-#include "server/Schema.h"
 #include "server/ServerSettings.h"
+#include "server/functions/CallContext.h"
+#include "server/functions/CardCatalog.h"
+#include "server/functions/CardFunctions.h"
+#include "server/functions/Payload.h"
+#include "server/functions/PlayerFunctions.h"
+#include "server/functions/RefreshSchedule.h"
+#include "server/http/DevServer.h"
+#include "server/http/HttpServer.h"
+#include "server/storage/Database.h"
+#include "server/storage/PlayerStore.h"
+#include "server/storage/Query.h"
+#include "server/storage/Schema.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <fmt/format.h>
 
 #include "platform/log/Log.h"
-#include "server/CardFunctions.h"
-#include "server/EventFunctions.h"
-#include "server/FunctionFailure.h"
 #include "server/LogMask.h"
-#include "server/PlayerFunctions.h"
-#include "server/Query.h"
+#include "server/functions/CardFunctions.h"
+#include "server/functions/EventFunctions.h"
+#include "server/functions/FunctionFailure.h"
+#include "server/functions/PlayerFunctions.h"
+#include "server/storage/Query.h"
 
 namespace server {
 namespace {

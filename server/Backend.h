@@ -14,12 +14,12 @@
 
 #include "platform/core/Result.h"
 #include "platform/random/Random.h"
-#include "server/CallContext.h"
-#include "server/CardCatalog.h"
-#include "server/RefreshSchedule.h"
 #include "server/ServerSettings.h"
-#include "server/ShardSet.h"
-#include "server/TransactionRunner.h"
+#include "server/functions/CallContext.h"
+#include "server/functions/CardCatalog.h"
+#include "server/functions/RefreshSchedule.h"
+#include "server/storage/ShardSet.h"
+#include "server/storage/TransactionRunner.h"
 
 namespace server {
 

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/core/Result.h"
-#include "server/DevServer.h"
+#include "server/http/DevServer.h"
 
 namespace server {
 

@@ -1,6 +1,6 @@
 #include "server/ServerOptions.h"
 
-#include "server/CardCatalog.h"
+#include "server/functions/CardCatalog.h"
 
 namespace server {
 

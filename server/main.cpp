@@ -12,7 +12,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/storage/AppPaths.h"
-#include "server/DevServer.h"
+#include "server/http/DevServer.h"
 
 namespace {
 

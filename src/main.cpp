@@ -37,8 +37,8 @@
 #include "platform/ui/EventSystem.h"
 #include "scenes/GameArtwork.h"
 #include "scenes/SceneCatalog.h"
-#include "server/DevServer.h"
 #include "server/EmbeddedBackend.h"
+#include "server/http/DevServer.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "platform/log/Log.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/storage/SqlitePreferenceStore.h"
-#include "server/DevServer.h"
 #include "server/ServerTestSupport.h"
+#include "server/http/DevServer.h"
 
 namespace backend {
 namespace {

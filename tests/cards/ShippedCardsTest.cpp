@@ -3,7 +3,7 @@
 #include "cards/CardDefinitions.h"
 #include "platform/storage/AppPaths.h"
 #include "platform/storage/TemporaryFolder.h"
-#include "server/CardCatalog.h"
+#include "server/functions/CardCatalog.h"
 
 namespace cards {
 namespace {

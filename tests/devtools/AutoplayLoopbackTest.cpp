@@ -19,8 +19,8 @@
 #include "platform/ui/Image.h"
 #include "scenes/LoopbackGameTest.h"
 #include "scenes/SceneCatalog.h"
-#include "server/Query.h"
 #include "server/ServerTestSupport.h"
+#include "server/storage/Query.h"
 
 namespace devtools {
 namespace {

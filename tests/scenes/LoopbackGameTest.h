@@ -28,8 +28,8 @@
 #include "platform/log/Log.h"
 #include "platform/storage/AppPaths.h"
 #include "scenes/SceneCatalog.h"
-#include "server/DevServer.h"
 #include "server/ServerTestSupport.h"
+#include "server/http/DevServer.h"
 #include "wallet/CurrencyConroller.h"
 
 namespace scenes::testing {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "server/Backend.h"
-#include "server/Query.h"
 #include "server/ServerTestSupport.h"
+#include "server/storage/Query.h"
 
 namespace server::testing {
 namespace {

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "server/CardCatalog.h"
-#include "server/RefreshSchedule.h"
 #include "server/ServerOptions.h"
 #include "server/ServerSettings.h"
 #include "server/ServerTestSupport.h"
+#include "server/functions/CardCatalog.h"
+#include "server/functions/RefreshSchedule.h"
 
 namespace server::testing {
 namespace {

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/random/Random.h"
+#include "server/ServerSettings.h"
+#include "server/functions/CardCatalog.h"
+#include "server/functions/Payload.h"
+#include "server/functions/RefreshSchedule.h"
+#include "server/storage/Database.h"
+#include "server/storage/PlayerHomes.h"
+#include "server/storage/PlayerStore.h"
+
+namespace server {
+
+// What a backend function sees while it runs: the database file of its player inside its
+// transaction, the time the call arrived, and the server's fixed configuration. The functions of one
+// file run on its transaction thread one at a time, and each file has its random numbers, so they
+// need no lock.
+struct CallContext {
+    Database& database;
+    PlayerStore players;
+    int64_t nowMs;
+    platform::Random& random;
+    const ServerSettings& settings;
+    const CardCatalog& catalog;
+    const RefreshSchedule& schedule;
+    // Where players live, and which file this call runs on.
+    const PlayerHomes& homes;
+    size_t shard = 0;
+    // The client context the call came with (an object); null or empty without one.
+    const nlohmann::json* clientContext = nullptr;
+};
+
+// A function's answer: its JSON record, or a builder of it. A builder runs after the transaction, on
+// the caller's thread, so that the one database thread spends its time on the database: a function
+// whose answer is large (a player's state) reads its rows into plain values and leaves the JSON to
+// the builder. A builder must not touch the database.
+class Answer {
+  public:
+    // Implicit, so that a function may simply return its record.
+    Answer(nlohmann::json body) : body_(std::move(body)) {}  // NOLINT(google-explicit-constructor)
+    static Answer Later(std::function<nlohmann::json()> build) {
+        Answer answer(nullptr);
+        answer.build_ = std::move(build);
+        return answer;
+    }
+
+    // The record, built now if it was left to a builder.
+    nlohmann::json Take() { return build_ ? build_() : std::move(body_); }
+
+  private:
+    nlohmann::json body_;
+    std::function<nlohmann::json()> build_;
+};
+
+// A function answers, or throws FunctionFailure.
+using FunctionHandler = std::function<Answer(CallContext&, const Payload&)>;
+
+struct Function {
+    FunctionHandler handler;
+    // Throws FunctionFailure only before its first write: its calls then need no savepoint of their
+    // own (see TransactionRunner::Undo), which spares the busiest functions a copy of every page
+    // they change.
+    bool refusesBeforeWriting = false;
+    // Where the payload names the player whose file the call runs in (a JSON pointer); a call
+    // without it runs in the first file.
+    nlohmann::json::json_pointer player{"/FBid"};
+    // For a function that moves its player to another id: where the payload names that id. The id
+    // is kept from every other call until the move is decided, and its calls run in the player's
+    // file afterwards (PlayerHomes).
+    std::optional<nlohmann::json::json_pointer> takesOver = std::nullopt;
+};
+using FunctionTable = std::map<std::string, Function, std::less<>>;
+
+}  // namespace server

@@ -1,0 +1,149 @@
+#include "server/functions/EventFunctions.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "server/LogMask.h"
+#include "server/functions/FunctionFailure.h"
+#include "server/storage/Query.h"
+
+namespace server {
+namespace {
+
+constexpr int64_t kDayMs = 24LL * 60 * 60 * 1000;
+constexpr size_t kMaxSendIdLength = 128;
+
+std::string TextOr(const nlohmann::json& event, const char* field) {
+    const auto found = event.find(field);
+    return found != event.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+// The id the client gave this send, if it gave one.
+std::optional<std::string> SendId(const CallContext& call) {
+    if (!call.clientContext || !call.clientContext->is_object()) {
+        return std::nullopt;
+    }
+    const auto custom = call.clientContext->find("custom");
+    if (custom == call.clientContext->end() || !custom->is_object() || !custom->contains("sendId")) {
+        return std::nullopt;
+    }
+    const auto& id = (*custom)["sendId"];
+    if (!id.is_string() || id.get_ref<const std::string&>().empty() ||
+        id.get_ref<const std::string&>().size() > kMaxSendIdLength) {
+        throw FunctionFailure(error_type::kInvalidPayload,
+                              fmt::format("the client context's custom.sendId must be text of 1 to {} "
+                                          "characters, not {}",
+                                          kMaxSendIdLength, Payload::Describe(id)));
+    }
+    return id.get<std::string>();
+}
+
+bool AlreadyStored(CallContext& call, const std::string& player, const std::string& sendId) {
+    Query query(call.database,
+                "SELECT 1 FROM event_sends WHERE user_id = ?1 AND send_id = ?2 AND received_at >= ?3", player,
+                sendId, call.nowMs - kSendMemoryDays * kDayMs);
+    return query.Next();
+}
+
+void Remember(CallContext& call, const std::string& player, const std::string& sendId) {
+    Query(call.database, "DELETE FROM event_sends WHERE received_at < ?1",
+          call.nowMs - kSendMemoryDays * kDayMs)
+        .Run();
+    Query(call.database, "INSERT INTO event_sends (user_id, send_id, received_at) VALUES (?1, ?2, ?3)",
+          player, sendId, call.nowMs)
+        .Run();
+}
+
+// Refuses an event over the size bound; `where` names it in the message.
+void CheckSize(const nlohmann::json& event, const std::string& where) {
+    const size_t size = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).size();
+    if (size > kMaxEventBytes) {
+        throw FunctionFailure(
+            error_type::kInvalidPayload,
+            fmt::format("{} is {} bytes; an event may have at most {}", where, size, kMaxEventBytes));
+    }
+}
+
+// Refuses the call when storing its events would take a player past the day's bound.
+void CheckDailyBound(CallContext& call, const nlohmann::json& events) {
+    std::map<std::string, int64_t> added;
+    for (const auto& event : events) {
+        ++added[TextOr(event, "UID")];
+    }
+    const int64_t dayStart = call.nowMs - call.nowMs % kDayMs;
+    const int64_t bound = call.settings.eventsPerPlayerPerDay;
+    for (const auto& [player, count] : added) {
+        Query query(call.database, "SELECT COUNT(*) FROM events WHERE user_id = ?1 AND received_at >= ?2",
+                    player, dayStart);
+        const int64_t stored = query.Next() ? query.Int(0) : 0;
+        if (stored + count > bound) {
+            throw FunctionFailure(
+                error_type::kRefused,
+                fmt::format(
+                    "player {} has {} events stored today (UTC) and this call brings {}; at most {} a "
+                    "day are stored, send the rest tomorrow",
+                    MaskId(player), stored, count, bound));
+        }
+    }
+}
+
+void Store(CallContext& call, const nlohmann::json& event) {
+    Query(call.database,
+          "INSERT INTO events (received_at, user_id, location, description, payload) VALUES (?1, ?2, ?3, ?4, "
+          "?5)",
+          call.nowMs, TextOr(event, "UID"), TextOr(event, "location"), TextOr(event, "eventDescription"),
+          event.dump())
+        .Run();
+}
+
+// Stores the events once per send id of their player; the answer is the same either way.
+nlohmann::json StoreOnce(CallContext& call, const std::string& player, const nlohmann::json& events) {
+    const nlohmann::json answer{{"recorded", events.size()}};
+    const std::optional<std::string> sendId = SendId(call);
+    if (sendId && AlreadyStored(call, player, *sendId)) {
+        return answer;
+    }
+    CheckDailyBound(call, events);
+    for (const auto& event : events) {
+        Store(call, event);
+    }
+    if (sendId) {
+        Remember(call, player, *sendId);
+    }
+    return answer;
+}
+
+nlohmann::json RecordEvent(CallContext& call, const Payload& payload) {
+    CheckSize(payload.body(), "the event");
+    return StoreOnce(call, TextOr(payload.body(), "UID"), nlohmann::json::array({payload.body()}));
+}
+
+nlohmann::json RecordEventBatch(CallContext& call, const Payload& payload) {
+    const auto& events = payload.List("events");
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (!events[i].is_object()) {
+            throw FunctionFailure(
+                error_type::kInvalidPayload,
+                fmt::format("events[{}] must be an event object, not {}", i, Payload::Describe(events[i])));
+        }
+        CheckSize(events[i], fmt::format("events[{}]", i));
+    }
+    // The player whose file the call runs in, as the table below names it.
+    const std::string player = events.empty() ? std::string() : TextOr(events[0], "UID");
+    return StoreOnce(call, player, events);
+}
+
+}  // namespace
+
+void RegisterEventFunctions(FunctionTable& table) {
+    // Kept in the file of the player they name, so that a guest's events move with the guest; a
+    // batch comes from one client, which names its player in every event.
+    table["Framework-RecordEvent"] = {.handler = RecordEvent, .player = nlohmann::json::json_pointer("/UID")};
+    table["Framework-RecordEventBatch"] = {.handler = RecordEventBatch,
+                                           .player = nlohmann::json::json_pointer("/events/0/UID")};
+}
+
+}  // namespace server

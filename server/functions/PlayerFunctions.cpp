@@ -1,0 +1,191 @@
+#include "server/functions/PlayerFunctions.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "platform/log/Log.h"
+#include "server/LogMask.h"
+#include "server/functions/FunctionFailure.h"
+#include "server/storage/Query.h"
+
+namespace server {
+namespace {
+
+[[noreturn]] void Refuse(const std::string& message) {
+    throw FunctionFailure(error_type::kRefused, message);
+}
+
+nlohmann::json InitCheck(CallContext& call, const Payload& payload) {
+    const auto userId = payload.Text("FBid");
+    const auto idfa = payload.OptionalText("IDFA").value_or("");
+    const bool guest = payload.OptionalFlag("guest", false);
+    auto player = call.players.Find(userId);
+    if (!player) {
+        player = call.players.Create(userId, guest, idfa, call.nowMs);
+        platform::log::Info("server - new {} player {}", guest ? "guest" : "Facebook", player->dbid);
+    } else if (!idfa.empty()) {
+        Query(call.database, "UPDATE players SET idfa = ?2 WHERE id = ?1", player->id, idfa).Run();
+    }
+    return {{"country", call.settings.initCheckCountry}, {"DBID", player->dbid}};
+}
+
+nlohmann::json CurrencySelected(CallContext& call, const Payload& payload) {
+    const auto userId = payload.Text("FBid");
+    const auto currency = payload.Text("currencySelected");
+    const auto& offered = call.settings.currencyNames;
+    if (std::find(offered.begin(), offered.end(), currency) == offered.end()) {
+        std::string names;
+        for (const auto& name : offered) {
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        throw FunctionFailure(
+            error_type::kInvalidPayload,
+            fmt::format("the currency '{}' is not offered; choose one of {}", currency, names));
+    }
+    const Player player = call.players.Require(userId);
+    if (!player.currency.empty() && player.currency != currency) {
+        // Money is kept in the chosen currency; changing it would silently change what the balance means.
+        Refuse(fmt::format("the player's currency is already {} and cannot change to {}", player.currency,
+                           currency));
+    }
+    Query(call.database, "UPDATE players SET currency = ?2 WHERE id = ?1", player.id, currency).Run();
+    return {{"currencySelected", currency}};
+}
+
+nlohmann::json IncrementAdsWatched(CallContext& call, const Payload& payload) {
+    const auto userId = payload.Text("FBid");
+    const auto type = payload.Text("type");
+    if (type != "adsStarted" && type != "adsWatched") {
+        throw FunctionFailure(error_type::kInvalidPayload,
+                              fmt::format("'type' is '{}'; it must be 'adsStarted' or 'adsWatched'", type));
+    }
+    const Player player = call.players.Require(userId);
+    Query(call.database,
+          type == "adsStarted" ? "UPDATE players SET ads_started = ads_started + 1 WHERE id = ?1"
+                               : "UPDATE players SET ads_watched = ads_watched + 1 WHERE id = ?1",
+          player.id)
+        .Run();
+    const Player counted = call.players.Require(userId);
+    return {{"adsStarted", counted.adsStarted}, {"adsWatched", counted.adsWatched}};
+}
+
+nlohmann::json SavePushToken(CallContext& call, const Payload& payload) {
+    const auto userId = payload.Text("FBid");
+    const auto token = payload.Text("pushToken");
+    const Player player = call.players.Require(userId);
+    Query(call.database, "UPDATE players SET push_token = ?2 WHERE id = ?1", player.id, token).Run();
+    return nlohmann::json::object();
+}
+
+// A plain check, not the full address grammar: one "@", a local part and a dotted domain, no spaces
+// or control characters, at most 254 characters.
+bool IsEmailAddress(const std::string& address) {
+    if (address.size() > 254) {
+        return false;
+    }
+    const auto at = address.find('@');
+    if (at == std::string::npos || at == 0 || address.find('@', at + 1) != std::string::npos) {
+        return false;
+    }
+    const std::string domain = address.substr(at + 1);
+    const auto dot = domain.find('.');
+    if (dot == std::string::npos || dot == 0 || domain.back() == '.' ||
+        domain.find("..") != std::string::npos) {
+        return false;
+    }
+    return std::none_of(address.begin(), address.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return std::isspace(byte) != 0 || std::iscntrl(byte) != 0 || c == ',' || c == ';' || c == '<' ||
+               c == '>';
+    });
+}
+
+nlohmann::json GetSetUserEmail(CallContext& call, const Payload& payload) {
+    const auto userId = payload.Text("FBid");
+    const auto operation = payload.Text("operation");
+    if (operation != "get" && operation != "set") {
+        throw FunctionFailure(error_type::kInvalidPayload,
+                              fmt::format("'operation' is '{}'; it must be 'get' or 'set'", operation));
+    }
+    const Player player = call.players.Require(userId);
+    if (operation == "get") {
+        return {{"email", player.email}};
+    }
+    const auto address = payload.Text("arg");
+    if (!IsEmailAddress(address)) {
+        throw FunctionFailure(error_type::kInvalidPayload,
+                              fmt::format("'arg' ({}) is not an e-mail address", MaskEmail(address)));
+    }
+    Query(call.database, "UPDATE players SET email = ?2 WHERE id = ?1", player.id, address).Run();
+    return {{"email", address}};
+}
+
+nlohmann::json CheckForFacebookAccount(CallContext& call, const Payload& payload) {
+    const auto userId = payload.Text("FBid");
+    const auto player = call.players.Find(userId);
+    return {{"accountFound", player.has_value() && !player->guest}};
+}
+
+nlohmann::json GuestToFacebookLogin(CallContext& call, const Payload& payload) {
+    const auto guestId = payload.Text("guestID");
+    const auto facebookId = payload.Text("FBid");
+    if (!payload.Flag("isAuthenticatedLogin")) {
+        Refuse(
+            "only an authenticated Facebook login (isAuthenticatedLogin true) can take over a guest account");
+    }
+    if (guestId == facebookId) {
+        throw FunctionFailure(error_type::kInvalidPayload, "'guestID' and 'FBid' are the same id");
+    }
+    const Player guest = call.players.Require(guestId, "guestID");
+    if (!guest.guest) {
+        Refuse(fmt::format("the account '{}' is not a guest account", MaskId(guestId)));
+    }
+    // The Facebook id leads to this file only when no player has it in the file its hash leads to
+    // (the backend decided that before the call).
+    if (call.homes.FileOf(facebookId) != call.shard || call.players.Find(facebookId)) {
+        Refuse(fmt::format("a player with FBid '{}' already exists; sign in to it instead of merging",
+                           MaskId(facebookId)));
+    }
+    // Balances, cards, the win sequence and the ledger hang on the player's row, so moving the row to
+    // the Facebook id moves all of it at once, in the guest's file, which the Facebook id now leads to.
+    Query(call.database, "UPDATE players SET user_id = ?2, is_guest = 0 WHERE id = ?1", guest.id, facebookId)
+        .Run();
+    call.homes.Record(call.database, facebookId, call.shard);
+    Query(call.database, "UPDATE events SET user_id = ?2 WHERE user_id = ?1", guestId, facebookId).Run();
+    platform::log::Info("server - guest {} moved to a Facebook account", guest.dbid);
+    return call.players.WalletAndTotalCardsPlayed(guest.id);
+}
+
+nlohmann::json LeaderboardInfo(CallContext& call, const Payload& payload) {
+    const auto userId = payload.Text("FBid");
+    const auto name = payload.Text("Name");
+    const auto profileUrl = payload.Text("ProfileURL", true);
+    const Player player = call.players.Require(userId);
+    Query(call.database, "UPDATE players SET leaderboard_name = ?2, profile_url = ?3 WHERE id = ?1",
+          player.id, name, profileUrl)
+        .Run();
+    return nlohmann::json::object();
+}
+
+}  // namespace
+
+void RegisterPlayerFunctions(FunctionTable& table, const ServerSettings& settings) {
+    table["Korvane_InitCheck"] = {InitCheck};
+    table[settings.settingsFunction] = {[](CallContext& call, const Payload&) -> Answer {
+        return call.settings.clientSettings();
+    }};
+    table["CurrencySelected"] = {CurrencySelected};
+    table["Korvane-incrementAdsWatched"] = {IncrementAdsWatched};
+    table["Korvane_SavePushToken"] = {SavePushToken};
+    table["Korvane_GetSetUserEmail"] = {GetSetUserEmail};
+    table["Korvane-dev-CheckForFBAccount"] = {CheckForFacebookAccount};
+    table["Korvane-dev-GuestToFacebookLogin"] = {.handler = GuestToFacebookLogin,
+                                                 .player = nlohmann::json::json_pointer("/guestID"),
+                                                 .takesOver = nlohmann::json::json_pointer("/FBid")};
+    table["Korvane-LeaderboardInfo"] = {LeaderboardInfo};
+}
+
+}  // namespace server

@@ -1,0 +1,561 @@
+#include "server/http/DevServer.h"
+
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/device/Guid.h"
+#include "platform/log/Log.h"
+#include "server/http/GraphRoutes.h"
+#include "server/http/JsonInput.h"
+#include "server/http/LambdaProtocol.h"
+#include "server/storage/Query.h"
+
+namespace server {
+namespace {
+
+constexpr auto kStartWatchdog = std::chrono::seconds(10);
+constexpr const char* kBundleList = "bundlesDebug.txt";
+
+nlohmann::json DefaultConfiguration() {
+    return {{"mustUpdate", "0"},
+            {"isLive", "1"},
+            {"awsQualifier", ""},
+            {"entitiesCompletedEventCap", 10},
+            {"sendAdjustEvents", "0"},
+            {"useAdTriggers", true},
+            {"promos", nlohmann::json::array(
+                           {{{"promoName", "bingochests"},
+                             {"qualifierOverride", ""},
+                             {"isEnabled", false},
+                             {"shouldBeOnV2", true},
+                             {"requiredToPlay", 3},
+                             {"rewards", nlohmann::json::array({{{"num", 1}, {"winAmount", 100}},
+                                                                {{"num", 2}, {"winAmount", 250}},
+                                                                {{"num", 3}, {"winAmount", 500}}})}}})}};
+}
+
+// The content types a function call may carry. curl's default for -d is accepted too, so that a
+// call typed by hand works without a header.
+bool IsAcceptedContentType(const std::string& type) {
+    return type.empty() || type.starts_with("application/json") ||
+           type.starts_with("application/x-amz-json") ||
+           type.starts_with("application/x-www-form-urlencoded");
+}
+
+void SetJson(httplib::Response& response, int status, const nlohmann::json& body) {
+    response.status = status;
+    response.set_content(DumpJson(body), "application/json");
+}
+
+void SetPlainError(httplib::Response& response, int status, const std::string& message) {
+    SetJson(response, status, {{"message", message}});
+}
+
+// The function service's error type for a refusal of the HTTP layer.
+const char* ServiceErrorType(int status) {
+    switch (status) {
+        case 404:
+            return "ResourceNotFoundException";
+        case 413:
+            return "RequestEntityTooLargeException";
+        case 429:
+            return "TooManyRequestsException";
+        default:
+            return status >= 500 ? "ServiceException" : "InvalidRequestContentException";
+    }
+}
+
+platform::Status WriteIfMissing(const std::filesystem::path& file, const std::string& content) {
+    std::error_code error;
+    if (std::filesystem::exists(file, error)) {
+        return {};
+    }
+    std::ofstream out(file);
+    out << content;
+    if (!out) {
+        return platform::Error{fmt::format("cannot write {}", file.string())};
+    }
+    return {};
+}
+
+}  // namespace
+
+platform::Result<std::unique_ptr<DevServer>> DevServer::Start(ServerOptions options) {
+    auto server = Bind(std::move(options));
+    if (!server) {
+        return server;
+    }
+    if (auto opened = (*server)->Open(); !opened) {
+        return opened.error();
+    }
+    return server;
+}
+
+platform::Result<std::unique_ptr<DevServer>> DevServer::Bind(ServerOptions options) {
+    std::unique_ptr<DevServer> server(new DevServer(std::move(options)));
+    server->Configure();
+    auto& http = server->http_;
+    const auto& host = server->options_.host;
+    if (server->options_.port == 0) {
+        server->port_ = http.bind_to_any_port(host);
+    } else if (http.bind_to_port(host, server->options_.port)) {
+        server->port_ = server->options_.port;
+    }
+    if (server->port_ <= 0) {
+        return platform::Error{fmt::format(
+            "cannot listen on {}:{} (is the port in use, or the host not an address of this machine?)", host,
+            server->options_.port)};
+    }
+    if (!http.WidenBacklog()) {
+        platform::log::Warning("server - could not lengthen the queue of waiting connections");
+    }
+    return server;
+}
+
+platform::Status DevServer::Open() {
+    if (backend_ || listener_.joinable()) {
+        return platform::Error{"the server is open already"};
+    }
+    auto backend = Backend::Open(options_.BackendOptions());
+    if (!backend) {
+        return backend.error();
+    }
+    backend_ = std::move(backend).value();
+    if (auto prepared = PrepareFolders(); !prepared) {
+        return prepared;
+    }
+    AddRoutes();
+    listener_ = std::thread([this] { http_.listen_after_bind(); });
+    // A stop() issued before the accept loop runs would be lost, so wait until it does.
+    const auto deadline = std::chrono::steady_clock::now() + kStartWatchdog;
+    while (!http_.is_running()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            Stop();
+            return platform::Error{"the HTTP server did not start within 10 s"};
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    platform::log::Info("server - listening on {}", BaseUrl());
+    return {};
+}
+
+DevServer::DevServer(ServerOptions options) : options_(std::move(options)) {}
+
+DevServer::~DevServer() {
+    Stop();
+}
+
+std::string DevServer::BaseUrl() const {
+    return fmt::format("http://{}:{}", options_.host, port_);
+}
+
+void DevServer::Stop() {
+    if (listener_.joinable()) {
+        http_.stop();
+        listener_.join();
+        platform::log::Info("server - stopped");
+    } else {
+        // Bound but never opened: nobody else lets the port go.
+        http_.CloseUnserved();
+    }
+    if (backend_) {
+        backend_->Stop();
+    }
+}
+
+platform::Status DevServer::PrepareFolders() {
+    std::error_code error;
+    for (const auto& folder : {options_.configFolder, options_.contentFolder}) {
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            return platform::Error{
+                fmt::format("cannot create the folder {}: {}", folder.string(), error.message())};
+        }
+    }
+    const auto config = options_.configFolder / fmt::format("config{}.json", TARROWIN_APP_VERSION);
+    if (auto written = WriteIfMissing(config, DefaultConfiguration().dump(2) + "\n"); !written) {
+        return written;
+    }
+    // An empty list: the client keeps the bundles it ships.
+    return WriteIfMissing(options_.contentFolder / kBundleList, "");
+}
+
+void DevServer::Configure() {
+    http_.set_tcp_nodelay(true);
+    // The library's default also sets SO_REUSEPORT, with which a second server on the same port
+    // starts without complaint and the kernel splits the connections between two databases.
+    // SO_REUSEADDR alone still lets a restarted server take its port back at once.
+    http_.set_socket_options([](socket_t socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
+    http_.set_payload_max_length(options_.maxPayloadBytes);
+    http_.set_keep_alive_max_count(100000);
+    // Idle kept-alive connections wait without a worker, so they may wait a while.
+    http_.set_keep_alive_timeout(5);
+    ConnectionHub::Limits limits;
+    limits.workers = options_.workerThreads;
+    http_.SetLimits(limits);
+}
+
+void DevServer::AddRoutes() {
+    http_.Post(R"(/2015-03-31/functions/([^/]+)/invocations)",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                   HandleInvoke(request, response);
+               });
+
+    http_.Get(R"(/config/(.*))", [this](const httplib::Request& request, httplib::Response& response) {
+        const std::string name = request.matches[1];
+        if (!IsPlainFileName(name) || !name.starts_with("config") || !name.ends_with(".json")) {
+            SetPlainError(response, 400,
+                          fmt::format("'{}' is not a configuration file name (config<version>.json)", name));
+            return;
+        }
+        ServeFile(options_.configFolder, name, "application/json", response);
+    });
+
+    http_.Get("/live/time", [this](const httplib::Request&, httplib::Response& response) {
+        SetJson(response, 200, {{"time", backend_->NowMs()}});
+    });
+
+    http_.Post("/live/geo", [this](const httplib::Request& request, httplib::Response& response) {
+        const auto body = ParseJsonInput(request.body);
+        if (!body || !body->is_object()) {
+            SetPlainError(
+                response, 400,
+                fmt::format("the body must be a JSON object {{\"UID\": ..., \"gameName\": ...}}; {}",
+                            body ? "it is not an object" : body.error().message));
+            return;
+        }
+        SetJson(response, 200, {{"country", backend_->settings().geoCountry}});
+    });
+
+    http_.Get(R"(/android/(.*))", [this](const httplib::Request& request, httplib::Response& response) {
+        const std::string name = request.matches[1];
+        if (!IsPlainFileName(name)) {
+            SetPlainError(
+                response, 400,
+                fmt::format("'{}' is not a plain file name (letters, digits, '.', '_', '-'; no folders)",
+                            name));
+            return;
+        }
+        ServeFile(options_.contentFolder, name,
+                  name == kBundleList ? "text/plain; charset=utf-8" : "application/octet-stream", response);
+    });
+
+    AddGraphRoutes(http_, *backend_);
+
+    if (options_.devMode) {
+        http_.Get("/dev/events", [this](const httplib::Request& request, httplib::Response& response) {
+            HandleEvents(request, response);
+        });
+    }
+
+    http_.Get("/", [this](const httplib::Request&, httplib::Response& response) {
+        std::string index = fmt::format(
+            "Tarrowin development backend\n"
+            "  POST /2015-03-31/functions/{{name}}/invocations  (JSON payload)\n"
+            "  GET  /config/config{}.json\n"
+            "  GET  /live/time\n"
+            "  POST /live/geo\n"
+            "  GET  /android/bundlesDebug.txt and /android/{{bundle}}\n"
+            "  POST /graph/test-users/login, GET /graph/me?fields=..., GET /graph/pictures/{{id}},\n"
+            "  DELETE /graph/me/permissions  (docs/graph-protocol.md)\n"
+            "{}Functions:\n",
+            TARROWIN_APP_VERSION, options_.devMode ? "  GET  /dev/events?user=ID&limit=N\n" : "");
+        for (const auto& name : backend_->FunctionNames()) {
+            index += "  " + name + "\n";
+        }
+        response.set_content(index, "text/plain; charset=utf-8");
+    });
+
+    http_.set_exception_handler(
+        [](const httplib::Request& request, httplib::Response& response, std::exception_ptr thrown) {
+            std::string what = "unknown";
+            try {
+                std::rethrow_exception(thrown);
+            } catch (const std::exception& error) {
+                what = error.what();
+            } catch (...) {
+            }
+            try {
+                platform::log::Error("server - {} {} failed: {}", request.method,
+                                     GraphPathForLog(request.path), what);
+                lambda::SetServiceError(response, 500, "ServiceException", "the server failed: " + what);
+            } catch (...) {
+                response.status = 500;
+                response.set_content("the server failed\n", "text/plain");
+            }
+        });
+
+    // Statuses the routes did not fill in themselves: no such address, a body over the limit, or a
+    // request that could not be read.
+    http_.SetErrorHandler([this](const httplib::Request& request, httplib::Response& response) {
+        if (!response.body.empty()) {
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
+        const int status = response.status;
+        const std::string message = FaultMessage(request, status);
+        if (request.path.starts_with("/graph/")) {
+            // Graph clients read only the graph's error shape.
+            SetGraphError(response, status, status == 404 ? 803 : 100, message);
+        } else if (request.path.starts_with("/2015-03-31/")) {
+            lambda::SetServiceError(response, status, ServiceErrorType(status), message);
+            if (status == 429) {
+                response.set_header("Retry-After", "1");
+            }
+        } else {
+            SetPlainError(response, status, message);
+        }
+        return httplib::Server::HandlerResponse::Handled;
+    });
+
+    http_.SetLogger([](const httplib::Request& request, const httplib::Response& response) {
+        // Function calls that reached their handler have logged their own line.
+        if (!request.path.starts_with("/2015-03-31/") || !response.has_header(lambda::kRequestIdHeader)) {
+            const std::string fault = HttpServer::RequestFault();
+            platform::log::Info("server - {} {} {}{}{}", request.method.substr(0, 16),
+                                GraphPathForLog(request.path).substr(0, 256), response.status,
+                                fault.empty() ? "" : ": ", fault);
+        }
+    });
+}
+
+std::string DevServer::FaultMessage(const httplib::Request& request, int status) const {
+    if (status == 413 &&
+        request.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded") &&
+        request.body.size() <= options_.maxPayloadBytes) {
+        return "a form-encoded body is read only up to 8192 bytes; send a larger one as application/json";
+    }
+    if (status == 413) {
+        return request.path.starts_with("/2015-03-31/")
+                   ? fmt::format("Request must be smaller than {} bytes for the InvokeFunction operation",
+                                 options_.maxPayloadBytes)
+                   : fmt::format("the body is over {} bytes", options_.maxPayloadBytes);
+    }
+    if (const auto fault = HttpServer::RequestFault(); !fault.empty()) {
+        return fault;
+    }
+    if (status == 404) {
+        if (request.path.starts_with("/graph/")) {
+            return fmt::format("no {} request at {} in the graph", request.method, request.path);
+        }
+        if (request.path.starts_with("/2015-03-31/")) {
+            return fmt::format(
+                "no {} handler at {}; functions are invoked with POST "
+                "/2015-03-31/functions/{{name}}/invocations",
+                request.method, request.path);
+        }
+        return fmt::format("no {} handler at {}; GET / lists the addresses", request.method, request.path);
+    }
+    if (status == 400) {
+        // The library's own refusals: a request line it cannot read, or a chunked body it could not.
+        if (request.method.empty() || request.path.empty()) {
+            return "the request line is not an HTTP/1.1 request line (METHOD /path HTTP/1.1)";
+        }
+        if (request.get_header_value("Transfer-Encoding") == "chunked") {
+            return "the chunked body is malformed: a chunk size is not hexadecimal, or a chunk is cut short";
+        }
+        if (request.method != "GET" && request.method != "POST" && request.method != "DELETE" &&
+            request.method != "HEAD") {
+            return fmt::format("the method {} is not served here", request.method);
+        }
+        return "the request is malformed";
+    }
+    return fmt::format("the request was refused with status {}", status);
+}
+
+void DevServer::HandleInvoke(const httplib::Request& request, httplib::Response& response) {
+    const auto started = std::chrono::steady_clock::now();
+    const std::string requestId = platform::device::Guid::NewRandom().ToString();
+    response.set_header(lambda::kRequestIdHeader, requestId);
+    for (const auto& [name, value] : request.headers) {
+        if (!IsUtf8(name) || !IsUtf8(value)) {
+            lambda::SetServiceError(response, 400, "InvalidRequestContentException",
+                                    fmt::format("the header '{}' is not valid UTF-8", name));
+            platform::log::Info("server - call refused: a header is not valid UTF-8");
+            return;
+        }
+    }
+    const std::string label = request.matches[1];
+    const auto queryQualifier = lambda::QueryParameter(request.target, "Qualifier");
+    if (queryQualifier && queryQualifier->empty()) {
+        lambda::SetServiceError(response, 400, "InvalidParameterValueException",
+                                "the Qualifier parameter is empty; leave it out or name a version or alias");
+        return;
+    }
+    auto address = lambda::ParseFunctionAddress(label, queryQualifier.value_or(""));
+    if (!address) {
+        lambda::SetServiceError(response, 400, "InvalidParameterValueException", address.error().message);
+        return;
+    }
+
+    const auto logCall = [&](const std::string& player, const std::string& outcome) {
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        platform::log::Info("server - {}{}{} player {} {} {:.2f} ms", address->name,
+                            address->qualifier.empty() ? "" : " qualifier ", address->qualifier, player,
+                            outcome, ms);
+    };
+
+    const std::string invocationType = request.get_header_value(lambda::kInvocationTypeHeader);
+    if (!invocationType.empty() && invocationType != "RequestResponse" && invocationType != "Event" &&
+        invocationType != "DryRun") {
+        lambda::SetServiceError(
+            response, 400, "InvalidParameterValueException",
+            fmt::format("X-Amz-Invocation-Type '{}' is not RequestResponse, Event or DryRun",
+                        invocationType));
+        logCall("(none)", "refused: bad invocation type");
+        return;
+    }
+    if (!IsAcceptedContentType(request.get_header_value("Content-Type"))) {
+        lambda::SetServiceError(
+            response, 415, "UnsupportedMediaTypeException",
+            fmt::format("the Content-Type '{}' is not JSON; send application/json or none",
+                        request.get_header_value("Content-Type")));
+        logCall("(none)", "refused: not JSON");
+        return;
+    }
+    if (!backend_->HasFunction(address->name)) {
+        lambda::SetServiceError(response, 404, "ResourceNotFoundException",
+                                fmt::format("Function not found: {}", lambda::FunctionArn(*address)));
+        logCall("(none)", "refused: no such function");
+        return;
+    }
+    if (invocationType == "DryRun") {
+        response.status = 204;
+        logCall("(none)", "dry run");
+        return;
+    }
+
+    // An empty body is an empty event, as the service treats a call without a payload.
+    nlohmann::json payload = nlohmann::json::object();
+    if (!request.body.empty()) {
+        auto parsed = ParseJsonInput(request.body);
+        if (!parsed) {
+            lambda::SetServiceError(response, 400, "InvalidRequestContentException",
+                                    "Could not parse request body into json: " + parsed.error().message);
+            logCall("(none)", "refused: malformed JSON");
+            return;
+        }
+        payload = std::move(parsed).value();
+    }
+
+    const auto clientContext =
+        lambda::ReadClientContext(request.get_header_value(lambda::kClientContextHeader));
+    if (!clientContext) {
+        lambda::SetServiceError(response, 400, "InvalidRequestContentException",
+                                clientContext.error().message);
+        logCall("(none)", "refused: malformed client context");
+        return;
+    }
+
+    const auto invocation = backend_->Invoke(address->name, payload, *clientContext);
+    response.set_header(lambda::kExecutedVersionHeader, "$LATEST");
+    switch (invocation.status) {
+        case Backend::Invocation::Status::Answered:
+            logCall(invocation.player, "ok");
+            if (invocationType == "Event") {
+                response.status = 202;
+                return;
+            }
+            SetJson(response, 200, invocation.body);
+            return;
+        case Backend::Invocation::Status::FunctionError:
+            logCall(invocation.player,
+                    fmt::format("function error {}: {}", invocation.errorType, invocation.message));
+            if (invocationType == "Event") {
+                response.status = 202;
+                return;
+            }
+            response.set_header(lambda::kFunctionErrorHeader, "Unhandled");
+            SetJson(response, 200, invocation.body);
+            return;
+        case Backend::Invocation::Status::UnknownFunction:
+            lambda::SetServiceError(response, 404, "ResourceNotFoundException",
+                                    fmt::format("Function not found: {}", lambda::FunctionArn(*address)));
+            logCall(invocation.player, "refused: no such function");
+            return;
+        case Backend::Invocation::Status::ServiceError:
+            lambda::SetServiceError(response, 500, "ServiceException", invocation.message);
+            logCall(invocation.player, "service error: " + invocation.message);
+            return;
+    }
+}
+
+void DevServer::ServeFile(const std::filesystem::path& folder, const std::string& name,
+                          const char* contentType, httplib::Response& response) {
+    const auto file = folder / name;
+    std::ifstream in(file, std::ios::binary);
+    std::error_code error;
+    if (!in || !std::filesystem::is_regular_file(file, error)) {
+        SetPlainError(response, 404, fmt::format("there is no file '{}' here", name));
+        return;
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    response.set_content(content.str(), contentType);
+}
+
+void DevServer::HandleEvents(const httplib::Request& request, httplib::Response& response) {
+    const std::string user = request.get_param_value("user");
+    int64_t limit = 100;
+    if (request.has_param("limit")) {
+        try {
+            limit = std::stoll(request.get_param_value("limit"));
+        } catch (const std::exception&) {
+            limit = -1;
+        }
+        if (limit < 1) {
+            SetPlainError(response, 400, "'limit' must be a whole number of at least 1");
+            return;
+        }
+    }
+    // Each file's newest, then the newest of them all: the files keep the events of their players.
+    struct Stored {
+        int64_t receivedAt = 0;
+        size_t shard = 0;
+        int64_t id = 0;
+        std::string payload;
+    };
+    std::vector<Stored> stored;
+    const auto read = backend_->Inspect([&](Database& database, size_t shard) {
+        Query query(
+            database,
+            "SELECT received_at, id, payload FROM events WHERE ?1 = '' OR user_id = ?1 ORDER BY id DESC "
+            "LIMIT ?2",
+            user, limit);
+        while (query.Next()) {
+            stored.push_back({query.Int(0), shard, query.Int(1), query.Text(2)});
+        }
+    });
+    if (!read) {
+        SetPlainError(response, 500, read.error().message);
+        return;
+    }
+    std::stable_sort(stored.begin(), stored.end(), [](const Stored& a, const Stored& b) {
+        return a.receivedAt != b.receivedAt ? a.receivedAt > b.receivedAt
+                                            : (a.shard != b.shard ? a.shard < b.shard : a.id > b.id);
+    });
+    if (stored.size() > static_cast<size_t>(limit)) {
+        stored.resize(static_cast<size_t>(limit));
+    }
+    nlohmann::json events = nlohmann::json::array();
+    for (const auto& event : stored) {
+        // Stored as the server wrote it; shown as text should it ever not read back.
+        auto parsed = ParseJsonInput(event.payload);
+        events.push_back({{"receivedAt", event.receivedAt},
+                          {"event", parsed ? std::move(parsed).value() : nlohmann::json(event.payload)}});
+    }
+    SetJson(response, 200, events);
+}
+
+}  // namespace server

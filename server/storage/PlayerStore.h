@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "server/functions/FunctionFailure.h"
+#include "server/storage/Database.h"
+
+namespace server {
+
+// A player row as the functions read it.
+struct Player {
+    int64_t id = 0;
+    std::string userId;
+    std::string dbid;
+    bool guest = false;
+    int64_t coins = 0;
+    int64_t moneyCents = 0;
+    int64_t spinsDone = 0;
+    int64_t adsStarted = 0;
+    int64_t adsWatched = 0;
+    std::string currency;
+    bool rated = false;
+    std::string email;
+    std::optional<int64_t> dealtPeriod;
+    int64_t stateCreated = 0;
+    std::optional<int64_t> refreshDay;
+    int64_t refreshesRemaining = 0;
+};
+
+// The two balances a ledger row can change.
+enum class Asset { Coins, Money };
+
+// Players and their balances. Every balance change goes through Credit, which writes the ledger row
+// in the same statement group (and so the same transaction) as the balance.
+class PlayerStore {
+  public:
+    explicit PlayerStore(Database& database) : database_(database) {}
+
+    std::optional<Player> Find(std::string_view userId);
+    // The player, or a NotFound function failure that tells the caller to run the init check first.
+    Player Require(std::string_view userId, std::string_view field = "FBid");
+    // Only what a spin claim reads and pays into.
+    struct Wallet {
+        int64_t id = 0;
+        int64_t spinsDone = 0;
+        int64_t coins = 0;
+        int64_t moneyCents = 0;
+
+        // {"spinsDone", "coins", "money"}, as the claims answer.
+        nlohmann::json ToJson() const;
+    };
+    // The refusal for a player id nobody has.
+    static FunctionFailure NoSuchPlayer(std::string_view userId, std::string_view field = "FBid");
+    Player Create(std::string_view userId, bool guest, std::string_view idfa, int64_t nowMs);
+
+    // Adds `delta` (tokens, or hundredths of money) to the balance and writes the ledger row.
+    void Credit(int64_t playerId, Asset asset, int64_t delta, std::string_view reason,
+                std::string_view detail, int64_t nowMs);
+
+    // Counts one more spin and pays its win (`coins` tokens, `cents` hundredths of money, either or
+    // both 0), with a ledger row for each payment; answers the wallet after it. `before` is the
+    // wallet as read in this transaction.
+    Wallet RecordSpin(const Wallet& before, int64_t coins, int64_t cents, std::string_view reason,
+                      std::string_view detail, int64_t nowMs);
+
+    // {"spinsDone", "coins", "money"} of the player as stored now.
+    nlohmann::json WalletAndTotalCardsPlayed(int64_t playerId);
+
+  private:
+    Database& database_;
+};
+
+// Money on the wire is a float of whole units; it is stored in hundredths.
+double MoneyFromCents(int64_t cents);
+
+}  // namespace server

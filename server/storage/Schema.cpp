@@ -1,0 +1,189 @@
+#include "server/storage/Schema.h"
+
+#include <array>
+
+#include <fmt/format.h>
+
+#include "server/storage/DatabaseError.h"
+#include "server/storage/Query.h"
+
+namespace server {
+namespace {
+
+// Step n takes a database from version n to n + 1. Steps are never edited once released; a change
+// is a new step.
+constexpr std::array kSteps = {
+    R"sql(
+    CREATE TABLE players (
+        id INTEGER PRIMARY KEY,
+        user_id TEXT NOT NULL UNIQUE,
+        dbid TEXT NOT NULL UNIQUE,
+        is_guest INTEGER NOT NULL,
+        idfa TEXT NOT NULL DEFAULT '',
+        coins INTEGER NOT NULL DEFAULT 0,
+        -- money in hundredths of the chosen currency, so that sums are exact
+        money_cents INTEGER NOT NULL DEFAULT 0,
+        spins_done INTEGER NOT NULL DEFAULT 0,
+        ads_started INTEGER NOT NULL DEFAULT 0,
+        ads_watched INTEGER NOT NULL DEFAULT 0,
+        currency TEXT NOT NULL DEFAULT '',
+        rated INTEGER NOT NULL DEFAULT 0,
+        email TEXT NOT NULL DEFAULT '',
+        push_token TEXT NOT NULL DEFAULT '',
+        leaderboard_name TEXT NOT NULL DEFAULT '',
+        profile_url TEXT NOT NULL DEFAULT '',
+        -- the refresh period (Unix milliseconds of its start) whose cards are dealt; NULL before any
+        dealt_period INTEGER,
+        state_created INTEGER NOT NULL DEFAULT 0,
+        -- the UTC day (days since 1970-01-01) that refreshes_remaining counts for
+        refresh_day INTEGER,
+        refreshes_remaining INTEGER NOT NULL DEFAULT 0,
+        created_at INTEGER NOT NULL
+    );
+    CREATE TABLE cards (
+        id INTEGER PRIMARY KEY,
+        player_id INTEGER NOT NULL REFERENCES players(id),
+        position INTEGER NOT NULL,
+        machine_name TEXT NOT NULL,
+        main_prize INTEGER NOT NULL,
+        machine_colour TEXT NOT NULL,
+        stand_colour TEXT NOT NULL,
+        file_name TEXT NOT NULL,
+        spin_count INTEGER NOT NULL,
+        -- the dealt jackpot's spin; NULL when the card has none
+        jackpot_spin INTEGER,
+        jackpot_claimed INTEGER NOT NULL DEFAULT 0,
+        -- one character per spin, '1' once claimed: claims change this row only, so a batch of
+        -- claims dirties few pages and the dealt spins below are never written again
+        claimed TEXT NOT NULL,
+        UNIQUE (player_id, position)
+    );
+    CREATE INDEX cards_by_name ON cards (player_id, machine_name);
+    CREATE TABLE spins (
+        card_id INTEGER NOT NULL REFERENCES cards(id) ON DELETE CASCADE,
+        spin_index INTEGER NOT NULL,
+        win_type INTEGER NOT NULL,
+        amount REAL NOT NULL,
+        PRIMARY KEY (card_id, spin_index)
+    ) WITHOUT ROWID;
+    CREATE TABLE win_sequence (
+        player_id INTEGER NOT NULL REFERENCES players(id),
+        spin_number INTEGER NOT NULL,
+        amount_cents INTEGER NOT NULL,
+        PRIMARY KEY (player_id, spin_number)
+    ) WITHOUT ROWID;
+    -- Every change of a balance, written in the same transaction as the balance: per player and
+    -- asset the deltas sum to the balance.
+    CREATE TABLE ledger (
+        id INTEGER PRIMARY KEY,
+        player_id INTEGER NOT NULL REFERENCES players(id),
+        asset TEXT NOT NULL CHECK (asset IN ('coins', 'money_cents')),
+        delta INTEGER NOT NULL,
+        reason TEXT NOT NULL,
+        detail TEXT NOT NULL,
+        created_at INTEGER NOT NULL
+    );
+    CREATE INDEX ledger_by_player ON ledger (player_id);
+    CREATE TABLE events (
+        id INTEGER PRIMARY KEY,
+        received_at INTEGER NOT NULL,
+        user_id TEXT NOT NULL,
+        location TEXT NOT NULL,
+        description TEXT NOT NULL,
+        payload TEXT NOT NULL
+    );
+    CREATE INDEX events_by_user ON events (user_id, received_at);
+    )sql",
+    // The emulated social graph: its test users and the access tokens issued to them.
+    R"sql(
+    CREATE TABLE graph_users (
+        id INTEGER PRIMARY KEY,
+        -- the name the user logs in by; case matters
+        name TEXT NOT NULL UNIQUE,
+        -- the network's id of the user, decimal digits
+        user_id TEXT NOT NULL UNIQUE,
+        first_name TEXT NOT NULL,
+        last_name TEXT NOT NULL,
+        email TEXT NOT NULL,
+        -- random, so that a picture's address does not tell whose it is
+        picture_id TEXT NOT NULL UNIQUE,
+        created_at INTEGER NOT NULL
+    );
+    -- Only the SHA-256 of a token is kept: a copy of the file hands out no log-ins.
+    CREATE TABLE graph_tokens (
+        token_hash TEXT PRIMARY KEY,
+        user_id INTEGER NOT NULL REFERENCES graph_users(id),
+        -- the granted permissions, comma-separated, in the order asked
+        permissions TEXT NOT NULL,
+        revoked INTEGER NOT NULL DEFAULT 0,
+        created_at INTEGER NOT NULL
+    ) WITHOUT ROWID;
+    )sql",
+    // Nothing reads a player's ledger on its own, and the index cost every batch of claims a page
+    // per player; the balance checks read the ledger whole.
+    R"sql(
+    DROP INDEX ledger_by_player;
+    )sql",
+    // The players may be spread over several files (ShardSet). Each file names the set it belongs
+    // to and its place in it, and lists its players whose id does not lead to it by itself: a
+    // guest who took over a Facebook id, and every player of a file from before the split, which
+    // stays where it is.
+    R"sql(
+    CREATE TABLE shard_layout (
+        only_row INTEGER PRIMARY KEY CHECK (only_row = 0),
+        -- random, the same in every file of one set
+        layout TEXT NOT NULL,
+        shard INTEGER NOT NULL,
+        shards INTEGER NOT NULL
+    );
+    CREATE TABLE player_homes (
+        user_id TEXT PRIMARY KEY
+    ) WITHOUT ROWID;
+    INSERT INTO player_homes (user_id) SELECT user_id FROM players;
+    )sql",
+    // The analytics sends stored, by the id their client gave each: a send repeated after its answer
+    // was lost is stored once. Kept for some days per player (EventFunctions).
+    R"sql(
+    CREATE TABLE event_sends (
+        user_id TEXT NOT NULL,
+        send_id TEXT NOT NULL,
+        received_at INTEGER NOT NULL,
+        PRIMARY KEY (user_id, send_id)
+    ) WITHOUT ROWID;
+    CREATE INDEX event_sends_by_age ON event_sends (received_at);
+    )sql",
+};
+
+int UserVersion(Database& database) {
+    Query query(database, "PRAGMA user_version");
+    return query.Next() ? static_cast<int>(query.Int(0)) : 0;
+}
+
+}  // namespace
+
+int CurrentSchemaVersion() {
+    return static_cast<int>(kSteps.size());
+}
+
+void MigrateSchema(Database& database) {
+    int version = UserVersion(database);
+    if (version > CurrentSchemaVersion()) {
+        throw DatabaseError(
+            fmt::format("the database {} has schema version {}, newer than this server's {}; use a newer "
+                        "server or another --db",
+                        database.File().string(), version, CurrentSchemaVersion()));
+    }
+    for (; version < CurrentSchemaVersion(); ++version) {
+        database.Execute("BEGIN IMMEDIATE");
+        try {
+            database.Execute(kSteps[static_cast<size_t>(version)]);
+            database.Execute(fmt::format("PRAGMA user_version = {}", version + 1));
+            database.Execute("COMMIT");
+        } catch (...) {
+            database.Execute("ROLLBACK");
+            throw;
+        }
+    }
+}
+
+}  // namespace server

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "server/storage/Database.h"
+
+namespace server {
+
+// Brings the database to the newest schema: a fresh file gets every table, an older one the steps it
+// is missing, each step in its own transaction together with the version it reaches
+// (PRAGMA user_version). A file from a newer server is refused rather than guessed at.
+void MigrateSchema(Database& database);
+
+// The version MigrateSchema leaves behind.
+int CurrentSchemaVersion();
+
+}  // namespace server

@@ -163,13 +163,18 @@ TEST_F(GameplayControllerTest, TheWinSequenceMakesAMoneyWinThatWaitsForBank) {
 }
 
 // The paylines learn their symbols in the physics steps, and about one frame in six has none: over
-// thousands of seeded spins, every result read is the one dealt, wins and losses alike.
-TEST_F(GameplayControllerTest, EveryResultReadIsTheOneDealt) {
-    constexpr int kSpins = 3000;
+// thousands of seeded spins, every result read is the one dealt, wins and losses alike. The seeds are
+// played in groups of three (600 spins each), so that the groups run side by side.
+class GameplayControllerSeedsTest : public GameplayControllerTest,
+                                    public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(GameplayControllerSeedsTest, EveryResultReadIsTheOneDealt) {
+    constexpr uint32_t kSeedsPerGroup = 3;
     constexpr int kOutcomesPerCard = 25;
     int spins = 0;
     int misread = 0;
-    for (uint32_t seed = 1; spins < kSpins; ++seed) {
+    const uint32_t firstSeed = 1 + GetParam() * kSeedsPerGroup;
+    for (uint32_t seed = firstSeed; seed < firstSeed + kSeedsPerGroup; ++seed) {
         random.Seed(seed);
         Json cards = Json::array();
         for (int card = 0; card < 8; ++card) {
@@ -206,6 +211,8 @@ TEST_F(GameplayControllerTest, EveryResultReadIsTheOneDealt) {
     }
     EXPECT_EQ(misread, 0) << "of " << spins << " spins";
 }
+
+INSTANTIATE_TEST_SUITE_P(ThreeThousandSpins, GameplayControllerSeedsTest, ::testing::Range(0U, 5U));
 
 TEST_F(GameplayControllerTest, ATokenWinClosesItsPopUpByItself) {
     ReceiveState(Json::array({Card("Card3", Json::array({Outcome(1, 15), Outcome(0), Outcome(0)}))}));

@@ -244,7 +244,7 @@ TEST_F(PgConnectionTest, ARolledBackTransactionLeavesNothing) {
     EXPECT_EQ(*Must(*connection, "SELECT count(*) AS n FROM ledger").Int64(0, "n"), 1);
 }
 
-TEST_F(PgConnectionTest, ABatchGoesInOneRoundTripAndFailsWhole) {
+TEST_F(PgConnectionTest, ABatchAnswersInOrderAndFailsWhole) {
     auto connection = Connect();
     ASSERT_TRUE(connection);
     Must(*connection, "CREATE TABLE spins (player bigint, spin bigint, PRIMARY KEY (player, spin))");

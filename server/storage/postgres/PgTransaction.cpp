@@ -12,21 +12,37 @@ namespace server {
 
 namespace {
 
+struct Attempt {
+    PgStatus outcome;
+    // Nothing of it was committed, and running it again may succeed.
+    bool again = false;
+};
+
 // One attempt: begin, body, commit; rolled back on any failure.
-PgStatus RunOnce(PgConnection& connection, PgIsolation isolation,
-                 const std::function<PgStatus(PgConnection&)>& body) {
+Attempt RunOnce(PgConnection& connection, PgIsolation isolation,
+                const std::function<PgStatus(PgConnection&)>& body) {
     if (auto begun = connection.Begin(isolation); !begun) {
-        return begun;
+        return {begun, connection.Broken() || begun.error().Retryable()};
     }
     PgStatus done = body(connection);
     if (done) {
-        return connection.Commit();
+        PgStatus committed = connection.Commit();
+        if (!committed && connection.Broken()) {
+            // The commit may have reached the server before the connection went: running the body
+            // again could do its work twice.
+            PgError error = committed.error();
+            error.message = "the commit's outcome is unknown: " + error.message;
+            return {error, false};
+        }
+        return {committed, !committed && committed.error().Retryable()};
     }
-    // A connection the rollback fails on is broken, and the pool drops it when it comes back.
-    if (!connection.Broken()) {
+    // A connection lost before the commit took the transaction with it: safe to run again on
+    // another. One the rollback fails on is broken too, and the pool drops it when it comes back.
+    const bool lost = connection.Broken();
+    if (!lost) {
         auto rolledBack = connection.Rollback();
     }
-    return done;
+    return {done, lost || done.error().Retryable()};
 }
 
 // Spreads the retries of transactions that collided, so that they do not collide again in step.
@@ -42,14 +58,15 @@ PgStatus RunTransaction(PgPool& pool, const PgTransactionOptions& options,
                         const std::function<PgStatus(PgConnection&)>& body) {
     const int attempts = std::max(1, options.maxAttempts);
     for (int attempt = 1;; ++attempt) {
-        PgStatus outcome = [&]() -> PgStatus {
+        Attempt attempted = [&]() -> Attempt {
             auto lease = pool.Checkout(options.checkoutTimeout);
             if (!lease) {
-                return lease.error();
+                return {lease.error(), false};
             }
             return RunOnce(**lease, options.isolation, body);
         }();
-        if (outcome || !outcome.error().Retryable()) {
+        const PgStatus& outcome = attempted.outcome;
+        if (outcome || !attempted.again) {
             return outcome;
         }
         if (attempt == attempts) {

@@ -19,10 +19,12 @@ struct PgTransactionOptions {
 };
 
 // Runs `body` in a transaction on a pooled connection and commits it. A serialization failure or a
-// deadlock (of the body's statements or of the commit) rolls back and runs the whole body again, on
-// a fresh snapshot, after a short random pause, up to maxAttempts in all, with a log line per retry;
-// any other failure (the body's own included) rolls back and is answered as it is. The body may run
-// more than once, so whatever it computes must come from what it reads in this attempt.
+// deadlock (of the body's statements or of the commit), or the connection lost before the commit
+// was sent, rolls back and runs the whole body again, on a fresh snapshot (and connection), after a
+// short random pause, up to maxAttempts in all, with a log line per retry; any other failure (the
+// body's own included) rolls back and is answered as it is. A connection lost during the commit is
+// not retried: the commit may have happened, and the error says its outcome is unknown. The body
+// may run more than once, so whatever it computes must come from what it reads in this attempt.
 PgStatus RunTransaction(PgPool& pool, const PgTransactionOptions& options,
                         const std::function<PgStatus(PgConnection&)>& body);
 

@@ -196,5 +196,65 @@ TEST_F(PgTransactionTest, RetriesAreBoundedAndOnlyForRetryableFailures) {
     EXPECT_EQ(log.Count("always failing retried"), 4u);
 }
 
+// The server ends the session under the transaction, before or during its commit (as a restart or
+// a failover would). Before: nothing was committed, so the body runs again on a new connection.
+// During: the commit may have happened, so it is not run again and the error says so.
+TEST_F(PgTransactionTest, ALostConnectionIsRetriedOnlyWhileNothingCanHaveCommitted) {
+    platform::log::Capture log;
+    auto admin = Connect();
+    Must(*admin, "CREATE TABLE claims (spin bigint PRIMARY KEY)");
+    auto pool = OpenPool(1);
+    ASSERT_TRUE(pool);
+    auto terminate = [&](int pid) {
+        Must(*admin, "SELECT pg_terminate_backend($1)", {pid});
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            if (*Must(*admin, "SELECT count(*) AS n FROM pg_stat_activity WHERE pid = $1", {pid})
+                     .Int64(0, "n") == 0) {
+                return;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        ADD_FAILURE() << "backend " << pid << " did not end";
+    };
+    struct Case {
+        std::string name;
+        bool beforeTheLastStatement;
+        int runs;
+        bool ok;
+    };
+    const std::vector<Case> cases{{"before the commit", true, 2, true}, {"at the commit", false, 1, false}};
+    int spin = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        int runs = 0;
+        PgTransactionOptions options;
+        options.name = "claim";
+        ++spin;
+        auto done = RunTransaction(*pool, options, [&](PgConnection& connection) -> PgStatus {
+            ++runs;
+            if (runs == 1 && test.beforeTheLastStatement) {
+                terminate(connection.BackendPid());
+            }
+            if (auto claimed = connection.Execute("INSERT INTO claims VALUES ($1)", {spin}); !claimed) {
+                return claimed.error();
+            }
+            if (runs == 1 && !test.beforeTheLastStatement) {
+                terminate(connection.BackendPid());
+            }
+            return {};
+        });
+        EXPECT_EQ(runs, test.runs);
+        EXPECT_EQ(done.ok(), test.ok) << (done ? "" : done.error().Text());
+        if (!test.ok && !done) {
+            EXPECT_NE(done.error().message.find("outcome is unknown"), std::string::npos)
+                << done.error().message;
+        }
+        const int64_t stored =
+            *Must(*admin, "SELECT count(*) AS n FROM claims WHERE spin = $1", {spin}).Int64(0, "n");
+        EXPECT_EQ(stored, test.ok ? 1 : 0);
+    }
+    EXPECT_EQ(log.Count("claim retried (attempt 2 of 5) after lost the connection"), 1u);
+}
+
 }  // namespace
 }  // namespace server::test

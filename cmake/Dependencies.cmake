@@ -22,6 +22,8 @@ pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 # The development backend's access tokens: random bytes and SHA-256 (libssl-dev).
 pkg_check_modules(LIBCRYPTO REQUIRED IMPORTED_TARGET libcrypto)
+# The PostgreSQL client library (libpq-dev); version 14 or later for pipeline mode.
+pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq>=14)
 
 # tweeny is header-only and ships no CMake package.
 find_path(TWEENY_INCLUDE_DIR tweeny/tweeny.h REQUIRED)

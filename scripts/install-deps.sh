@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev libpcre2-dev libtweeny-dev libssl-dev
   libcpp-httplib-dev libzip-dev libspdlog-dev libfmt-dev libcli11-dev
+  postgresql libpq-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-dejavu-core libcairo2-dev
   time
 )

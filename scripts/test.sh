@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every test: installs the packages, builds the normal and the
-# sanitizer (address + undefined behaviour) configurations, runs the test suite under both,
-# checks the formatting, and has the game play a new player's day by itself.
+# Sets everything up and runs every test: installs the packages, starts a throwaway PostgreSQL,
+# builds the normal and the sanitizer (address + undefined behaviour) configurations, runs the test
+# suite under both, checks the formatting, and has the game play a new player's day by itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+# The storage tests need PostgreSQL: the rest of this script runs again inside a throwaway cluster
+# (started and deleted by scripts/pg-test-cluster.sh, which sets TARROWIN_TEST_POSTGRES), or against
+# the server TARROWIN_TEST_POSTGRES already names. When no server can be had, that script says why
+# and the tests fail. Durability is no part of what they check, so the cluster skips its syncs.
+if [ -z "${TARROWIN_TEST_INSIDE_CLUSTER:-}" ]; then
+  scripts/install-deps.sh
+  export TARROWIN_TEST_INSIDE_CLUSTER=1
+  exec scripts/pg-test-cluster.sh run -c fsync=off -- scripts/test.sh "$@"
+fi
 
 jobs="$(nproc 2>/dev/null || echo 2)"
 

@@ -87,6 +87,11 @@ int main(int argc, char** argv) {
                    "survives the server being killed but not a power cut, without the syncs")
         ->capture_default_str()
         ->check(CLI::IsMember({"full", "normal"}));
+    app.add_option(
+           "--seed", options.seed,
+           "Deal repeatably: with one seed a fresh database deals the same cards and wins in the same "
+           "order (default: a fresh seed each start)")
+        ->type_name("N");
     app.add_flag(
         "--dev-mode", options.devMode,
         "Also serve operator addresses: GET /dev/events?user=ID&limit=N lists recorded analytics events");

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 #include <fmt/format.h>
@@ -319,7 +320,11 @@ void ConnectionHub::Poll() {
             auto& connection = waiting_[i];
             bool closedByPeer = false;
             if (ready > 0 && polled[i + 1].revents != 0) {
-                const size_t ceiling = RequestFraming::kMaximumHeadBytes + limits_.maximumBodyBytes + 1;
+                // Saturating: the library's default body limit is the largest size_t.
+                const size_t ceiling =
+                    limits_.maximumBodyBytes >= SIZE_MAX - RequestFraming::kMaximumHeadBytes - 1
+                        ? SIZE_MAX
+                        : RequestFraming::kMaximumHeadBytes + limits_.maximumBodyBytes + 1;
                 for (;;) {
                     if (connection->draining) {
                         connection->buffer.clear();

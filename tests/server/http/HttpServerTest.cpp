@@ -160,5 +160,22 @@ TEST_F(HttpServerTest, BodiesStillArrivingShareABudget) {
     EXPECT_GE(refused, 2);
 }
 
+// The fixture leaves the library's body limit at its default, which is no limit: a body larger than
+// a head may be is still read whole, by its length or in chunks.
+TEST_F(HttpServerTest, ALargeBodyIsReadWholeWithoutABodyLimit) {
+    const std::string body(100000, 'b');
+    for (const std::string& request :
+         {"POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n" + body,
+          "POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n186a0\r\n" + body +
+              "\r\n0\r\n\r\n"}) {
+        SCOPED_TRACE(request.substr(0, 60));
+        RawConnection connection(port_);
+        connection.Send(request);
+        const auto answer = ParseRawAnswer(connection.ReadAnswer());
+        EXPECT_EQ(answer.status, 200) << answer.body.substr(0, 100);
+        EXPECT_EQ(answer.body, body);
+    }
+}
+
 }  // namespace
 }  // namespace server::testing

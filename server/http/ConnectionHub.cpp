@@ -216,7 +216,9 @@ bool ConnectionHub::Advance(std::unique_ptr<Connection>& connection, Clock::time
             }
             {
                 std::lock_guard lock(jobsMutex_);
-                jobs_.push_back({std::move(connection), framing});
+                const size_t bytes = connection->buffer.size();
+                handedBytes_ += bytes;
+                jobs_.push_back({std::move(connection), framing, bytes});
                 ++queued_;
             }
             jobsReady_.notify_one();
@@ -295,7 +297,9 @@ void ConnectionHub::Poll() {
 
         polled.assign(1, pollfd{wake_, POLLIN, 0});
         auto wait = std::chrono::duration_cast<Clock::duration>(kLongestPoll);
-        size_t buffered = 0;
+        // Requests waiting for a busy worker hold their bytes too: with slow workers, the bodies
+        // read and queued would otherwise have no bound.
+        size_t buffered = handedBytes_;
         for (const auto& connection : waiting_) {
             buffered += connection->buffer.size();
         }
@@ -386,6 +390,7 @@ void ConnectionHub::Work() {
             --queued_;
         }
         ServeConnection(std::move(job.connection), std::move(job.framing));
+        handedBytes_ -= job.bytes;
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 #include <fmt/format.h>
@@ -215,7 +216,9 @@ bool ConnectionHub::Advance(std::unique_ptr<Connection>& connection, Clock::time
             }
             {
                 std::lock_guard lock(jobsMutex_);
-                jobs_.push_back({std::move(connection), framing});
+                const size_t bytes = connection->buffer.size();
+                handedBytes_ += bytes;
+                jobs_.push_back({std::move(connection), framing, bytes});
                 ++queued_;
             }
             jobsReady_.notify_one();
@@ -294,7 +297,9 @@ void ConnectionHub::Poll() {
 
         polled.assign(1, pollfd{wake_, POLLIN, 0});
         auto wait = std::chrono::duration_cast<Clock::duration>(kLongestPoll);
-        size_t buffered = 0;
+        // Requests waiting for a busy worker hold their bytes too: with slow workers, the bodies
+        // read and queued would otherwise have no bound.
+        size_t buffered = handedBytes_;
         for (const auto& connection : waiting_) {
             buffered += connection->buffer.size();
         }
@@ -319,7 +324,11 @@ void ConnectionHub::Poll() {
             auto& connection = waiting_[i];
             bool closedByPeer = false;
             if (ready > 0 && polled[i + 1].revents != 0) {
-                const size_t ceiling = RequestFraming::kMaximumHeadBytes + limits_.maximumBodyBytes + 1;
+                // Saturating: the library's default body limit is the largest size_t.
+                const size_t ceiling =
+                    limits_.maximumBodyBytes >= SIZE_MAX - RequestFraming::kMaximumHeadBytes - 1
+                        ? SIZE_MAX
+                        : RequestFraming::kMaximumHeadBytes + limits_.maximumBodyBytes + 1;
                 for (;;) {
                     if (connection->draining) {
                         connection->buffer.clear();
@@ -381,6 +390,7 @@ void ConnectionHub::Work() {
             --queued_;
         }
         ServeConnection(std::move(job.connection), std::move(job.framing));
+        handedBytes_ -= job.bytes;
     }
 }
 

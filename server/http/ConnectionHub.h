@@ -70,6 +70,8 @@ class ConnectionHub {
     struct Job {
         std::unique_ptr<Connection> connection;
         RequestFraming framing;
+        // Its buffer's bytes when handed over, counted in the budget until its worker is done.
+        size_t bytes = 0;
     };
 
     void Poll();
@@ -108,6 +110,8 @@ class ConnectionHub {
     // jobs_.size() and the workers waiting for one, read by lingering workers without the lock.
     std::atomic<size_t> queued_ = 0;
     std::atomic<size_t> idle_ = 0;
+    // The bytes of the connections queued for or held by a worker.
+    std::atomic<size_t> handedBytes_ = 0;
     bool workersStop_ = false;
     std::vector<std::thread> workers_;
 };

@@ -414,11 +414,17 @@ void AWS::SendFirstEvents(size_t due) {
         size_t count = 0;
         while (count < limit) {
             const size_t size = platform::json::WriteCompact(queue.At(count)).size() + 1;
-            if (count > 0 && bytes + size > kMaxSendBytes) {
+            // One over the bound an event may have (kept by an older version) goes alone: the backend
+            // refuses the send that holds it, and the events beside it would be dropped with it.
+            const bool oversized = size > kMaxEventBytes + 1;
+            if (count > 0 && (bytes + size > kMaxSendBytes || oversized)) {
                 break;
             }
             bytes += size;
             ++count;
+            if (oversized) {
+                break;
+            }
         }
         send = {.id = platform::device::Guid::NewRandom().ToString(), .events = count};
         queue.SetPendingSend(send);

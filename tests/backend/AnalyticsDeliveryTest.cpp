@@ -70,6 +70,13 @@ class AnalyticsDeliveryTest : public testing::AWSFixture {
             if (refuseNext_) {
                 return *std::exchange(refuseNext_, std::nullopt);
             }
+            // As the server refuses a send holding an event over the bound.
+            for (const EventData& event : batch->events) {
+                if (platform::json::WriteCompact(event).size() > AWS::kMaxEventBytes) {
+                    return ScriptedCloudFunctions::Ok(
+                        R"({"errorMessage":"an event is over the bound","errorType":"InvalidPayload"})");
+                }
+            }
             if (storedIds_.insert(id).second) {
                 for (const EventData& event : batch->events) {
                     stored_.push_back(event.eventDescription);
@@ -252,6 +259,23 @@ TEST_F(AnalyticsDeliveryTest, ASendRefusedForItsContentIsDroppedAndTheRestFollow
         EXPECT_EQ(aws.PendingEventCount(), 0u);
         world_->DestroyImmediate(aws.gameObject());
     }
+}
+
+// An older version kept events of any size; one over the bound that the backend refuses goes alone,
+// so that its refusal does not take the events beside it.
+TEST_F(AnalyticsDeliveryTest, AStoredEventOverTheBoundIsRefusedAlone) {
+    platform::MemoryPreferenceStore preferences;
+    std::vector<EventData> stored(4);
+    for (size_t i = 0; i < stored.size(); ++i) {
+        stored[i].eventDescription = "E" + std::to_string(i);
+    }
+    stored[1].location = std::string(AWS::kMaxEventBytes, 'x');
+    preferences.SetString(AWS::kBatchedEventsKey, platform::json::WriteGeneral(stored));
+    AWS& aws = StartAWS(preferences);
+    now_ = DateTime(now_.Time() + std::chrono::seconds(60));
+    Frames(6);
+    EXPECT_EQ(stored_, (std::vector<std::string>{"E0", "E2", "E3"}));
+    EXPECT_EQ(aws.PendingEventCount(), 0u);
 }
 
 }  // namespace

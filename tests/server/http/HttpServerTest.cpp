@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -26,6 +27,13 @@ class HttpServerTest : public ::testing::Test {
         http_.Post("/echo", [](const httplib::Request& request, httplib::Response& response) {
             response.set_content(request.body, "text/plain");
         });
+        // Holds its worker until the test lets it go (or a few seconds have passed).
+        http_.Post("/slow", [this](const httplib::Request&, httplib::Response& response) {
+            for (int i = 0; i < 500 && !released_; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            response.set_content("slow", "text/plain");
+        });
         http_.Get("/hello", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("hello", "text/plain");
         });
@@ -52,6 +60,7 @@ class HttpServerTest : public ::testing::Test {
         return result && result->status == 200 && result->body == "hello";
     }
 
+    std::atomic<bool> released_ = false;
     HttpServer http_;
     int port_ = 0;
     std::thread listener_;
@@ -158,6 +167,53 @@ TEST_F(HttpServerTest, BodiesStillArrivingShareABudget) {
     }
     // The first may have been read whole before the budget was spent; the others were held back.
     EXPECT_GE(refused, 2);
+}
+
+// The fixture leaves the library's body limit at its default, which is no limit: a body larger than
+// a head may be is still read whole, by its length or in chunks.
+TEST_F(HttpServerTest, ALargeBodyIsReadWholeWithoutABodyLimit) {
+    const std::string body(100000, 'b');
+    for (const std::string& request :
+         {"POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n" + body,
+          "POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n186a0\r\n" + body +
+              "\r\n0\r\n\r\n"}) {
+        SCOPED_TRACE(request.substr(0, 60));
+        RawConnection connection(port_);
+        connection.Send(request);
+        const auto answer = ParseRawAnswer(connection.ReadAnswer());
+        EXPECT_EQ(answer.status, 200) << answer.body.substr(0, 100);
+        EXPECT_EQ(answer.body, body);
+    }
+}
+
+// Whole requests waiting for a busy worker still hold their bytes: with the workers slow, a body
+// arriving after them is held back too, instead of every large request being read and queued.
+TEST_F(HttpServerTest, RequestsWaitingForAWorkerCountInTheBudget) {
+    const std::string slow =
+        "POST /slow HTTP/1.1\r\nHost: x\r\nContent-Length: 60000\r\n\r\n" + std::string(60000, 's');
+    std::vector<std::unique_ptr<RawConnection>> busy;
+    for (int i = 0; i < 3; ++i) {
+        busy.push_back(std::make_unique<RawConnection>(port_));
+        busy.back()->Send(slow);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // Both workers hold one, the third waits for them: 180,000 bytes of the budget of 200,000. Alone,
+    // the late body would fit in it.
+    RawConnection late(port_);
+    late.Send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 150000\r\n\r\n" + std::string(75000, 'x'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    late.Send(std::string(75000, 'y'));
+    std::thread release([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        released_ = true;
+    });
+    EXPECT_EQ(ParseRawAnswer(late.ReadAll()).status, 408);
+    release.join();
+    for (auto& connection : busy) {
+        EXPECT_EQ(ParseRawAnswer(connection->ReadAnswer()).status, 200);
+    }
+    busy.clear();
+    EXPECT_TRUE(Hello());
 }
 
 }  // namespace

@@ -114,7 +114,8 @@ void CopyRows(Database& database, const std::string& schema) {
     }
 }
 
-// Renames a merged file and its log and shared memory; false (logged) when it could not.
+// Renames a merged file and its log and shared memory; a failure is logged (the file is never
+// opened again as part of the database either way: the layout says one file).
 void PutAside(const std::filesystem::path& file) {
     for (const char* part : {"", "-wal", "-shm"}) {
         const std::filesystem::path from = file.string() + part;
@@ -228,8 +229,23 @@ platform::Status SplitFiles::MergeInto(Database& first) {
         return platform::Error{fmt::format("cannot move the players of the files beside {} into it: {}",
                                            firstFile.string(), error.what())};
     }
+    bool synced = false;
     platform::log::Info("server - moved {} players from {} files beside {} into it", players, merging.size(),
                         firstFile.string());
+    // On the disk before the old files go, also when commits are not synced (--sync normal):
+    // the checkpoint syncs the log first. Without it the old files stay under their names, and
+    // the next start renames them (the layout says one file from this commit on).
+    try {
+        synced = first.Checkpoint();
+    } catch (const DatabaseError& error) {
+        platform::log::Warning("server - cannot copy the log of {} into it: {}", firstFile.string(),
+                               error.what());
+    }
+    if (!synced) {
+        platform::log::Warning("server - the files beside {} keep their names until the next start",
+                               firstFile.string());
+        return {};
+    }
     for (const auto& file : merging) {
         PutAside(file);
     }

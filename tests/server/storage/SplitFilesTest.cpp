@@ -7,9 +7,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include "platform/log/Log.h"
 #include "server/ServerTestSupport.h"
+#include "server/http/DevServer.h"
 #include "server/storage/GraphStore.h"
 #include "server/storage/Query.h"
 
@@ -59,7 +61,9 @@ class SplitFilesTest : public ::testing::Test {
 
     // Writes the four files and the layout naming them, and notes what every player has.
     void MakeSplitDatabase(const std::string& layoutOfSecond = "set") {
-        for (size_t index = 0; index < kFiles; ++index) {
+        // The last file first: its rows keep the lowest ids of the merged file while their events
+        // are the oldest.
+        for (size_t index = kFiles; index-- > 0;) {
             auto opened = OpenFile(FileOf(index));
             ASSERT_TRUE(opened.ok()) << opened.error().message;
             Backend& backend = **opened;
@@ -152,6 +156,25 @@ TEST_F(SplitFilesTest, ThePlayersOfEveryFileMoveIntoTheFirstOnce) {
             EXPECT_TRUE(std::filesystem::exists(FileOf(index).string() + SplitFiles::kMovedSuffix)) << index;
         }
     }
+}
+
+// The events of the files are listed newest first once they are in one file, although the moved
+// ones were numbered after the first file's own.
+TEST_F(SplitFilesTest, TheMovedEventsAreListedByTheirTime) {
+    MakeSplitDatabase();
+    auto options = TestServerOptions(folder_, clock_, settings_);
+    options.devMode = true;
+    auto started = DevServer::Start(std::move(options));
+    ASSERT_TRUE(started.ok()) << started.error().message;
+    httplib::Client client("127.0.0.1", (*started)->Port());
+    const auto result = client.Get("/dev/events");
+    ASSERT_TRUE(result && result->status == 200);
+    std::vector<std::string> players;
+    for (const auto& event : nlohmann::json::parse(result->body)) {
+        players.push_back(event["event"]["UID"]);
+    }
+    EXPECT_EQ(players, (std::vector<std::string>{"p0-1", "p0-0", "guest-1", "p1-1", "p1-0", "p2-1", "p2-0",
+                                                 "p3-1", "p3-0"}));
 }
 
 // A stop between the commit and the renames leaves the old files under their names: the next start

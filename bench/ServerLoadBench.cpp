@@ -223,8 +223,7 @@ class InlineChannel : public Channel {
                                     std::chrono::system_clock::now().time_since_epoch())
                                     .count();
             server::CallContext call{
-                database_, server::PlayerStore(database_), now, random_, settings_, catalog_, schedule_,
-                homes_};
+                database_, server::PlayerStore(database_), now, random_, settings_, catalog_, schedule_};
             answer = called.handler(call, server::Payload(payload)).Take();
             if (savepoint) {
                 server::Query(database_, "RELEASE call").Run();
@@ -250,7 +249,6 @@ class InlineChannel : public Channel {
     server::RefreshSchedule schedule_;
     platform::Random random_;
     server::Database database_;
-    server::PlayerHomes homes_{1};
     server::FunctionTable functions_;
     size_t batch_;
     size_t calls_ = 0;
@@ -393,7 +391,6 @@ void RunAgainstServer(benchmark::State& state,
     // Every call over HTTP logs its line, as the server always does; into a file, as in the game.
     platform::log::OpenFile(folder.path() / "load.log");
     auto options = LoadOptions(folder.path(), DurabilityOf(state));
-    options.shards = static_cast<size_t>(state.range(1));
     auto started = server::DevServer::Start(std::move(options));
     if (!started) {
         platform::log::CloseFile();
@@ -412,13 +409,10 @@ void RunAgainstServer(benchmark::State& state,
     platform::log::CloseFile();
 }
 
-// First argument 0: commits synced to the disk (the server's default); 1: commits that survive a
-// killed process but not a power cut, which shows how much of the time the disk's syncs take.
-// Second: the database files the players are spread over (the server's default, and one).
+// 0: commits synced to the disk (the server's default); 1: commits that survive a killed process
+// but not a power cut, which shows how much of the time the disk's syncs take.
 void ServerArguments(benchmark::internal::Benchmark* benchmark) {
-    for (const int64_t shards : {static_cast<int64_t>(server::ShardSet::kDefaultShards), int64_t{1}}) {
-        benchmark->Args({0, shards})->Args({1, shards});
-    }
+    benchmark->Arg(0)->Arg(1);
 }
 
 void BM_ServerLoadClaims(benchmark::State& state) {

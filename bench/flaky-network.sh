@@ -63,8 +63,7 @@ first_line() {
 }
 
 mkdir -p "$work/server"
-# One database file, so that its books can be read with sqlite3 afterwards.
-"$server" --port 0 --shards 1 --sync normal --db "$work/server/server.db" \
+"$server" --port 0 --sync normal --db "$work/server/server.db" \
   --config-dir "$work/server/config" --content-dir "$work/server/content" \
   --settings "$work/server/settings.json" >"$work/server.out" 2>"$work/server.err" &
 server_pid=$!

@@ -13,7 +13,10 @@
 #include "server/functions/EventFunctions.h"
 #include "server/functions/FunctionFailure.h"
 #include "server/functions/PlayerFunctions.h"
+#include "server/storage/DatabaseError.h"
 #include "server/storage/Query.h"
+#include "server/storage/Schema.h"
+#include "server/storage/SplitFiles.h"
 
 namespace server {
 namespace {
@@ -30,21 +33,6 @@ std::string PlayerOf(const nlohmann::json& payload) {
         }
     }
     return MaskId("");
-}
-
-// The player id at `where` in the payload; empty when there is none.
-std::string_view IdAt(const nlohmann::json& payload, const nlohmann::json::json_pointer& where) {
-    try {
-        if (payload.is_object() && payload.contains(where)) {
-            const auto& id = payload.at(where);
-            if (id.is_string()) {
-                return id.get_ref<const std::string&>();
-            }
-        }
-    } catch (const nlohmann::json::exception&) {
-        // Not a path through this payload (a list where an object was expected, or the reverse).
-    }
-    return {};
 }
 
 }  // namespace
@@ -69,20 +57,20 @@ platform::Result<std::unique_ptr<Backend>> Backend::Open(Options options) {
     if (backend->options_.databaseFile.has_parent_path()) {
         std::filesystem::create_directories(backend->options_.databaseFile.parent_path(), ignored);
     }
-    auto shards = ShardSet::Open({.file = backend->options_.databaseFile,
-                                  .shards = backend->options_.shards,
-                                  .busyTimeout = backend->options_.busyTimeout,
-                                  .durability = backend->options_.durability});
-    if (!shards) {
-        return shards.error();
+    try {
+        auto database =
+            std::make_unique<Database>(backend->options_.databaseFile, backend->options_.busyTimeout,
+                                       backend->options_.durability, /*autoCheckpoint=*/false);
+        MigrateSchema(*database);
+        if (auto merged = SplitFiles::MergeInto(*database); !merged) {
+            return merged.error();
+        }
+        backend->runner_ = std::make_unique<TransactionRunner>(std::move(database));
+    } catch (const DatabaseError& error) {
+        return platform::Error{error.what()};
     }
-    backend->shards_ = std::move(shards).value();
-    for (size_t shard = 0; shard < backend->shards_->Count(); ++shard) {
-        // Seeded alike: a player's deals do not depend on the file it lives in.
-        backend->randoms_.push_back(backend->options_.seed
-                                        ? std::make_unique<platform::Random>(*backend->options_.seed)
-                                        : std::make_unique<platform::Random>());
-    }
+    backend->random_ = backend->options_.seed ? std::make_unique<platform::Random>(*backend->options_.seed)
+                                              : std::make_unique<platform::Random>();
     return backend;
 }
 
@@ -101,8 +89,8 @@ Backend::~Backend() {
 }
 
 void Backend::Stop() {
-    if (shards_) {
-        shards_->Stop();
+    if (runner_) {
+        runner_->Stop();
     }
 }
 
@@ -140,26 +128,14 @@ Backend::Invocation Backend::Invoke(std::string_view function, const nlohmann::j
     const Function& called = found->second;
     const int64_t now = NowMs();
     Answer answer(nullptr);
-    const auto work = [&](Database& database, size_t shard) {
-        CallContext call{database,  PlayerStore(database), now,   *randoms_[shard], settings_, catalog_,
-                         schedule_, shards_->homes(),      shard, &clientContext};
+    const auto work = [&](Database& database) {
+        CallContext call{database,  PlayerStore(database), now, *random_, settings_, catalog_,
+                         schedule_, &clientContext};
         answer = called.handler(call, Payload(payload));
     };
     const auto undo =
         called.refusesBeforeWriting ? TransactionRunner::Undo::Batch : TransactionRunner::Undo::Savepoint;
-    const std::string_view player = IdAt(payload, called.player);
-    const std::string_view newId = called.takesOver ? IdAt(payload, *called.takesOver) : std::string_view();
-    TransactionRunner::Outcome outcome;
-    if (!newId.empty()) {
-        outcome = RunTakeover(player, newId, work, undo);
-    } else {
-        PlayerHomes& homes = shards_->homes();
-        // Held until the answer: a takeover of this id waits for the call, and the call for it.
-        std::shared_lock lock(homes.LockOf(player));
-        const size_t shard = homes.FileOf(player);
-        outcome = shards_->Runner(shard).Run([&](Database& database) { work(database, shard); },
-                                             options_.queueTimeout, undo);
-    }
+    const TransactionRunner::Outcome outcome = runner_->Run(work, options_.queueTimeout, undo);
     switch (outcome.kind) {
         case TransactionRunner::Outcome::Kind::Done:
             try {
@@ -184,65 +160,8 @@ Backend::Invocation Backend::Invoke(std::string_view function, const nlohmann::j
     return invocation;
 }
 
-TransactionRunner::Outcome Backend::RunTakeover(std::string_view player, std::string_view newId,
-                                                const std::function<void(Database&, size_t)>& work,
-                                                TransactionRunner::Undo undo) {
-    PlayerHomes& homes = shards_->homes();
-    // Both ids kept from other calls, their locks taken in one order.
-    std::shared_mutex* locks[] = {&homes.LockOf(player), &homes.LockOf(newId)};
-    std::sort(std::begin(locks), std::end(locks));
-    std::unique_lock first(*locks[0]);
-    std::unique_lock<std::shared_mutex> second;
-    if (locks[1] != locks[0]) {
-        second = std::unique_lock(*locks[1]);
-    }
-    const size_t shard = homes.FileOf(player);
-    const size_t newHome = homes.FileOf(newId);
-    bool placed = false;
-    if (newHome != shard) {
-        // The new id is free when no player has it in the file it leads to; then it lives in the
-        // player's file from now on, where the call (refusing if the id is taken there) writes it
-        // down with the move itself. Until then no other call of the id can run.
-        bool taken = true;
-        const auto read = shards_->Runner(newHome).Run(
-            [&](Database& database) {
-                Query query(database, "SELECT 1 FROM players WHERE user_id = ?1", newId);
-                taken = query.Next();
-            },
-            options_.queueTimeout);
-        if (read.kind != TransactionRunner::Outcome::Kind::Done) {
-            return read;
-        }
-        if (!taken) {
-            homes.Place(newId, shard);
-            placed = true;
-        }
-    }
-    auto outcome = shards_->Runner(shard).Run([&](Database& database) { work(database, shard); },
-                                              options_.queueTimeout, undo);
-    if (placed && outcome.kind != TransactionRunner::Outcome::Kind::Done) {
-        homes.Forget(newId);
-    }
-    return outcome;
-}
-
-platform::Status Backend::Inspect(const std::function<void(Database&, size_t shard)>& read) {
-    for (size_t shard = 0; shard < shards_->Count(); ++shard) {
-        const auto outcome = shards_->Runner(shard).Run([&](Database& database) { read(database, shard); },
-                                                        options_.queueTimeout);
-        if (outcome.kind != TransactionRunner::Outcome::Kind::Done) {
-            return platform::Error{outcome.message};
-        }
-    }
-    return {};
-}
-
 platform::Status Backend::Inspect(const std::function<void(Database&)>& read) {
-    return Inspect([&](Database& database, size_t) { read(database); });
-}
-
-size_t Backend::Shards() const {
-    return shards_->Count();
+    return Transact(read);
 }
 
 platform::Result<std::string> Backend::LedgerMismatches() {
@@ -270,7 +189,7 @@ platform::Result<std::string> Backend::LedgerMismatches() {
 }
 
 platform::Status Backend::Transact(const std::function<void(Database&)>& work) {
-    const auto outcome = shards_->Runner(0).Run(work, options_.queueTimeout);
+    const auto outcome = runner_->Run(work, options_.queueTimeout);
     if (outcome.kind != TransactionRunner::Outcome::Kind::Done) {
         return platform::Error{outcome.message};
     }

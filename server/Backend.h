@@ -18,23 +18,21 @@
 #include "server/functions/CallContext.h"
 #include "server/functions/CardCatalog.h"
 #include "server/functions/RefreshSchedule.h"
-#include "server/storage/ShardSet.h"
 #include "server/storage/TransactionRunner.h"
 
 namespace server {
 
 // The backend functions without the HTTP around them: the database, the settings, the card
 // definitions and the function table. Invoke is safe from any number of threads; the calls run in
-// the database file of their player (ShardSet), one after another on that file's transaction thread.
+// the one database file, one after another on its transaction thread, in group commits.
 class Backend {
   public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
     struct Options {
-        // The first database file; the others lie beside it (ShardSet).
+        // The database file. One that earlier servers spread over files beside it (SplitFiles)
+        // takes in their players when opened.
         std::filesystem::path databaseFile;
-        // How many files a new database spreads its players over.
-        size_t shards = ShardSet::kDefaultShards;
         std::filesystem::path settingsFile;
         std::filesystem::path cardsFile;
         // The server's time (UTC); tests move it to cross refresh periods.
@@ -81,18 +79,14 @@ class Backend {
     const ServerSettings& settings() const { return settings_; }
     int64_t NowMs() const;
 
-    // Runs `read` on every database file in turn, each on its transaction thread, for operators and
-    // tests (the recorded events, the ledger); `read` hears which file it reads.
-    platform::Status Inspect(const std::function<void(Database&, size_t shard)>& read);
+    // Runs `read` on the transaction thread, for operators and tests (the recorded events, the
+    // ledger).
     platform::Status Inspect(const std::function<void(Database&)>& read);
-    // Runs `work` on the first file's transaction thread inside a committed transaction, as a
-    // function call runs, for the server's endpoints beside the functions (the graph). A throw rolls
-    // `work` back.
+    // Runs `work` on the transaction thread inside a committed transaction, as a function call
+    // runs, for the server's endpoints beside the functions (the graph). A throw rolls `work` back.
     platform::Status Transact(const std::function<void(Database&)>& work);
-    // How many files the players are spread over.
-    size_t Shards() const;
     // The players whose balances are not the sums of their ledger entries, a line each ("id: coins
-    // 5 vs ledger 3, money 0 vs ledger 0; "), empty when every balance matches; or why the files
+    // 5 vs ledger 3, money 0 vs ledger 0; "), empty when every balance matches; or why the database
     // could not be read.
     platform::Result<std::string> LedgerMismatches();
 
@@ -102,20 +96,14 @@ class Backend {
   private:
     Backend(Options options, ServerSettings settings, CardCatalog catalog);
 
-    // Runs a call of a function that moves its player to the id `newId`, deciding first where that
-    // id lives from now on.
-    TransactionRunner::Outcome RunTakeover(std::string_view player, std::string_view newId,
-                                           const std::function<void(Database&, size_t)>& work,
-                                           TransactionRunner::Undo undo);
-
     Options options_;
     ServerSettings settings_;
     CardCatalog catalog_;
     RefreshSchedule schedule_;
-    // One per file, as each file's calls run on a thread of its own.
-    std::vector<std::unique_ptr<platform::Random>> randoms_;
+    // Used by the calls only, which run one at a time.
+    std::unique_ptr<platform::Random> random_;
     FunctionTable functions_;
-    std::unique_ptr<ShardSet> shards_;
+    std::unique_ptr<TransactionRunner> runner_;
 };
 
 }  // namespace server

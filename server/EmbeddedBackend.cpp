@@ -39,9 +39,6 @@ platform::Result<std::unique_ptr<EmbeddedBackend>> EmbeddedBackend::Start(const 
     // disk sync on every answer would hold up each of the game's frames that waits on one.
     options.workerThreads = kWorkerThreads;
     options.durability = Durability::ProcessCrash;
-    // One player's calls gain nothing from more writer threads, and each file costs the start its
-    // making and syncing.
-    options.shards = 1;
     auto bound = DevServer::Bind(options);
     if (!bound && remembered != 0) {
         platform::log::Warning(

@@ -20,7 +20,6 @@ std::filesystem::path ServerOptions::DefaultCardsFile() {
 
 Backend::Options ServerOptions::BackendOptions() const {
     return {.databaseFile = databaseFile,
-            .shards = shards,
             .settingsFile = settingsFile,
             .cardsFile = cardsFile,
             .clock = clock,

@@ -15,9 +15,8 @@ struct ServerOptions {
     std::string host = "127.0.0.1";
     // 0 picks a free port; DevServer::Port() tells which.
     int port = 0;
-    // The first database file; a new database spreads its players over `shards` files beside it.
+    // The database file.
     std::filesystem::path databaseFile;
-    size_t shards = ShardSet::kDefaultShards;
     // Remote configuration files, served as /config/<name>.
     std::filesystem::path configFolder;
     // Card content, served as /android/<name>.

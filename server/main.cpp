@@ -50,16 +50,13 @@ int main(int argc, char** argv) {
     app.add_option("--port", options.port, "Port to listen on (0: a free port, printed at start)")
         ->capture_default_str()
         ->check(CLI::Range(0, 65535));
-    app.add_option("--db", options.databaseFile,
-                   "SQLite database file (created with its schema when missing)")
+    app.add_option(
+           "--db", options.databaseFile,
+           "SQLite database file (created with its schema when missing; the players of the files an "
+           "earlier server kept beside it, FILE's name with -1, -2... before its extension, move into it "
+           "once)")
         ->type_name("FILE")
         ->capture_default_str();
-    app.add_option("--shards", options.shards,
-                   "Database files a new database spreads its players over, each written by a thread of its "
-                   "own (FILE, then FILE's name with -1, -2... before its extension); an existing database "
-                   "keeps its number")
-        ->capture_default_str()
-        ->check(CLI::Range(static_cast<size_t>(1), server::ShardSet::kMostShards));
     app.add_option("--config-dir", options.configFolder,
                    "Folder of the remote configuration files served as /config/config{version}.json (a live "
                    "configuration for this version is written when missing)")

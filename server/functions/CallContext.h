@@ -15,15 +15,13 @@
 #include "server/functions/Payload.h"
 #include "server/functions/RefreshSchedule.h"
 #include "server/storage/Database.h"
-#include "server/storage/PlayerHomes.h"
 #include "server/storage/PlayerStore.h"
 
 namespace server {
 
-// What a backend function sees while it runs: the database file of its player inside its
-// transaction, the time the call arrived, and the server's fixed configuration. The functions of one
-// file run on its transaction thread one at a time, and each file has its random numbers, so they
-// need no lock.
+// What a backend function sees while it runs: the database inside its transaction, the time the
+// call arrived, and the server's fixed configuration. The functions run on the transaction thread
+// one at a time, so they need no lock.
 struct CallContext {
     Database& database;
     PlayerStore players;
@@ -32,9 +30,6 @@ struct CallContext {
     const ServerSettings& settings;
     const CardCatalog& catalog;
     const RefreshSchedule& schedule;
-    // Where players live, and which file this call runs on.
-    const PlayerHomes& homes;
-    size_t shard = 0;
     // The client context the call came with (an object); null or empty without one.
     const nlohmann::json* clientContext = nullptr;
 };
@@ -70,13 +65,6 @@ struct Function {
     // own (see TransactionRunner::Undo), which spares the busiest functions a copy of every page
     // they change.
     bool refusesBeforeWriting = false;
-    // Where the payload names the player whose file the call runs in (a JSON pointer); a call
-    // without it runs in the first file.
-    nlohmann::json::json_pointer player{"/FBid"};
-    // For a function that moves its player to another id: where the payload names that id. The id
-    // is kept from every other call until the move is decided, and its calls run in the player's
-    // file afterwards (PlayerHomes).
-    std::optional<nlohmann::json::json_pointer> takesOver = std::nullopt;
 };
 using FunctionTable = std::map<std::string, Function, std::less<>>;
 

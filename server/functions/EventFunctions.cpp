@@ -139,11 +139,8 @@ nlohmann::json RecordEventBatch(CallContext& call, const Payload& payload) {
 }  // namespace
 
 void RegisterEventFunctions(FunctionTable& table) {
-    // Kept in the file of the player they name, so that a guest's events move with the guest; a
-    // batch comes from one client, which names its player in every event.
-    table["Framework-RecordEvent"] = {.handler = RecordEvent, .player = nlohmann::json::json_pointer("/UID")};
-    table["Framework-RecordEventBatch"] = {.handler = RecordEventBatch,
-                                           .player = nlohmann::json::json_pointer("/events/0/UID")};
+    table["Framework-RecordEvent"] = {RecordEvent};
+    table["Framework-RecordEventBatch"] = {RecordEventBatch};
 }
 
 }  // namespace server

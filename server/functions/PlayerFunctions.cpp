@@ -143,17 +143,14 @@ nlohmann::json GuestToFacebookLogin(CallContext& call, const Payload& payload) {
     if (!guest.guest) {
         Refuse(fmt::format("the account '{}' is not a guest account", MaskId(guestId)));
     }
-    // The Facebook id leads to this file only when no player has it in the file its hash leads to
-    // (the backend decided that before the call).
-    if (call.homes.FileOf(facebookId) != call.shard || call.players.Find(facebookId)) {
+    if (call.players.Find(facebookId)) {
         Refuse(fmt::format("a player with FBid '{}' already exists; sign in to it instead of merging",
                            MaskId(facebookId)));
     }
     // Balances, cards, the win sequence and the ledger hang on the player's row, so moving the row to
-    // the Facebook id moves all of it at once, in the guest's file, which the Facebook id now leads to.
+    // the Facebook id moves all of it at once.
     Query(call.database, "UPDATE players SET user_id = ?2, is_guest = 0 WHERE id = ?1", guest.id, facebookId)
         .Run();
-    call.homes.Record(call.database, facebookId, call.shard);
     Query(call.database, "UPDATE events SET user_id = ?2 WHERE user_id = ?1", guestId, facebookId).Run();
     platform::log::Info("server - guest {} moved to a Facebook account", guest.dbid);
     return call.players.WalletAndTotalCardsPlayed(guest.id);
@@ -182,9 +179,7 @@ void RegisterPlayerFunctions(FunctionTable& table, const ServerSettings& setting
     table["Korvane_SavePushToken"] = {SavePushToken};
     table["Korvane_GetSetUserEmail"] = {GetSetUserEmail};
     table["Korvane-dev-CheckForFBAccount"] = {CheckForFacebookAccount};
-    table["Korvane-dev-GuestToFacebookLogin"] = {.handler = GuestToFacebookLogin,
-                                                 .player = nlohmann::json::json_pointer("/guestID"),
-                                                 .takesOver = nlohmann::json::json_pointer("/FBid")};
+    table["Korvane-dev-GuestToFacebookLogin"] = {GuestToFacebookLogin};
     table["Korvane-LeaderboardInfo"] = {LeaderboardInfo};
 }
 

@@ -519,34 +519,26 @@ void DevServer::HandleEvents(const httplib::Request& request, httplib::Response&
             return;
         }
     }
-    // Each file's newest, then the newest of them all: the files keep the events of their players.
     struct Stored {
         int64_t receivedAt = 0;
-        size_t shard = 0;
-        int64_t id = 0;
         std::string payload;
     };
     std::vector<Stored> stored;
-    const auto read = backend_->Inspect([&](Database& database, size_t shard) {
+    // Newest first by arrival: the events of players moved in from files beside the first have
+    // higher ids than events that arrived after them.
+    const auto read = backend_->Inspect([&](Database& database) {
         Query query(
             database,
-            "SELECT received_at, id, payload FROM events WHERE ?1 = '' OR user_id = ?1 ORDER BY id DESC "
-            "LIMIT ?2",
+            "SELECT received_at, payload FROM events WHERE ?1 = '' OR user_id = ?1 ORDER BY received_at "
+            "DESC, id DESC LIMIT ?2",
             user, limit);
         while (query.Next()) {
-            stored.push_back({query.Int(0), shard, query.Int(1), query.Text(2)});
+            stored.push_back({query.Int(0), query.Text(1)});
         }
     });
     if (!read) {
         SetPlainError(response, 500, read.error().message);
         return;
-    }
-    std::stable_sort(stored.begin(), stored.end(), [](const Stored& a, const Stored& b) {
-        return a.receivedAt != b.receivedAt ? a.receivedAt > b.receivedAt
-                                            : (a.shard != b.shard ? a.shard < b.shard : a.id > b.id);
-    });
-    if (stored.size() > static_cast<size_t>(limit)) {
-        stored.resize(static_cast<size_t>(limit));
     }
     nlohmann::json events = nlohmann::json::array();
     for (const auto& event : stored) {

@@ -11,7 +11,6 @@
 
 #include "platform/storage/WalDatabaseFile.h"
 #include "server/storage/DatabaseError.h"
-#include "server/storage/WalFrameVfs.h"
 
 namespace server {
 namespace {
@@ -44,9 +43,8 @@ Database::Database(const std::filesystem::path& file, std::chrono::milliseconds 
         throw DatabaseError(created.error().message);
     }
     sqlite3* opened = nullptr;
-    const int result = sqlite3_open_v2(file.c_str(), &opened,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                       WalFrameVfs::Name());
+    const int result = sqlite3_open_v2(
+        file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     connection_.reset(opened);
     if (result != SQLITE_OK) {
         throw DatabaseError(fmt::format("cannot open the database {}: {}", file.string(),
@@ -193,6 +191,13 @@ bool Database::Checkpoint() {
         throw DatabaseError(fmt::format("checkpoint failed: {}", Message()));
     }
     return true;
+}
+
+int Database::AllowAttached(int files) {
+    if (sqlite3_limit(connection_.get(), SQLITE_LIMIT_ATTACHED, -1) < files) {
+        sqlite3_limit(connection_.get(), SQLITE_LIMIT_ATTACHED, files);
+    }
+    return sqlite3_limit(connection_.get(), SQLITE_LIMIT_ATTACHED, -1);
 }
 
 bool Database::InTransaction() const {

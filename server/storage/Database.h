@@ -88,6 +88,10 @@ class Database {
     std::optional<int64_t> RowHint(std::string_view key) const;
     void RememberRow(std::string_view key, int64_t rowId);
 
+    // Lets the connection attach up to `files` databases at once, as far as this SQLite allows;
+    // how many it allows now.
+    int AllowAttached(int files);
+
     int64_t LastInsertId() const;
     int Changes() const;
     // Rows changed by every statement so far on this connection.

@@ -124,10 +124,9 @@ constexpr std::array kSteps = {
     R"sql(
     DROP INDEX ledger_by_player;
     )sql",
-    // The players may be spread over several files (ShardSet). Each file names the set it belongs
-    // to and its place in it, and lists its players whose id does not lead to it by itself: a
-    // guest who took over a Facebook id, and every player of a file from before the split, which
-    // stays where it is.
+    // The players were once spread over several files. Each file names the set it belongs to and
+    // its place in it, and lists its players whose id did not lead to it by itself. Opening such a
+    // set moves every player into the first file (SplitFiles), which then names a set of one.
     R"sql(
     CREATE TABLE shard_layout (
         only_row INTEGER PRIMARY KEY CHECK (only_row = 0),

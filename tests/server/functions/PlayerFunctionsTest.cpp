@@ -1,4 +1,8 @@
+#include <atomic>
+#include <barrier>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +155,58 @@ TEST_F(PlayerFunctionsTest, AGuestMovesToFacebookWithBalancesCardsAndHistory) {
                            {{"guestID", kFacebook}, {"FBid", "fb-2"}, {"isAuthenticatedLogin", true}})
                   .find("not a guest account"),
               std::string::npos);
+}
+
+// Init checks of the Facebook id race the takeover from other threads: whichever comes first, one
+// player has the id.
+TEST_F(PlayerFunctionsTest, InitChecksRacingATakeoverLeaveOnePlayerWithTheId) {
+    Open();
+    constexpr int kRounds = 8;
+    constexpr int kThreads = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string guest = "race-guest-" + std::to_string(round);
+        const std::string facebook = "race-fb-" + std::to_string(round);
+        CreatePlayer(guest);
+        std::barrier start(kThreads + 1);
+        std::atomic<bool> tookOver{false};
+        std::vector<std::thread> threads;
+        threads.emplace_back([&] {
+            start.arrive_and_wait();
+            tookOver = backend_
+                           ->Invoke("Korvane-dev-GuestToFacebookLogin",
+                                    {{"guestID", guest}, {"FBid", facebook}, {"isAuthenticatedLogin", true}})
+                           .status == Backend::Invocation::Status::Answered;
+        });
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                start.arrive_and_wait();
+                if (t % 2 == 0) {
+                    std::this_thread::yield();
+                }
+                backend_->Invoke("Korvane_InitCheck", {{"FBid", facebook}, {"guest", false}});
+            });
+        }
+        for (auto& thread : threads) {
+            thread.join();
+        }
+        int64_t withId = -1;
+        int64_t guests = -1;
+        ASSERT_TRUE(backend_
+                        ->Inspect([&](Database& database) {
+                            // One statement: the same text twice would be one prepared statement.
+                            Query query(database,
+                                        "SELECT (SELECT COUNT(*) FROM players WHERE user_id = ?1), (SELECT "
+                                        "COUNT(*) FROM players WHERE user_id = ?2)",
+                                        facebook, guest);
+                            if (query.Next()) {
+                                withId = query.Int(0);
+                                guests = query.Int(1);
+                            }
+                        })
+                        .ok());
+        EXPECT_EQ(withId, 1) << round;
+        EXPECT_EQ(guests, tookOver ? 0 : 1) << round;
+    }
 }
 
 TEST_F(PlayerFunctionsTest, PushTokensAndLeaderboardNamesNeedAKnownPlayerAndTheirFields) {

@@ -13,8 +13,6 @@
 #include "platform/log/Log.h"
 #include "server/ServerTestSupport.h"
 #include "server/http/DevServer.h"
-#include "server/storage/PlayerHomes.h"
-#include "server/storage/ShardSet.h"
 
 namespace server::testing {
 namespace {
@@ -29,12 +27,11 @@ class DevServerTest : public ::testing::Test {
   protected:
     void SetUp() override { Start(TestSettings()); }
 
-    void Start(const nlohmann::json& settings, size_t shards = ShardSet::kDefaultShards) {
+    void Start(const nlohmann::json& settings) {
         server_.reset();
         std::filesystem::remove_all(folder_.path() / "server");
         auto options = TestServerOptions(folder_, clock_, settings);
         options.devMode = true;
-        options.shards = shards;
         auto started = DevServer::Start(std::move(options));
         ASSERT_TRUE(started.ok()) << started.error().message;
         server_ = std::move(started).value();
@@ -144,16 +141,9 @@ TEST_F(DevServerTest, EventAndDryRunInvocationsAnswerWithoutABody) {
     EXPECT_EQ(events[0]["receivedAt"], kNoonMs);
 }
 
-// Each file keeps the events of its players; the listing shows the newest of them all.
-TEST_F(DevServerTest, TheEventListingMergesTheFilesNewestFirst) {
-    const PlayerHomes homes(ShardSet::kDefaultShards);
-    std::vector<std::string> users;
-    for (int i = 0; users.size() < 3; ++i) {
-        const std::string id = "lister-" + std::to_string(i);
-        if (homes.HashedFileOf(id) == users.size()) {
-            users.push_back(id);
-        }
-    }
+// The listing shows the newest events of every player first.
+TEST_F(DevServerTest, TheEventListingShowsTheNewestFirst) {
+    const std::vector<std::string> users = {"lister-0", "lister-1", "lister-2"};
     for (const size_t order : {size_t{1}, size_t{0}, size_t{2}, size_t{1}}) {
         ASSERT_TRUE(
             Invoke("Framework-RecordEvent", {{"UID", users[order]}, {"eventDescription", "Lobby_Ready"}}));
@@ -290,15 +280,11 @@ TEST_F(DevServerTest, StartFailsWithAMessageWhenItCannotServe) {
     }
 }
 
-// Eight connections claim one spin at the same moment, with the players in one file or spread over
-// several: it is paid exactly once, every caller gets the wallet, and the ledger still sums to the
-// balance.
+// Eight connections claim one spin at the same moment: it is paid exactly once, every caller gets
+// the wallet, and the ledger still sums to the balance.
 TEST_F(DevServerTest, EightThreadsClaimingTheSameSpinAreAllAnsweredAndPaidOnce) {
-    for (const size_t shards : {size_t{1}, ShardSet::kDefaultShards}) {
-        SCOPED_TRACE(shards);
-        Start(TestSettings({}, {{"tokenWinsPerCard", 5}, {"jackpotChance", 0.0}, {"moneyWinsPerCard", 0}}),
-              shards);
-        ASSERT_EQ(server_->backend().Shards(), shards);
+    {
+        Start(TestSettings({}, {{"tokenWinsPerCard", 5}, {"jackpotChance", 0.0}, {"moneyWinsPerCard", 0}}));
         ASSERT_TRUE(Invoke("Korvane_InitCheck", {{"FBid", kPlayer}, {"guest", true}}));
         auto state = Invoke("korvane-dev-getState", {{"FBid", kPlayer}});
         ASSERT_TRUE(state);

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -57,14 +58,15 @@ void Remember(CallContext& call, const std::string& player, const std::string& s
         .Run();
 }
 
-// Refuses an event over the size bound; `where` names it in the message.
-void CheckSize(const nlohmann::json& event, const std::string& where) {
-    const size_t size = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).size();
-    if (size > kMaxEventBytes) {
+// The event as it is stored; refuses one over the size bound, which `where` names in the message.
+std::string StoredText(const nlohmann::json& event, const std::string& where) {
+    std::string text = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (text.size() > kMaxEventBytes) {
         throw FunctionFailure(
             error_type::kInvalidPayload,
-            fmt::format("{} is {} bytes; an event may have at most {}", where, size, kMaxEventBytes));
+            fmt::format("{} is {} bytes; an event may have at most {}", where, text.size(), kMaxEventBytes));
     }
+    return text;
 }
 
 // Refuses the call when storing its events would take a player past the day's bound.
@@ -90,25 +92,27 @@ void CheckDailyBound(CallContext& call, const nlohmann::json& events) {
     }
 }
 
-void Store(CallContext& call, const nlohmann::json& event) {
+void Store(CallContext& call, const nlohmann::json& event, const std::string& text) {
     Query(call.database,
           "INSERT INTO events (received_at, user_id, location, description, payload) VALUES (?1, ?2, ?3, ?4, "
           "?5)",
           call.nowMs, TextOr(event, "UID"), TextOr(event, "location"), TextOr(event, "eventDescription"),
-          event.dump())
+          text)
         .Run();
 }
 
-// Stores the events once per send id of their player; the answer is the same either way.
-nlohmann::json StoreOnce(CallContext& call, const std::string& player, const nlohmann::json& events) {
+// Stores the events (`texts` as StoredText wrote them) once per send id of their player; the answer is
+// the same either way.
+nlohmann::json StoreOnce(CallContext& call, const std::string& player, const nlohmann::json& events,
+                         const std::vector<std::string>& texts) {
     const nlohmann::json answer{{"recorded", events.size()}};
     const std::optional<std::string> sendId = SendId(call);
     if (sendId && AlreadyStored(call, player, *sendId)) {
         return answer;
     }
     CheckDailyBound(call, events);
-    for (const auto& event : events) {
-        Store(call, event);
+    for (size_t i = 0; i < events.size(); ++i) {
+        Store(call, events[i], texts[i]);
     }
     if (sendId) {
         Remember(call, player, *sendId);
@@ -117,23 +121,25 @@ nlohmann::json StoreOnce(CallContext& call, const std::string& player, const nlo
 }
 
 nlohmann::json RecordEvent(CallContext& call, const Payload& payload) {
-    CheckSize(payload.body(), "the event");
-    return StoreOnce(call, TextOr(payload.body(), "UID"), nlohmann::json::array({payload.body()}));
+    std::vector<std::string> texts{StoredText(payload.body(), "the event")};
+    return StoreOnce(call, TextOr(payload.body(), "UID"), nlohmann::json::array({payload.body()}), texts);
 }
 
 nlohmann::json RecordEventBatch(CallContext& call, const Payload& payload) {
     const auto& events = payload.List("events");
+    std::vector<std::string> texts;
+    texts.reserve(events.size());
     for (size_t i = 0; i < events.size(); ++i) {
         if (!events[i].is_object()) {
             throw FunctionFailure(
                 error_type::kInvalidPayload,
                 fmt::format("events[{}] must be an event object, not {}", i, Payload::Describe(events[i])));
         }
-        CheckSize(events[i], fmt::format("events[{}]", i));
+        texts.push_back(StoredText(events[i], fmt::format("events[{}]", i)));
     }
-    // The player whose file the call runs in, as the table below names it.
+    // The player whose send ids and day's bound the call counts towards.
     const std::string player = events.empty() ? std::string() : TextOr(events[0], "UID");
-    return StoreOnce(call, player, events);
+    return StoreOnce(call, player, events, texts);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "platform/device/Guid.h"
 #include "platform/log/Log.h"
+#include "platform/text/Utf8.h"
 #include "server/http/GraphRoutes.h"
 #include "server/http/JsonInput.h"
 #include "server/http/LambdaProtocol.h"
@@ -378,7 +379,7 @@ void DevServer::HandleInvoke(const httplib::Request& request, httplib::Response&
     const std::string requestId = platform::device::Guid::NewRandom().ToString();
     response.set_header(lambda::kRequestIdHeader, requestId);
     for (const auto& [name, value] : request.headers) {
-        if (!IsUtf8(name) || !IsUtf8(value)) {
+        if (!platform::text::IsWellFormedUtf8(name) || !platform::text::IsWellFormedUtf8(value)) {
             lambda::SetServiceError(response, 400, "InvalidRequestContentException",
                                     fmt::format("the header '{}' is not valid UTF-8", name));
             platform::log::Info("server - call refused: a header is not valid UTF-8");

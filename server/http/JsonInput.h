@@ -26,7 +26,4 @@ platform::Result<nlohmann::json> ParseJsonInput(std::string_view text,
 // bytes that are not UTF-8; they are written as U+FFFD rather than throwing.
 std::string DumpJson(const nlohmann::json& value, int indent = -1);
 
-// Whether the bytes are well-formed UTF-8.
-bool IsUtf8(std::string_view text);
-
 }  // namespace server

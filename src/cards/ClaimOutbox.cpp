@@ -92,12 +92,7 @@ void ClaimOutbox::Store() {
         preferences->DeleteKey(kPendingClaimsKey);
         return;
     }
-    std::vector<SpinRewardClaim> claims;
-    claims.reserve(entries_.size());
-    for (const auto& entry : entries_) {
-        claims.push_back(entry.claim);
-    }
-    preferences->SetString(kPendingClaimsKey, platform::json::WriteGeneral(claims));
+    preferences->SetString(kPendingClaimsKey, platform::json::WriteGeneral(Pending()));
 }
 
 void ClaimOutbox::Add(SpinRewardClaim claim, AnswerHandler answered) {
@@ -118,6 +113,7 @@ size_t ClaimOutbox::Outstanding(std::string_view userId) const {
 
 std::vector<SpinRewardClaim> ClaimOutbox::Pending() const {
     std::vector<SpinRewardClaim> claims;
+    claims.reserve(entries_.size());
     for (const auto& entry : entries_) {
         claims.push_back(entry.claim);
     }
@@ -232,10 +228,11 @@ void ClaimOutbox::OnAnswered(uint64_t id, const std::string& error,
     Entry entry = std::move(*found);
     entries_.erase(found);
     Store();
+    const std::string refusal =
+        refused ? (error.empty() ? std::string("no answer record") : error) : std::string();
     if (refused) {
         log::Error("{}the backend refused the claim of spin {} of {}; it is dropped: {}", kLogPrefix,
-                   entry.claim.machineSpinNumber, entry.claim.machineName,
-                   error.empty() ? "no answer record" : error);
+                   entry.claim.machineSpinNumber, entry.claim.machineName, refusal);
     } else {
         const std::string current = backend::AWS::Instance ? backend::AWS::Instance->UserId() : std::string();
         // Another player's answer (signed out since) says nothing about this player's spins.
@@ -252,8 +249,7 @@ void ClaimOutbox::OnAnswered(uint64_t id, const std::string& error,
         }
     }
     if (entry.answered) {
-        entry.answered(refused ? (error.empty() ? std::string("no answer record") : error) : std::string(),
-                       std::move(answer));
+        entry.answered(refusal, std::move(answer));
     }
     SendFirst();
 }

@@ -79,4 +79,15 @@ size_t WellFormedSequenceLength(std::string_view bytes) {
     return sequence.wellFormed ? sequence.length : 0;
 }
 
+bool IsWellFormedUtf8(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const Sequence sequence = ReadSequence(bytes);
+        if (!sequence.wellFormed) {
+            return false;
+        }
+        bytes.remove_prefix(sequence.length);
+    }
+    return true;
+}
+
 }  // namespace platform::text

@@ -15,4 +15,7 @@ std::string DecodeUtf8(std::string_view bytes);
 // none (an ill-formed sequence or no bytes).
 size_t WellFormedSequenceLength(std::string_view bytes);
 
+// Whether every byte belongs to a well-formed UTF-8 sequence.
+bool IsWellFormedUtf8(std::string_view bytes);
+
 }  // namespace platform::text

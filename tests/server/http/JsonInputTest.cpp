@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/text/Utf8.h"
 #include "server/http/JsonInput.h"
 
 namespace server {
@@ -60,9 +61,9 @@ TEST(JsonInputTest, MalformedTextIsRefusedWithTheParsersReason) {
 
 TEST(JsonInputTest, AnswersWriteBytesThatAreNotUtf8AsReplacements) {
     EXPECT_EQ(DumpJson({{"message", "at /\xFF"}}), "{\"message\":\"at /\xEF\xBF\xBD\"}");
-    EXPECT_TRUE(IsUtf8("caf\xC3\xA9"));
-    EXPECT_FALSE(IsUtf8("caf\xC3"));
-    EXPECT_FALSE(IsUtf8("\xFF"));
+    EXPECT_TRUE(platform::text::IsWellFormedUtf8("caf\xC3\xA9"));
+    EXPECT_FALSE(platform::text::IsWellFormedUtf8("caf\xC3"));
+    EXPECT_FALSE(platform::text::IsWellFormedUtf8("\xFF"));
 }
 
 }  // namespace

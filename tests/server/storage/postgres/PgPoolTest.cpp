@@ -15,12 +15,6 @@ using namespace std::chrono_literals;
 
 class PgPoolTest : public PgTestDatabase {
   protected:
-    std::unique_ptr<PgPool> OpenPool(size_t size) {
-        auto pool = PgPool::Open(Options(), size);
-        EXPECT_TRUE(pool) << pool.error().Text();
-        return pool ? std::move(*pool) : nullptr;
-    }
-
     // Ends the server's session of that backend and waits until it is gone.
     void Terminate(int pid) {
         auto admin = Connect();

@@ -61,4 +61,10 @@ PgRows PgTestDatabase::Must(PgConnection& connection, const std::string& sql,
     return rows ? std::move(*rows) : PgRows();
 }
 
+std::unique_ptr<PgPool> PgTestDatabase::OpenPool(size_t size) const {
+    auto pool = PgPool::Open(Options(), size);
+    EXPECT_TRUE(pool) << pool.error().Text();
+    return pool ? std::move(*pool) : nullptr;
+}
+
 }  // namespace server::test

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "server/storage/postgres/PgConnection.h"
+#include "server/storage/postgres/PgPool.h"
 
 namespace server::test {
 
@@ -24,6 +25,9 @@ class PgTestDatabase : public ::testing::Test {
     // Runs a statement the test depends on; fails the test on an error.
     PgRows Must(PgConnection& connection, const std::string& sql,
                 const std::vector<PgValue>& params = {}) const;
+    // A pool of `size` connections into the test's schema; null, with the test failed, when it
+    // cannot be opened.
+    std::unique_ptr<PgPool> OpenPool(size_t size) const;
 
     std::string schema_;
 

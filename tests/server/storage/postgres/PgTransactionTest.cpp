@@ -13,14 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class PgTransactionTest : public PgTestDatabase {
-  protected:
-    std::unique_ptr<PgPool> OpenPool(size_t size) {
-        auto pool = PgPool::Open(Options(), size);
-        EXPECT_TRUE(pool) << pool.error().Text();
-        return pool ? std::move(*pool) : nullptr;
-    }
-};
+using PgTransactionTest = PgTestDatabase;
 
 // Read-modify-write of one row under its row lock, from two threads at once: every increment
 // lands, at each isolation level (under the stricter two, the second locker is refused with a

@@ -60,6 +60,18 @@ class HttpServerTest : public ::testing::Test {
         return result && result->status == 200 && result->body == "hello";
     }
 
+    // Hello, once the server has seen the connections the test closed go (until then they count
+    // towards the address's share).
+    bool HelloOnceClosedConnectionsAreSeen() const {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (Hello()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
     std::atomic<bool> released_ = false;
     HttpServer http_;
     int port_ = 0;
@@ -138,16 +150,9 @@ TEST_F(HttpServerTest, OneAddressHasOnlyItsShareOfConnections) {
     EXPECT_NE(refused.headers.find("Retry-After: 1"), std::string::npos) << refused.headers;
     EXPECT_EQ(refused.body, "too many connections from this address; at most 4 at once");
 
-    // Once one closes, there is room again (as soon as the server has seen it close).
+    // Once one closes, there is room again.
     held.pop_back();
-    bool served = false;
-    for (int attempt = 0; attempt < 100 && !served; ++attempt) {
-        served = Hello();
-        if (!served) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-    EXPECT_TRUE(served);
+    EXPECT_TRUE(HelloOnceClosedConnectionsAreSeen());
 }
 
 // Large bodies sent slowly on many connections at once cannot take the server's memory: past the
@@ -213,7 +218,7 @@ TEST_F(HttpServerTest, RequestsWaitingForAWorkerCountInTheBudget) {
         EXPECT_EQ(ParseRawAnswer(connection->ReadAnswer()).status, 200);
     }
     busy.clear();
-    EXPECT_TRUE(Hello());
+    EXPECT_TRUE(HelloOnceClosedConnectionsAreSeen());
 }
 
 }  // namespace

@@ -37,10 +37,11 @@
 #include "server/functions/RefreshSchedule.h"
 #include "server/http/DevServer.h"
 #include "server/http/HttpServer.h"
-#include "server/storage/Database.h"
 #include "server/storage/PlayerStore.h"
 #include "server/storage/Query.h"
-#include "server/storage/Schema.h"
+#include "server/storage/sqlite/Database.h"
+#include "server/storage/sqlite/SqliteSchema.h"
+#include "server/storage/sqlite/SqliteSession.h"
 
 namespace {
 
@@ -194,6 +195,7 @@ class InlineChannel : public Channel {
           schedule_(settings_.refreshMinutes),
           random_(7),
           database_(options.databaseFile, std::chrono::seconds(5), server::Durability::ProcessCrash),
+          session_(database_),
           batch_(batch) {
         server::MigrateSchema(database_);
         server::RegisterCardFunctions(functions_);
@@ -217,16 +219,22 @@ class InlineChannel : public Channel {
         const bool savepoint = !called.refusesBeforeWriting;
         try {
             if (savepoint) {
-                server::Query(database_, "SAVEPOINT call").Run();
+                server::Write(session_, "SAVEPOINT call");
             }
             const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
                                     std::chrono::system_clock::now().time_since_epoch())
                                     .count();
-            server::CallContext call{
-                database_, server::PlayerStore(database_), now, random_, settings_, catalog_, schedule_};
+            server::CallContext call{server::PlayerStore(session_),
+                                     server::CardStore(session_),
+                                     server::EventStore(session_),
+                                     now,
+                                     random_,
+                                     settings_,
+                                     catalog_,
+                                     schedule_};
             answer = called.handler(call, server::Payload(payload)).Take();
             if (savepoint) {
-                server::Query(database_, "RELEASE call").Run();
+                server::Write(session_, "RELEASE call");
             }
         } catch (const std::exception& error) {
             failure = fmt::format("{} {}: {}", function, payload.dump(), error.what());
@@ -236,8 +244,8 @@ class InlineChannel : public Channel {
             return std::nullopt;
         }
         if (++calls_ % batch_ == 0) {
-            server::Query(database_, "COMMIT").Run();
-            server::Query(database_, "BEGIN IMMEDIATE").Run();
+            server::Write(session_, "COMMIT");
+            server::Write(session_, "BEGIN IMMEDIATE");
         }
         latencyMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
         return answer;
@@ -249,6 +257,7 @@ class InlineChannel : public Channel {
     server::RefreshSchedule schedule_;
     platform::Random random_;
     server::Database database_;
+    server::SqliteSession session_;
     server::FunctionTable functions_;
     size_t batch_;
     size_t calls_ = 0;

@@ -13,10 +13,6 @@
 #include "server/functions/EventFunctions.h"
 #include "server/functions/FunctionFailure.h"
 #include "server/functions/PlayerFunctions.h"
-#include "server/storage/DatabaseError.h"
-#include "server/storage/Query.h"
-#include "server/storage/Schema.h"
-#include "server/storage/SplitFiles.h"
 
 namespace server {
 namespace {
@@ -53,22 +49,17 @@ platform::Result<std::unique_ptr<Backend>> Backend::Open(Options options) {
     }
     std::unique_ptr<Backend> backend(
         new Backend(std::move(options), std::move(settings).value(), std::move(catalog).value()));
-    std::error_code ignored;
-    if (backend->options_.databaseFile.has_parent_path()) {
-        std::filesystem::create_directories(backend->options_.databaseFile.parent_path(), ignored);
+    const auto& opened = backend->options_;
+    auto store = Store::Open({.postgresUri = opened.postgresUri,
+                              .sqliteFile = opened.databaseFile,
+                              .durability = opened.durability,
+                              .busyTimeout = opened.busyTimeout,
+                              .poolSize = opened.postgresConnections,
+                              .postgresSessionOptions = opened.postgresSessionOptions});
+    if (!store) {
+        return store.error();
     }
-    try {
-        auto database =
-            std::make_unique<Database>(backend->options_.databaseFile, backend->options_.busyTimeout,
-                                       backend->options_.durability, /*autoCheckpoint=*/false);
-        MigrateSchema(*database);
-        if (auto merged = SplitFiles::MergeInto(*database); !merged) {
-            return merged.error();
-        }
-        backend->runner_ = std::make_unique<TransactionRunner>(std::move(database));
-    } catch (const DatabaseError& error) {
-        return platform::Error{error.what()};
-    }
+    backend->store_ = std::move(store).value();
     backend->random_ = backend->options_.seed ? std::make_unique<platform::Random>(*backend->options_.seed)
                                               : std::make_unique<platform::Random>();
     return backend;
@@ -89,8 +80,8 @@ Backend::~Backend() {
 }
 
 void Backend::Stop() {
-    if (runner_) {
-        runner_->Stop();
+    if (store_) {
+        store_->Stop();
     }
 }
 
@@ -127,17 +118,23 @@ Backend::Invocation Backend::Invoke(std::string_view function, const nlohmann::j
     }
     const Function& called = found->second;
     const int64_t now = NowMs();
+    uint32_t seed = 0;
+    {
+        std::lock_guard lock(randomMutex_);
+        seed = static_cast<uint32_t>(random_->NextNonNegative());
+    }
     Answer answer(nullptr);
-    const auto work = [&](Database& database) {
-        CallContext call{database,  PlayerStore(database), now, *random_, settings_, catalog_,
-                         schedule_, &clientContext};
+    const auto work = [&](Sql& sql) {
+        // A work run again (its transaction forced back) deals as it did the first time.
+        platform::Random random(seed);
+        CallContext call{PlayerStore(sql), CardStore(sql), EventStore(sql), now,           random,
+                         settings_,        catalog_,       schedule_,       &clientContext};
         answer = called.handler(call, Payload(payload));
     };
-    const auto undo =
-        called.refusesBeforeWriting ? TransactionRunner::Undo::Batch : TransactionRunner::Undo::Savepoint;
-    const TransactionRunner::Outcome outcome = runner_->Run(work, options_.queueTimeout, undo);
+    const auto undo = called.refusesBeforeWriting ? Store::Undo::Batch : Store::Undo::Savepoint;
+    const Store::Outcome outcome = store_->Run(work, options_.queueTimeout, undo);
     switch (outcome.kind) {
-        case TransactionRunner::Outcome::Kind::Done:
+        case Store::Outcome::Kind::Done:
             try {
                 invocation.body = answer.Take();
                 invocation.status = Invocation::Status::Answered;
@@ -146,13 +143,13 @@ Backend::Invocation Backend::Invoke(std::string_view function, const nlohmann::j
                 invocation.message = std::string("the answer could not be written: ") + error.what();
             }
             break;
-        case TransactionRunner::Outcome::Kind::Refused:
+        case Store::Outcome::Kind::Refused:
             invocation.status = Invocation::Status::FunctionError;
             invocation.errorType = outcome.errorType;
             invocation.message = outcome.message;
             invocation.body = {{"errorMessage", outcome.message}, {"errorType", outcome.errorType}};
             break;
-        case TransactionRunner::Outcome::Kind::Failed:
+        case Store::Outcome::Kind::Failed:
             invocation.status = Invocation::Status::ServiceError;
             invocation.message = outcome.message;
             break;
@@ -160,37 +157,22 @@ Backend::Invocation Backend::Invoke(std::string_view function, const nlohmann::j
     return invocation;
 }
 
-platform::Status Backend::Inspect(const std::function<void(Database&)>& read) {
+platform::Status Backend::Inspect(const std::function<void(Sql&)>& read) {
     return Transact(read);
 }
 
 platform::Result<std::string> Backend::LedgerMismatches() {
     std::string mismatches;
-    const auto read = Inspect([&](Database& database) {
-        Query query(
-            database,
-            "SELECT p.user_id, p.coins, p.money_cents, COALESCE(l.coins, 0), COALESCE(l.cents, 0) FROM "
-            "players p "
-            "LEFT JOIN (SELECT player_id, SUM(CASE WHEN asset = 'coins' THEN delta ELSE 0 END) AS coins, "
-            "SUM(CASE WHEN asset = 'money_cents' THEN delta ELSE 0 END) AS cents FROM ledger GROUP BY "
-            "player_id) l "
-            "ON l.player_id = p.id");
-        while (query.Next()) {
-            if (query.Int(1) != query.Int(3) || query.Int(2) != query.Int(4)) {
-                mismatches += fmt::format("{}: coins {} vs ledger {}, money {} vs ledger {}; ", query.Text(0),
-                                          query.Int(1), query.Int(3), query.Int(2), query.Int(4));
-            }
-        }
-    });
+    const auto read = Inspect([&](Sql& sql) { mismatches = PlayerStore(sql).LedgerMismatches(); });
     if (!read) {
         return read.error();
     }
     return mismatches;
 }
 
-platform::Status Backend::Transact(const std::function<void(Database&)>& work) {
-    const auto outcome = runner_->Run(work, options_.queueTimeout);
-    if (outcome.kind != TransactionRunner::Outcome::Kind::Done) {
+platform::Status Backend::Transact(const std::function<void(Sql&)>& work) {
+    const auto outcome = store_->Run(work, options_.queueTimeout, Store::Undo::Savepoint);
+    if (outcome.kind != Store::Outcome::Kind::Done) {
         return platform::Error{outcome.message};
     }
     return {};

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,13 +19,15 @@
 #include "server/functions/CallContext.h"
 #include "server/functions/CardCatalog.h"
 #include "server/functions/RefreshSchedule.h"
-#include "server/storage/TransactionRunner.h"
+#include "server/storage/Sql.h"
+#include "server/storage/Store.h"
 
 namespace server {
 
-// The backend functions without the HTTP around them: the database, the settings, the card
-// definitions and the function table. Invoke is safe from any number of threads; the calls run in
-// the one database file, one after another on its transaction thread, in group commits.
+// The backend functions without the HTTP around them: the store, the settings, the card definitions
+// and the function table. Invoke is safe from any number of threads; each call is one transaction of
+// the store (in the SQLite file, one after another in group commits; in PostgreSQL, side by side, with
+// any number of servers on the same database). Nothing of a player lives here between calls.
 class Backend {
   public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
@@ -33,6 +36,10 @@ class Backend {
         // The database file. One that earlier servers spread over files beside it (SplitFiles)
         // takes in their players when opened.
         std::filesystem::path databaseFile;
+        // A PostgreSQL connection URI instead of the file, and the connections this backend keeps.
+        std::string postgresUri;
+        size_t postgresConnections = 32;
+        std::string postgresSessionOptions;
         std::filesystem::path settingsFile;
         std::filesystem::path cardsFile;
         // The server's time (UTC); tests move it to cross refresh periods.
@@ -43,7 +50,7 @@ class Backend {
         std::optional<uint32_t> seed;
         std::chrono::milliseconds busyTimeout{5000};
         Durability durability = Durability::PowerLoss;
-        // How long a call may wait for the transaction thread before it fails.
+        // How long a call may wait for the database before it fails.
         std::chrono::milliseconds queueTimeout{10000};
     };
 
@@ -79,12 +86,14 @@ class Backend {
     const ServerSettings& settings() const { return settings_; }
     int64_t NowMs() const;
 
-    // Runs `read` on the transaction thread, for operators and tests (the recorded events, the
+    // Runs `read` in a transaction of the store, for operators and tests (the recorded events, the
     // ledger).
-    platform::Status Inspect(const std::function<void(Database&)>& read);
-    // Runs `work` on the transaction thread inside a committed transaction, as a function call
-    // runs, for the server's endpoints beside the functions (the graph). A throw rolls `work` back.
-    platform::Status Transact(const std::function<void(Database&)>& work);
+    platform::Status Inspect(const std::function<void(Sql&)>& read);
+    // Runs `work` in a committed transaction, as a function call runs, for the server's endpoints
+    // beside the functions (the graph). A throw rolls `work` back. It may run more than once.
+    platform::Status Transact(const std::function<void(Sql&)>& work);
+    // The database, for the start-up line.
+    std::string DescribeStore() const { return store_->Describe(); }
     // The players whose balances are not the sums of their ledger entries, a line each ("id: coins
     // 5 vs ledger 3, money 0 vs ledger 0; "), empty when every balance matches; or why the database
     // could not be read.
@@ -100,10 +109,11 @@ class Backend {
     ServerSettings settings_;
     CardCatalog catalog_;
     RefreshSchedule schedule_;
-    // Used by the calls only, which run one at a time.
+    // Seeds each call's own random numbers (calls run side by side).
+    std::mutex randomMutex_;
     std::unique_ptr<platform::Random> random_;
     FunctionTable functions_;
-    std::unique_ptr<TransactionRunner> runner_;
+    std::unique_ptr<Store> store_;
 };
 
 }  // namespace server

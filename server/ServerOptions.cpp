@@ -20,6 +20,9 @@ std::filesystem::path ServerOptions::DefaultCardsFile() {
 
 Backend::Options ServerOptions::BackendOptions() const {
     return {.databaseFile = databaseFile,
+            .postgresUri = postgresUri,
+            .postgresConnections = postgresConnections,
+            .postgresSessionOptions = postgresSessionOptions,
             .settingsFile = settingsFile,
             .cardsFile = cardsFile,
             .clock = clock,

@@ -15,8 +15,12 @@ struct ServerOptions {
     std::string host = "127.0.0.1";
     // 0 picks a free port; DevServer::Port() tells which.
     int port = 0;
-    // The database file.
+    // The database file, or (when set) a PostgreSQL URI with the connections this server keeps to it.
     std::filesystem::path databaseFile;
+    std::string postgresUri;
+    size_t postgresConnections = 32;
+    // Server settings for every PostgreSQL session ("-c search_path=x"), for tests.
+    std::string postgresSessionOptions;
     // Remote configuration files, served as /config/<name>.
     std::filesystem::path configFolder;
     // Card content, served as /android/<name>.

@@ -43,20 +43,27 @@ int main(int argc, char** argv) {
 
     CLI::App app{
         "Tarrowin development backend: the game's backend functions, remote configuration, server time, "
-        "geolocation, card content and the emulated social graph on one HTTP port, with its data in "
-        "SQLite."};
+        "geolocation, card content and the emulated social graph on one HTTP port, with its data in one "
+        "SQLite file or in PostgreSQL (several servers may share one PostgreSQL database)."};
     app.set_version_flag("--version", std::string(TARROWIN_APP_VERSION));
     app.add_option("--host", options.host, "Address to listen on")->capture_default_str();
     app.add_option("--port", options.port, "Port to listen on (0: a free port, printed at start)")
         ->capture_default_str()
         ->check(CLI::Range(0, 65535));
+    std::string database = options.databaseFile.string();
     app.add_option(
-           "--db", options.databaseFile,
+           "--db", database,
            "SQLite database file (created with its schema when missing; the players of the files an "
            "earlier server kept beside it, FILE's name with -1, -2... before its extension, move into it "
-           "once)")
-        ->type_name("FILE")
+           "once), or a PostgreSQL connection URI postgresql://USER[:PASSWORD]@HOST[:PORT]/DATABASE[?...] "
+           "(its tables are made or brought up to date at start; the password may instead come from "
+           "PGPASSWORD or ~/.pgpass)")
+        ->type_name("FILE|URI")
         ->capture_default_str();
+    app.add_option("--db-connections", options.postgresConnections,
+                   "Connections kept open to PostgreSQL (each call holds one while it runs)")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000));
     app.add_option("--config-dir", options.configFolder,
                    "Folder of the remote configuration files served as /config/config{version}.json (a live "
                    "configuration for this version is written when missing)")
@@ -79,9 +86,11 @@ int main(int argc, char** argv) {
         ->type_name("FILE")
         ->capture_default_str();
     std::string syncMode = "full";
-    app.add_option("--sync", syncMode,
-                   "full: an answered call survives a power cut (a disk sync per group of calls); normal: it "
-                   "survives the server being killed but not a power cut, without the syncs")
+    app.add_option(
+           "--sync", syncMode,
+           "SQLite only. full: an answered call survives a power cut (a disk sync per group of calls); "
+           "normal: it survives the server being killed but not a power cut, without the syncs. "
+           "PostgreSQL commits as its server is configured (synchronous_commit)")
         ->capture_default_str()
         ->check(CLI::IsMember({"full", "normal"}));
     app.add_option(
@@ -95,6 +104,11 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
     options.durability =
         syncMode == "full" ? server::Durability::PowerLoss : server::Durability::ProcessCrash;
+    if (server::StoreOptions::IsPostgresUri(database)) {
+        options.postgresUri = database;
+    } else {
+        options.databaseFile = database;
+    }
 
     platform::log::SetTerminal(true);
     auto server = server::DevServer::Start(options);
@@ -102,8 +116,8 @@ int main(int argc, char** argv) {
         std::cerr << "tarrowin-server: " << server.error().message << "\n";
         return 1;
     }
-    std::cout << "tarrowin-server: serving " << (*server)->BaseUrl() << " (database "
-              << options.databaseFile.string() << "); Ctrl-C stops" << std::endl;
+    std::cout << "tarrowin-server: serving " << (*server)->BaseUrl() << " (" << (*server)->DescribeStore()
+              << "); Ctrl-C stops" << std::endl;
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);

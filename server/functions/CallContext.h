@@ -14,17 +14,20 @@
 #include "server/functions/CardCatalog.h"
 #include "server/functions/Payload.h"
 #include "server/functions/RefreshSchedule.h"
-#include "server/storage/Database.h"
+#include "server/storage/CardStore.h"
+#include "server/storage/EventStore.h"
 #include "server/storage/PlayerStore.h"
+#include "server/storage/Sql.h"
 
 namespace server {
 
-// What a backend function sees while it runs: the database inside its transaction, the time the
-// call arrived, and the server's fixed configuration. The functions run on the transaction thread
-// one at a time, so they need no lock.
+// What a backend function sees while it runs: the stores inside the call's transaction, the time the
+// call arrived, and the server's fixed configuration. The work of a call is all or nothing, and may
+// run again when the database forced its transaction back, so it computes only from what it reads.
 struct CallContext {
-    Database& database;
     PlayerStore players;
+    CardStore cards;
+    EventStore events;
     int64_t nowMs;
     platform::Random& random;
     const ServerSettings& settings;

@@ -10,7 +10,6 @@
 #include "server/functions/CardDealer.h"
 #include "server/functions/FunctionFailure.h"
 #include "server/storage/CardStore.h"
-#include "server/storage/Query.h"
 
 namespace server {
 namespace {
@@ -59,9 +58,7 @@ void DealNewSet(CallContext& call, CardStore& cards, const Player& player, int64
         cards.Add(player.id, *card, dealer.DealSpins(*card));
     }
     ScheduleMoneyWins(call, cards, dealer, player, chosen.size());
-    Query(call.database, "UPDATE players SET dealt_period = ?2, state_created = ?3 WHERE id = ?1", player.id,
-          period, call.nowMs)
-        .Run();
+    call.players.MarkDealt(player.id, period, call.nowMs);
 }
 
 void AddExtraCards(CallContext& call, CardStore& cards, const Player& player) {
@@ -96,9 +93,7 @@ void AddExtraCards(CallContext& call, CardStore& cards, const Player& player) {
         cards.Add(player.id, *card, dealer.DealSpins(*card));
     }
     ScheduleMoneyWins(call, cards, dealer, player, chosen.size());
-    Query(call.database, "UPDATE players SET refreshes_remaining = refreshes_remaining - 1 WHERE id = ?1",
-          player.id)
-        .Run();
+    call.players.UseRefresh(player.id);
 }
 
 Answer GetState(CallContext& call, const Payload& payload) {
@@ -107,13 +102,11 @@ Answer GetState(CallContext& call, const Payload& payload) {
     (void)payload.OptionalFlag("guest", false);
     const bool extraCards = payload.OptionalFlag("getExtraCards", false);
     Player player = call.players.Require(userId);
-    CardStore cards(call.database);
+    CardStore& cards = call.cards;
 
     const int64_t today = RefreshSchedule::UtcDay(call.nowMs);
     if (player.refreshDay != today) {
-        Query(call.database, "UPDATE players SET refresh_day = ?2, refreshes_remaining = ?3 WHERE id = ?1",
-              player.id, today, call.settings.extraCardRefreshesPerDay)
-            .Run();
+        call.players.StartRefreshDay(player.id, today, call.settings.extraCardRefreshesPerDay);
         player.refreshesRemaining = call.settings.extraCardRefreshesPerDay;
     }
     const int64_t period = call.schedule.PeriodStart(call.nowMs);
@@ -157,7 +150,7 @@ Answer ClaimRewards(CallContext& call, const Payload& payload) {
     const int64_t spinIndex = payload.Whole("machineSpinNumber", INT32_MIN, INT32_MAX);
     const int64_t winType = payload.Whole("winType", INT32_MIN, INT32_MAX);
     const double amount = payload.NumberText("amount");
-    CardStore cards(call.database);
+    CardStore& cards = call.cards;
     const auto target = cards.FindForClaim(userId, machineName, spinIndex);
     if (!target) {
         throw PlayerStore::NoSuchPlayer(userId);

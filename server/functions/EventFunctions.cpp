@@ -9,7 +9,6 @@
 
 #include "server/LogMask.h"
 #include "server/functions/FunctionFailure.h"
-#include "server/storage/Query.h"
 
 namespace server {
 namespace {
@@ -43,19 +42,11 @@ std::optional<std::string> SendId(const CallContext& call) {
 }
 
 bool AlreadyStored(CallContext& call, const std::string& player, const std::string& sendId) {
-    Query query(call.database,
-                "SELECT 1 FROM event_sends WHERE user_id = ?1 AND send_id = ?2 AND received_at >= ?3", player,
-                sendId, call.nowMs - kSendMemoryDays * kDayMs);
-    return query.Next();
+    return call.events.SendStored(player, sendId, call.nowMs - kSendMemoryDays * kDayMs);
 }
 
 void Remember(CallContext& call, const std::string& player, const std::string& sendId) {
-    Query(call.database, "DELETE FROM event_sends WHERE received_at < ?1",
-          call.nowMs - kSendMemoryDays * kDayMs)
-        .Run();
-    Query(call.database, "INSERT INTO event_sends (user_id, send_id, received_at) VALUES (?1, ?2, ?3)",
-          player, sendId, call.nowMs)
-        .Run();
+    call.events.RememberSend(player, sendId, call.nowMs, call.nowMs - kSendMemoryDays * kDayMs);
 }
 
 // The event as it is stored; refuses one over the size bound, which `where` names in the message.
@@ -78,9 +69,7 @@ void CheckDailyBound(CallContext& call, const nlohmann::json& events) {
     const int64_t dayStart = call.nowMs - call.nowMs % kDayMs;
     const int64_t bound = call.settings.eventsPerPlayerPerDay;
     for (const auto& [player, count] : added) {
-        Query query(call.database, "SELECT COUNT(*) FROM events WHERE user_id = ?1 AND received_at >= ?2",
-                    player, dayStart);
-        const int64_t stored = query.Next() ? query.Int(0) : 0;
+        const int64_t stored = call.events.CountSince(player, dayStart);
         if (stored + count > bound) {
             throw FunctionFailure(
                 error_type::kRefused,
@@ -93,12 +82,8 @@ void CheckDailyBound(CallContext& call, const nlohmann::json& events) {
 }
 
 void Store(CallContext& call, const nlohmann::json& event, const std::string& text) {
-    Query(call.database,
-          "INSERT INTO events (received_at, user_id, location, description, payload) VALUES (?1, ?2, ?3, ?4, "
-          "?5)",
-          call.nowMs, TextOr(event, "UID"), TextOr(event, "location"), TextOr(event, "eventDescription"),
-          text)
-        .Run();
+    call.events.Add(call.nowMs, TextOr(event, "UID"), TextOr(event, "location"),
+                    TextOr(event, "eventDescription"), text);
 }
 
 // Stores the events (`texts` as StoredText wrote them) once per send id of their player; the answer is

@@ -9,7 +9,6 @@
 #include "platform/log/Log.h"
 #include "server/LogMask.h"
 #include "server/functions/FunctionFailure.h"
-#include "server/storage/Query.h"
 
 namespace server {
 namespace {
@@ -27,7 +26,7 @@ nlohmann::json InitCheck(CallContext& call, const Payload& payload) {
         player = call.players.Create(userId, guest, idfa, call.nowMs);
         platform::log::Info("server - new {} player {}", guest ? "guest" : "Facebook", player->dbid);
     } else if (!idfa.empty()) {
-        Query(call.database, "UPDATE players SET idfa = ?2 WHERE id = ?1", player->id, idfa).Run();
+        call.players.SetIdfa(player->id, idfa);
     }
     return {{"country", call.settings.initCheckCountry}, {"DBID", player->dbid}};
 }
@@ -51,7 +50,7 @@ nlohmann::json CurrencySelected(CallContext& call, const Payload& payload) {
         Refuse(fmt::format("the player's currency is already {} and cannot change to {}", player.currency,
                            currency));
     }
-    Query(call.database, "UPDATE players SET currency = ?2 WHERE id = ?1", player.id, currency).Run();
+    call.players.SetCurrency(player.id, currency);
     return {{"currencySelected", currency}};
 }
 
@@ -63,11 +62,7 @@ nlohmann::json IncrementAdsWatched(CallContext& call, const Payload& payload) {
                               fmt::format("'type' is '{}'; it must be 'adsStarted' or 'adsWatched'", type));
     }
     const Player player = call.players.Require(userId);
-    Query(call.database,
-          type == "adsStarted" ? "UPDATE players SET ads_started = ads_started + 1 WHERE id = ?1"
-                               : "UPDATE players SET ads_watched = ads_watched + 1 WHERE id = ?1",
-          player.id)
-        .Run();
+    call.players.CountAd(player.id, type == "adsWatched");
     const Player counted = call.players.Require(userId);
     return {{"adsStarted", counted.adsStarted}, {"adsWatched", counted.adsWatched}};
 }
@@ -76,7 +71,7 @@ nlohmann::json SavePushToken(CallContext& call, const Payload& payload) {
     const auto userId = payload.Text("FBid");
     const auto token = payload.Text("pushToken");
     const Player player = call.players.Require(userId);
-    Query(call.database, "UPDATE players SET push_token = ?2 WHERE id = ?1", player.id, token).Run();
+    call.players.SetPushToken(player.id, token);
     return nlohmann::json::object();
 }
 
@@ -119,7 +114,7 @@ nlohmann::json GetSetUserEmail(CallContext& call, const Payload& payload) {
         throw FunctionFailure(error_type::kInvalidPayload,
                               fmt::format("'arg' ({}) is not an e-mail address", MaskEmail(address)));
     }
-    Query(call.database, "UPDATE players SET email = ?2 WHERE id = ?1", player.id, address).Run();
+    call.players.SetEmail(player.id, address);
     return {{"email", address}};
 }
 
@@ -149,9 +144,8 @@ nlohmann::json GuestToFacebookLogin(CallContext& call, const Payload& payload) {
     }
     // Balances, cards, the win sequence and the ledger hang on the player's row, so moving the row to
     // the Facebook id moves all of it at once.
-    Query(call.database, "UPDATE players SET user_id = ?2, is_guest = 0 WHERE id = ?1", guest.id, facebookId)
-        .Run();
-    Query(call.database, "UPDATE events SET user_id = ?2 WHERE user_id = ?1", guestId, facebookId).Run();
+    call.players.MoveToFacebook(guest.id, facebookId);
+    call.events.MoveToPlayer(guestId, facebookId);
     platform::log::Info("server - guest {} moved to a Facebook account", guest.dbid);
     return call.players.WalletAndTotalCardsPlayed(guest.id);
 }
@@ -161,9 +155,7 @@ nlohmann::json LeaderboardInfo(CallContext& call, const Payload& payload) {
     const auto name = payload.Text("Name");
     const auto profileUrl = payload.Text("ProfileURL", true);
     const Player player = call.players.Require(userId);
-    Query(call.database, "UPDATE players SET leaderboard_name = ?2, profile_url = ?3 WHERE id = ?1",
-          player.id, name, profileUrl)
-        .Run();
+    call.players.SetLeaderboardInfo(player.id, name, profileUrl);
     return nlohmann::json::object();
 }
 

@@ -17,7 +17,7 @@
 #include "server/http/GraphRoutes.h"
 #include "server/http/JsonInput.h"
 #include "server/http/LambdaProtocol.h"
-#include "server/storage/Query.h"
+#include "server/storage/EventStore.h"
 
 namespace server {
 namespace {
@@ -520,23 +520,8 @@ void DevServer::HandleEvents(const httplib::Request& request, httplib::Response&
             return;
         }
     }
-    struct Stored {
-        int64_t receivedAt = 0;
-        std::string payload;
-    };
-    std::vector<Stored> stored;
-    // Newest first by arrival: the events of players moved in from files beside the first have
-    // higher ids than events that arrived after them.
-    const auto read = backend_->Inspect([&](Database& database) {
-        Query query(
-            database,
-            "SELECT received_at, payload FROM events WHERE ?1 = '' OR user_id = ?1 ORDER BY received_at "
-            "DESC, id DESC LIMIT ?2",
-            user, limit);
-        while (query.Next()) {
-            stored.push_back({query.Int(0), query.Text(1)});
-        }
-    });
+    std::vector<EventStore::Stored> stored;
+    const auto read = backend_->Inspect([&](Sql& sql) { stored = EventStore(sql).Latest(user, limit); });
     if (!read) {
         SetPlainError(response, 500, read.error().message);
         return;

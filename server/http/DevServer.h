@@ -43,6 +43,8 @@ class DevServer {
     std::string BaseUrl() const;
     // Once open.
     Backend& backend() { return *backend_; }
+    // The database, for the start-up line.
+    std::string DescribeStore() const { return backend_->DescribeStore(); }
 
     // Stops accepting, finishes the requests being served and joins every thread. Idempotent.
     void Stop();

@@ -198,8 +198,8 @@ std::optional<Graph::Caller> Graph::Authorise(const httplib::Request& request, h
     Caller caller;
     caller.tokenHash = Sha256Hex(token);
     std::optional<IssuedToken> found;
-    const auto read = backend_.Transact(
-        [&](Database& database) { found = GraphStore(database).FindToken(caller.tokenHash); });
+    const auto read =
+        backend_.Transact([&](Sql& sql) { found = GraphStore(sql).FindToken(caller.tokenHash); });
     if (!read) {
         SetServerError(response, read.error().message);
         return std::nullopt;
@@ -230,8 +230,8 @@ void Graph::LogIn(const httplib::Request& request, httplib::Response& response) 
     const int64_t now = backend_.NowMs();
     TestUser user;
     bool created = false;
-    const auto stored = backend_.Transact([&](Database& database) {
-        GraphStore store(database);
+    const auto stored = backend_.Transact([&](Sql& sql) {
+        GraphStore store(sql);
         auto found = store.FindUser(login.name);
         created = !found;
         user = found ? std::move(*found) : store.CreateUser(login.name, *pictureId, now);
@@ -298,8 +298,7 @@ void Graph::Revoke(const httplib::Request& request, httplib::Response& response)
     if (!caller) {
         return;
     }
-    const auto revoked =
-        backend_.Transact([&](Database& database) { GraphStore(database).RevokeToken(caller->tokenHash); });
+    const auto revoked = backend_.Transact([&](Sql& sql) { GraphStore(sql).RevokeToken(caller->tokenHash); });
     if (!revoked) {
         SetServerError(response, revoked.error().message);
         return;
@@ -311,8 +310,8 @@ void Graph::Revoke(const httplib::Request& request, httplib::Response& response)
 void Graph::Picture(const httplib::Request& request, httplib::Response& response) {
     const std::string pictureId = request.matches[1];
     std::optional<TestUser> user;
-    const auto read = backend_.Transact(
-        [&](Database& database) { user = GraphStore(database).FindUserByPicture(pictureId); });
+    const auto read =
+        backend_.Transact([&](Sql& sql) { user = GraphStore(sql).FindUserByPicture(pictureId); });
     if (!read) {
         SetServerError(response, read.error().message);
         return;

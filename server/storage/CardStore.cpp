@@ -2,15 +2,17 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "server/storage/PlayerStore.h"
 #include "server/storage/Query.h"
 
 namespace server {
 namespace {
 
-constexpr const char* kCardColumns =
-    "SELECT c.id, c.position, c.machine_name, c.main_prize, c.jackpot_claimed, c.spin_count, "
-    "length(c.claimed) - length(replace(c.claimed, '1', '')), c.jackpot_spin FROM cards c ";
+#define CARD_COLUMNS                                                                           \
+    "SELECT c.id, c.position, c.machine_name, c.main_prize, c.jackpot_claimed, c.spin_count, " \
+    "length(c.claimed) - length(replace(c.claimed, '1', '')), c.jackpot_spin FROM cards c "
 
 CardStore::Card ReadCard(const Query& query) {
     CardStore::Card card;
@@ -27,47 +29,51 @@ CardStore::Card ReadCard(const Query& query) {
     return card;
 }
 
-// A claim's row: the player (columns 0-3), the card (4-9, NULL without one) and the spin (10-11,
-// NULL when the index is outside the card).
+// A claim's card (columns from `first`: six of the card, NULL without one, and two of the spin, NULL
+// when the index is outside the card).
+std::optional<CardStore::ClaimCard> ReadClaimCard(const Query& query, int first, int64_t spinIndex) {
+    if (query.IsNull(first)) {
+        return std::nullopt;
+    }
+    CardStore::ClaimCard card;
+    card.cardId = query.Int(first);
+    card.mainPrize = query.Int(first + 1);
+    card.jackpotClaimed = query.Int(first + 2) != 0;
+    card.spinCount = query.Int(first + 3);
+    if (!query.IsNull(first + 4)) {
+        card.jackpotSpin = query.Int(first + 4);
+    }
+    card.claimed = query.Text(first + 5);
+    if (!query.IsNull(first + 6)) {
+        const auto index = static_cast<size_t>(spinIndex);
+        const bool claimed = index < card.claimed.size() && card.claimed[index] == '1';
+        card.spin =
+            CardStore::StoredSpin{static_cast<int>(query.Int(first + 6)), query.Real(first + 7), claimed};
+    }
+    return card;
+}
+
+// A claim's row: the player (columns 0-3), then the card and the spin.
 CardStore::ClaimTarget ReadClaimTarget(const Query& query, int64_t spinIndex) {
     CardStore::ClaimTarget target;
     target.wallet = {query.Int(0), query.Int(1), query.Int(2), query.Int(3)};
-    if (query.IsNull(4)) {
-        return target;
-    }
-    CardStore::ClaimCard& card = target.card.emplace();
-    card.cardId = query.Int(4);
-    card.mainPrize = query.Int(5);
-    card.jackpotClaimed = query.Int(6) != 0;
-    card.spinCount = query.Int(7);
-    if (!query.IsNull(8)) {
-        card.jackpotSpin = query.Int(8);
-    }
-    card.claimed = query.Text(9);
-    if (!query.IsNull(10)) {
-        const auto index = static_cast<size_t>(spinIndex);
-        const bool claimed = index < card.claimed.size() && card.claimed[index] == '1';
-        card.spin = CardStore::StoredSpin{static_cast<int>(query.Int(10)), query.Real(11), claimed};
-    }
+    target.card = ReadClaimCard(query, 4, spinIndex);
     return target;
 }
 
 }  // namespace
 
 void CardStore::Clear(int64_t playerId) {
-    Query(database_, "DELETE FROM spins WHERE card_id IN (SELECT id FROM cards WHERE player_id = ?1)",
-          playerId)
-        .Run();
-    Query(database_, "DELETE FROM cards WHERE player_id = ?1", playerId).Run();
-    Query(database_, "DELETE FROM win_sequence WHERE player_id = ?1", playerId).Run();
+    Write(sql_, "DELETE FROM spins WHERE card_id IN (SELECT id FROM cards WHERE player_id = ?1)", playerId);
+    Write(sql_, "DELETE FROM cards WHERE player_id = ?1", playerId);
+    Write(sql_, "DELETE FROM win_sequence WHERE player_id = ?1", playerId);
 }
 
 void CardStore::Add(int64_t playerId, const CardCatalog::Card& card,
                     const std::vector<CardDealer::Spin>& spins) {
     int64_t position = 0;
     {
-        Query next(database_, "SELECT COALESCE(MAX(position) + 1, 0) FROM cards WHERE player_id = ?1",
-                   playerId);
+        Query next(sql_, "SELECT COALESCE(MAX(position) + 1, 0) FROM cards WHERE player_id = ?1", playerId);
         if (next.Next()) {
             position = next.Int(0);
         }
@@ -78,44 +84,52 @@ void CardStore::Add(int64_t playerId, const CardCatalog::Card& card,
             jackpotSpin = static_cast<int64_t>(i);
         }
     }
-    Query(database_,
-          "INSERT INTO cards (player_id, position, machine_name, main_prize, machine_colour, stand_colour, "
-          "file_name, "
-          "spin_count, jackpot_spin, claimed) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
-          playerId, position, card.machineName, card.mainPrize, card.machineColourHex, card.standColourHex,
-          card.fileName, static_cast<int64_t>(spins.size()), jackpotSpin, std::string(spins.size(), '0'))
-        .Run();
-    const int64_t cardId = database_.LastInsertId();
+    int64_t cardId = 0;
+    {
+        Query inserted(
+            sql_,
+            "INSERT INTO cards (player_id, position, machine_name, main_prize, machine_colour, "
+            "stand_colour, file_name, spin_count, jackpot_spin, claimed) VALUES (?1, ?2, ?3, ?4, ?5, "
+            "?6, ?7, ?8, ?9, ?10) RETURNING id",
+            playerId, position, card.machineName, card.mainPrize, card.machineColourHex, card.standColourHex,
+            card.fileName, static_cast<int64_t>(spins.size()), jackpotSpin, std::string(spins.size(), '0'));
+        if (inserted.Next()) {
+            cardId = inserted.Int(0);
+        }
+        // SQLite finishes an INSERT ... RETURNING only when stepped to its end.
+        while (inserted.Next()) {
+        }
+    }
     // Many rows per statement: a card's spins are most of what a new deal writes, and each statement
     // costs the database thread about as much as the rows it inserts.
     constexpr size_t kRowsPerStatement = 64;
     for (size_t first = 0; first < spins.size(); first += kRowsPerStatement) {
         const size_t rows = std::min(kRowsPerStatement, spins.size() - first);
-        std::string sql = "INSERT INTO spins (card_id, spin_index, win_type, amount) VALUES (?, ?, ?, ?)";
-        for (size_t row = 1; row < rows; ++row) {
-            sql += ", (?, ?, ?, ?)";
-        }
-        Query insert(database_, sql);
-        int parameter = 1;
+        std::string sql = "INSERT INTO spins (card_id, spin_index, win_type, amount) VALUES ";
+        std::vector<SqlValue> params;
+        params.reserve(rows * 4);
         for (size_t i = first; i < first + rows; ++i) {
-            insert.Bind(parameter++, cardId);
-            insert.Bind(parameter++, static_cast<int64_t>(i));
-            insert.Bind(parameter++, spins[i].winType);
-            insert.Bind(parameter++, spins[i].amount);
+            const size_t n = params.size();
+            sql += fmt::format("{}(?{}, ?{}, ?{}, ?{})", i == first ? "" : ", ", n + 1, n + 2, n + 3, n + 4);
+            params.emplace_back(cardId);
+            params.emplace_back(static_cast<int64_t>(i));
+            params.emplace_back(spins[i].winType);
+            params.emplace_back(spins[i].amount);
         }
-        insert.Run();
+        Query insert(sql_, sql, params);
+        while (insert.Next()) {
+        }
     }
 }
 
 void CardStore::Remove(int64_t cardId) {
-    Query(database_, "DELETE FROM spins WHERE card_id = ?1", cardId).Run();
-    Query(database_, "DELETE FROM cards WHERE id = ?1", cardId).Run();
+    Write(sql_, "DELETE FROM spins WHERE card_id = ?1", cardId);
+    Write(sql_, "DELETE FROM cards WHERE id = ?1", cardId);
 }
 
 std::vector<CardStore::Card> CardStore::Cards(int64_t playerId) {
     std::vector<Card> cards;
-    Query query(database_, std::string(kCardColumns) + "WHERE c.player_id = ?1 ORDER BY c.position",
-                playerId);
+    Query query(sql_, CARD_COLUMNS "WHERE c.player_id = ?1 ORDER BY c.position", playerId);
     while (query.Next()) {
         cards.push_back(ReadCard(query));
     }
@@ -123,8 +137,7 @@ std::vector<CardStore::Card> CardStore::Cards(int64_t playerId) {
 }
 
 std::optional<CardStore::Card> CardStore::Find(int64_t playerId, std::string_view machineName) {
-    Query query(database_, std::string(kCardColumns) + "WHERE c.player_id = ?1 AND c.machine_name = ?2",
-                playerId, machineName);
+    Query query(sql_, CARD_COLUMNS "WHERE c.player_id = ?1 AND c.machine_name = ?2", playerId, machineName);
     if (!query.Next()) {
         return std::nullopt;
     }
@@ -134,7 +147,27 @@ std::optional<CardStore::Card> CardStore::Find(int64_t playerId, std::string_vie
 std::optional<CardStore::ClaimTarget> CardStore::FindForClaim(std::string_view userId,
                                                               std::string_view machineName,
                                                               int64_t spinIndex) {
-    // The player and the card by the row ids a claim found them at before (the claims of one card
+    if (sql_.Concurrent()) {
+        // The player's row locked first, in a statement of its own: a claim of the same spin through
+        // another server then waits here, and the card read after sees what that claim committed.
+        const auto wallet = PlayerStore(sql_).LockWallet(userId);
+        if (!wallet) {
+            return std::nullopt;
+        }
+        Query card(sql_,
+                   "SELECT c.id, c.main_prize, c.jackpot_claimed, c.spin_count, c.jackpot_spin, "
+                   "c.claimed, s.win_type, s.amount FROM cards c LEFT JOIN spins s ON s.card_id = c.id AND "
+                   "s.spin_index = ?3 WHERE c.player_id = ?1 AND c.machine_name = ?2",
+                   wallet->id, machineName, spinIndex);
+        ClaimTarget target;
+        target.wallet = *wallet;
+        if (card.Next()) {
+            target.card = ReadClaimCard(card, 0, spinIndex);
+        }
+        return target;
+    }
+    // One transaction at a time: the player, the card and the spin in one statement, and the player
+    // and the card by the row ids a claim found them at before (the claims of one card
     // follow each other), else through their indexes.
     std::string playerKey = "claim player\n";
     playerKey += userId;
@@ -142,11 +175,11 @@ std::optional<CardStore::ClaimTarget> CardStore::FindForClaim(std::string_view u
     cardKey += userId;
     cardKey += '\n';
     cardKey += machineName;
-    const auto playerRow = database_.RowHint(playerKey);
-    const auto cardRow = database_.RowHint(cardKey);
+    const auto playerRow = sql_.RowHint(playerKey);
+    const auto cardRow = sql_.RowHint(cardKey);
     if (playerRow && cardRow) {
         Query byIds(
-            database_,
+            sql_,
             "SELECT p.id, p.spins_done, p.coins, p.money_cents, c.id, c.main_prize, c.jackpot_claimed, "
             "c.spin_count, c.jackpot_spin, c.claimed, s.win_type, s.amount "
             "FROM players p LEFT JOIN cards c ON c.id = ?4 AND c.player_id = p.id AND "
@@ -158,7 +191,7 @@ std::optional<CardStore::ClaimTarget> CardStore::FindForClaim(std::string_view u
             return ReadClaimTarget(byIds, spinIndex);
         }
     }
-    Query byIndex(database_,
+    Query byIndex(sql_,
                   "SELECT p.id, p.spins_done, p.coins, p.money_cents, c.id, c.main_prize, c.jackpot_claimed, "
                   "c.spin_count, c.jackpot_spin, c.claimed, s.win_type, s.amount "
                   "FROM players p LEFT JOIN cards c ON c.player_id = p.id AND c.machine_name = ?2 "
@@ -168,9 +201,9 @@ std::optional<CardStore::ClaimTarget> CardStore::FindForClaim(std::string_view u
         return std::nullopt;
     }
     auto target = ReadClaimTarget(byIndex, spinIndex);
-    database_.RememberRow(playerKey, target.wallet.id);
+    sql_.RememberRow(playerKey, target.wallet.id);
     if (target.card) {
-        database_.RememberRow(cardKey, target.card->cardId);
+        sql_.RememberRow(cardKey, target.card->cardId);
     }
     return target;
 }
@@ -180,13 +213,12 @@ void CardStore::MarkClaimed(const ClaimCard& card, int64_t index, bool jackpot) 
     // the text they save.
     std::string claimed = card.claimed;
     claimed.at(static_cast<size_t>(index)) = '1';
-    Query(database_, "UPDATE cards SET claimed = ?2, jackpot_claimed = jackpot_claimed OR ?3 WHERE id = ?1",
-          card.cardId, claimed, jackpot)
-        .Run();
+    Write(sql_, "UPDATE cards SET claimed = ?2, jackpot_claimed = jackpot_claimed | ?3 WHERE id = ?1",
+          card.cardId, claimed, jackpot);
 }
 
 std::optional<int64_t> CardStore::ScheduledMoneyCents(int64_t playerId, int64_t spinNumber) {
-    Query query(database_, "SELECT amount_cents FROM win_sequence WHERE player_id = ?1 AND spin_number = ?2",
+    Query query(sql_, "SELECT amount_cents FROM win_sequence WHERE player_id = ?1 AND spin_number = ?2",
                 playerId, spinNumber);
     if (!query.Next()) {
         return std::nullopt;
@@ -196,7 +228,7 @@ std::optional<int64_t> CardStore::ScheduledMoneyCents(int64_t playerId, int64_t 
 
 std::set<int64_t> CardStore::ScheduledSpinNumbers(int64_t playerId) {
     std::set<int64_t> numbers;
-    Query query(database_, "SELECT spin_number FROM win_sequence WHERE player_id = ?1", playerId);
+    Query query(sql_, "SELECT spin_number FROM win_sequence WHERE player_id = ?1", playerId);
     while (query.Next()) {
         numbers.insert(query.Int(0));
     }
@@ -205,17 +237,13 @@ std::set<int64_t> CardStore::ScheduledSpinNumbers(int64_t playerId) {
 
 void CardStore::Schedule(int64_t playerId, const std::vector<CardDealer::MoneyWin>& wins) {
     for (const auto& win : wins) {
-        Query(database_,
-              "INSERT INTO win_sequence (player_id, spin_number, amount_cents) VALUES (?1, ?2, ?3)", playerId,
-              win.spinNumber, win.cents)
-            .Run();
+        Write(sql_, "INSERT INTO win_sequence (player_id, spin_number, amount_cents) VALUES (?1, ?2, ?3)",
+              playerId, win.spinNumber, win.cents);
     }
 }
 
 void CardStore::DropScheduledBefore(int64_t playerId, int64_t spinNumber) {
-    Query(database_, "DELETE FROM win_sequence WHERE player_id = ?1 AND spin_number < ?2", playerId,
-          spinNumber)
-        .Run();
+    Write(sql_, "DELETE FROM win_sequence WHERE player_id = ?1 AND spin_number < ?2", playerId, spinNumber);
 }
 
 int64_t CardStore::OpenSpins(int64_t playerId) {
@@ -230,7 +258,7 @@ int64_t CardStore::OpenSpins(int64_t playerId) {
 
 std::vector<CardStore::Machine> CardStore::Machines(int64_t playerId) {
     std::vector<Machine> machines;
-    Query cards(database_,
+    Query cards(sql_,
                 "SELECT id, machine_name, main_prize, jackpot_claimed, machine_colour, stand_colour, "
                 "file_name, claimed "
                 "FROM cards WHERE player_id = ?1 ORDER BY position",
@@ -243,7 +271,7 @@ std::vector<CardStore::Machine> CardStore::Machines(int64_t playerId) {
         machine.standColourHex = cards.Text(5);
         machine.fileName = cards.Text(6);
         const std::string claimedSpins = cards.Text(7);
-        Query spins(database_,
+        Query spins(sql_,
                     "SELECT spin_index, win_type, amount FROM spins WHERE card_id = ?1 ORDER BY spin_index",
                     cards.Int(0));
         while (spins.Next()) {
@@ -261,8 +289,7 @@ std::vector<CardStore::Machine> CardStore::Machines(int64_t playerId) {
 std::vector<CardStore::ScheduledWin> CardStore::WinSequence(int64_t playerId) {
     std::vector<ScheduledWin> sequence;
     Query query(
-        database_,
-        "SELECT spin_number, amount_cents FROM win_sequence WHERE player_id = ?1 ORDER BY spin_number",
+        sql_, "SELECT spin_number, amount_cents FROM win_sequence WHERE player_id = ?1 ORDER BY spin_number",
         playerId);
     while (query.Next()) {
         sequence.push_back({query.Int(0), query.Int(1)});

@@ -11,8 +11,8 @@
 
 #include "server/functions/CardCatalog.h"
 #include "server/functions/CardDealer.h"
-#include "server/storage/Database.h"
 #include "server/storage/PlayerStore.h"
+#include "server/storage/Sql.h"
 
 namespace server {
 
@@ -58,7 +58,7 @@ class CardStore {
         std::optional<ClaimCard> card;
     };
 
-    explicit CardStore(Database& database) : database_(database) {}
+    explicit CardStore(Sql& sql) : sql_(sql) {}
 
     // Forgets every card and scheduled money win of the player.
     void Clear(int64_t playerId);
@@ -112,7 +112,7 @@ class CardStore {
     static nlohmann::json ToJson(const std::vector<ScheduledWin>& sequence);
 
   private:
-    Database& database_;
+    Sql& sql_;
 };
 
 }  // namespace server

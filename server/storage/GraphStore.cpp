@@ -10,8 +10,6 @@
 namespace server {
 namespace {
 
-constexpr const char* kUserColumns = "id, name, user_id, first_name, last_name, email, picture_id";
-
 TestUser ReadUser(const Query& query, int first = 0) {
     return {.row = query.Int(first),
             .name = query.Text(first + 1),
@@ -39,7 +37,10 @@ std::vector<std::string> SplitPermissions(const std::string& joined) {
 }  // namespace
 
 std::optional<TestUser> GraphStore::FindUser(std::string_view name) {
-    Query query(database_, fmt::format("SELECT {} FROM graph_users WHERE name = ?1", kUserColumns), name);
+    Query query(
+        sql_,
+        "SELECT id, name, user_id, first_name, last_name, email, picture_id FROM graph_users WHERE name = ?1",
+        name);
     if (!query.Next()) {
         return std::nullopt;
     }
@@ -47,7 +48,9 @@ std::optional<TestUser> GraphStore::FindUser(std::string_view name) {
 }
 
 std::optional<TestUser> GraphStore::FindUserByPicture(std::string_view pictureId) {
-    Query query(database_, fmt::format("SELECT {} FROM graph_users WHERE picture_id = ?1", kUserColumns),
+    Query query(sql_,
+                "SELECT id, name, user_id, first_name, last_name, email, picture_id FROM graph_users WHERE "
+                "picture_id = ?1",
                 pictureId);
     if (!query.Next()) {
         return std::nullopt;
@@ -58,7 +61,7 @@ std::optional<TestUser> GraphStore::FindUserByPicture(std::string_view pictureId
 TestUser GraphStore::CreateUser(std::string_view name, std::string_view pictureId, int64_t nowMs) {
     int64_t row = 1;
     {
-        Query last(database_, "SELECT COALESCE(MAX(id), 0) + 1 FROM graph_users");
+        Query last(sql_, "SELECT COALESCE(MAX(id), 0) + 1 FROM graph_users");
         if (last.Next()) {
             row = last.Int(0);
         }
@@ -72,25 +75,23 @@ TestUser GraphStore::CreateUser(std::string_view name, std::string_view pictureI
     user.lastName[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(user.lastName[0])));
     user.email = user.name + "@test-users.invalid";
     user.pictureId = std::string(pictureId);
-    Query(database_,
+    Write(sql_,
           "INSERT INTO graph_users (id, name, user_id, first_name, last_name, email, picture_id, created_at) "
           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
-          user.row, user.name, user.userId, user.firstName, user.lastName, user.email, user.pictureId, nowMs)
-        .Run();
+          user.row, user.name, user.userId, user.firstName, user.lastName, user.email, user.pictureId, nowMs);
     return user;
 }
 
 void GraphStore::AddToken(std::string_view tokenHash, int64_t userRow,
                           const std::vector<std::string>& permissions, int64_t nowMs) {
-    Query(database_,
+    Write(sql_,
           "INSERT INTO graph_tokens (token_hash, user_id, permissions, created_at) VALUES (?1, ?2, ?3, ?4)",
-          tokenHash, userRow, fmt::format("{}", fmt::join(permissions, ",")), nowMs)
-        .Run();
+          tokenHash, userRow, fmt::format("{}", fmt::join(permissions, ",")), nowMs);
 }
 
 std::optional<IssuedToken> GraphStore::FindToken(std::string_view tokenHash) {
     Query query(
-        database_,
+        sql_,
         "SELECT t.permissions, t.revoked, u.id, u.name, u.user_id, u.first_name, u.last_name, u.email, "
         "u.picture_id FROM graph_tokens t JOIN graph_users u ON u.id = t.user_id WHERE t.token_hash = ?1",
         tokenHash);
@@ -103,7 +104,7 @@ std::optional<IssuedToken> GraphStore::FindToken(std::string_view tokenHash) {
 }
 
 void GraphStore::RevokeToken(std::string_view tokenHash) {
-    Query(database_, "UPDATE graph_tokens SET revoked = 1 WHERE token_hash = ?1", tokenHash).Run();
+    Write(sql_, "UPDATE graph_tokens SET revoked = 1 WHERE token_hash = ?1", tokenHash);
 }
 
 }  // namespace server

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "server/storage/Database.h"
+#include "server/storage/Sql.h"
 
 namespace server {
 
@@ -31,10 +31,10 @@ struct IssuedToken {
 };
 
 // The graph's test users and tokens in the server's database. Tokens are only ever handled here as
-// their hashes. Runs on the transaction thread; failures throw DatabaseError.
+// their hashes. Failures throw DatabaseError.
 class GraphStore {
   public:
-    explicit GraphStore(Database& database) : database_(database) {}
+    explicit GraphStore(Sql& sql) : sql_(sql) {}
 
     std::optional<TestUser> FindUser(std::string_view name);
     std::optional<TestUser> FindUserByPicture(std::string_view pictureId);
@@ -50,7 +50,7 @@ class GraphStore {
     static constexpr int64_t kFirstUserId = 1000000000000001;
 
   private:
-    Database& database_;
+    Sql& sql_;
 };
 
 }  // namespace server

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/functions/FunctionFailure.h"
-#include "server/storage/Database.h"
+#include "server/storage/Sql.h"
 
 namespace server {
 
@@ -36,10 +36,11 @@ struct Player {
 enum class Asset { Coins, Money };
 
 // Players and their balances. Every balance change goes through Credit, which writes the ledger row
-// in the same statement group (and so the same transaction) as the balance.
+// in the same statement group (and so the same transaction) as the balance. A player read here is
+// locked until the call's transaction ends, so that what the call writes follows from what it read.
 class PlayerStore {
   public:
-    explicit PlayerStore(Database& database) : database_(database) {}
+    explicit PlayerStore(Sql& sql) : sql_(sql) {}
 
     std::optional<Player> Find(std::string_view userId);
     // The player, or a NotFound function failure that tells the caller to run the init check first.
@@ -56,7 +57,10 @@ class PlayerStore {
     };
     // The refusal for a player id nobody has.
     static FunctionFailure NoSuchPlayer(std::string_view userId, std::string_view field = "FBid");
+    // The new player; or the one of that id that another call made meanwhile.
     Player Create(std::string_view userId, bool guest, std::string_view idfa, int64_t nowMs);
+    // Reads and locks the player's balances; none when there is no such player.
+    std::optional<Wallet> LockWallet(std::string_view userId);
 
     // Adds `delta` (tokens, or hundredths of money) to the balance and writes the ledger row.
     void Credit(int64_t playerId, Asset asset, int64_t delta, std::string_view reason,
@@ -71,8 +75,28 @@ class PlayerStore {
     // {"spinsDone", "coins", "money"} of the player as stored now.
     nlohmann::json WalletAndTotalCardsPlayed(int64_t playerId);
 
+    // The one-field changes of the player functions.
+    void SetIdfa(int64_t playerId, std::string_view idfa);
+    void SetCurrency(int64_t playerId, std::string_view currency);
+    // `watched`: a finished ad (ads_watched), else a started one (ads_started).
+    void CountAd(int64_t playerId, bool watched);
+    void SetPushToken(int64_t playerId, std::string_view token);
+    void SetEmail(int64_t playerId, std::string_view email);
+    void SetLeaderboardInfo(int64_t playerId, std::string_view name, std::string_view profileUrl);
+    // The guest's row becomes the Facebook player's: balances, cards and ledger hang on it.
+    void MoveToFacebook(int64_t playerId, std::string_view facebookId);
+    // The refresh period whose cards are dealt, and when its state was made.
+    void MarkDealt(int64_t playerId, int64_t period, int64_t nowMs);
+    // Starts the UTC day's count of extra-card refreshes.
+    void StartRefreshDay(int64_t playerId, int64_t day, int64_t refreshes);
+    void UseRefresh(int64_t playerId);
+
+    // Per player whose balances are not the sums of their ledger entries, a line ("id: coins 5 vs
+    // ledger 3, money 0 vs ledger 0; "); empty when every balance matches.
+    std::string LedgerMismatches();
+
   private:
-    Database& database_;
+    Sql& sql_;
 };
 
 // Money on the wire is a float of whole units; it is stored in hundredths.

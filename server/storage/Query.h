@@ -1,72 +1,57 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
+#include <vector>
 
-#include "server/storage/Database.h"
+#include "server/storage/Sql.h"
 
 namespace server {
 
-// One use of a cached prepared statement: binds the parameters (?1, ?2, ... in order), steps it, and
-// resets it when it goes out of scope so the next use starts clean.
+// One statement run at once with its parameters (?1, ?2, ... in order), and its rows:
 //
-//   Query query(database, "SELECT coins FROM players WHERE id = ?1", playerId);
+//   Query query(sql, "SELECT coins FROM players WHERE id = ?1", playerId);
 //   if (query.Next()) { coins = query.Int(0); }
 class Query {
   public:
-    template <typename... Args>
-    Query(Database& database, std::string_view sql, const Args&... args)
-        : database_(database), statement_(database.Prepared(sql)) {
-        int index = 1;
-        (Bind(index++, args), ...);
-    }
-    // A literal's statement is found by the literal's address, without reading its text.
+    // A literal's statement is prepared once per connection and found again by the literal's address.
     template <size_t N, typename... Args>
-    Query(Database& database, const char (&sql)[N], const Args&... args)
-        : database_(database), statement_(database.PreparedLiteral(sql, N - 1)) {
-        int index = 1;
-        (Bind(index++, args), ...);
+    Query(Sql& sql, const char (&text)[N], const Args&... args) {
+        const std::array<SqlValue, sizeof...(Args)> params{SqlValue(args)...};
+        cursor_ = sql.Query(text, params);
     }
-    ~Query();
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
+    // A statement made at run time, with parameters counted at run time.
+    Query(Sql& sql, std::string_view text, const std::vector<SqlValue>& params);
+    // For a literal chosen at run time (one of two texts, a shared column list...).
+    template <typename... Args>
+    static Query Literal(Sql& sql, const char* text, const Args&... args) {
+        const std::array<SqlValue, sizeof...(Args)> params{SqlValue(args)...};
+        return Query(sql.Query(text, params));
+    }
 
     // Steps to the next row; false when there are no more.
-    bool Next();
-    // Steps until done, for statements that return no rows.
-    void Run();
+    bool Next() { return cursor_->Next(); }
 
-    int64_t Int(int column) const;
-    double Real(int column) const;
-    std::string Text(int column) const;
-    bool IsNull(int column) const;
-
-    // Binds one parameter by its number, for statements whose parameters are counted at run time
-    // (a row of values per item); before the first Next().
-    void Bind(int index, int64_t value);
-    void Bind(int index, int value) { Bind(index, static_cast<int64_t>(value)); }
-    void Bind(int index, bool value) { Bind(index, static_cast<int64_t>(value ? 1 : 0)); }
-    void Bind(int index, double value);
-    void Bind(int index, std::string_view value);
-    void Bind(int index, const std::string& value) { Bind(index, std::string_view(value)); }
-    void Bind(int index, const char* value) { Bind(index, std::string_view(value)); }
-    void Bind(int index, std::nullopt_t);
-    template <typename T>
-    void Bind(int index, const std::optional<T>& value) {
-        if (value) {
-            Bind(index, *value);
-        } else {
-            Bind(index, std::nullopt);
-        }
-    }
+    int64_t Int(int column) const { return cursor_->Int(column); }
+    double Real(int column) const { return cursor_->Real(column); }
+    std::string Text(int column) const { return cursor_->Text(column); }
+    bool IsNull(int column) const { return cursor_->IsNull(column); }
 
   private:
-    Database& database_;
-    sqlite3_stmt* statement_;
+    explicit Query(std::unique_ptr<SqlCursor> cursor) : cursor_(std::move(cursor)) {}
+    std::unique_ptr<SqlCursor> cursor_;
 };
+
+// Runs a statement whose result nobody reads (see Sql::Write): `text` must be a literal, or live as
+// long as the program.
+template <typename... Args>
+void Write(Sql& sql, const char* text, const Args&... args) {
+    const std::array<SqlValue, sizeof...(Args)> params{SqlValue(args)...};
+    sql.Write(text, params);
+}
 
 }  // namespace server

@@ -1,15 +1,18 @@
 #pragma once
 
-#include "server/storage/Database.h"
+#include <string>
 
 namespace server {
 
-// Brings the database to the newest schema: a fresh file gets every table, an older one the steps it
-// is missing, each step in its own transaction together with the version it reaches
-// (PRAGMA user_version). A file from a newer server is refused rather than guessed at.
-void MigrateSchema(Database& database);
+enum class SqlDialect { Sqlite, Postgres };
 
-// The version MigrateSchema leaves behind.
+// The schema is built by numbered steps: step n takes a database from version n to n + 1. Steps are
+// never edited once released; a change is a new step. Each store runs the steps its database is
+// missing, each in one transaction with the version it reaches, and refuses a database from a newer
+// server rather than guess at it.
 int CurrentSchemaVersion();
+
+// Step `version` as the dialect writes it.
+std::string SchemaStep(int version, SqlDialect dialect);
 
 }  // namespace server

@@ -100,10 +100,9 @@ class AutoplayLoopbackTest : public scenes::testing::LoopbackGameTest {
 
     // Wins an earlier run of the day was paid, in the backend's books before this run plays a card.
     void PayEarlierWins(int64_t tokens, int64_t moneyCents) {
-        const auto paid = server_->backend().Inspect([&](server::Database& database) {
-            server::Query(database, "UPDATE players SET coins = coins + ?1, money_cents = money_cents + ?2",
-                          tokens, moneyCents)
-                .Run();
+        const auto paid = server_->backend().Inspect([&](server::Sql& sql) {
+            server::Write(sql, "UPDATE players SET coins = coins + ?1, money_cents = money_cents + ?2",
+                          tokens, moneyCents);
         });
         ASSERT_TRUE(paid.ok()) << paid.error().message;
     }

@@ -3,6 +3,7 @@
 #include "server/Backend.h"
 #include "server/ServerTestSupport.h"
 #include "server/storage/Query.h"
+#include "server/storage/sqlite/SqliteSession.h"
 
 namespace server::testing {
 namespace {
@@ -25,9 +26,9 @@ TEST(BackendDurabilityTest, OnlyPowerLossDurabilitySyncsTheLog) {
                   Backend::Invocation::Status::Answered);
         uint64_t syncs = 0;
         int64_t synchronous = -1;
-        ASSERT_TRUE(backend.Inspect([&](Database& database) {
-            syncs += database.LogSyncedThrough();
-            Query query(database, "PRAGMA synchronous");
+        ASSERT_TRUE(backend.Inspect([&](Sql& sql) {
+            syncs += dynamic_cast<SqliteSession&>(sql).database().LogSyncedThrough();
+            Query query(sql, "PRAGMA synchronous");
             synchronous = query.Next() ? query.Int(0) : -1;
         }));
         EXPECT_EQ(syncs > 0, tested.syncs) << syncs;

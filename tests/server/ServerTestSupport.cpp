@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -13,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "server/ServerSettings.h"
+#include "server/storage/postgres/PgConnection.h"
 
 namespace server::testing {
 
@@ -53,10 +55,67 @@ ServerOptions TestServerOptions(const TemporaryFolder& folder, ManualClock& cloc
     return options;
 }
 
+std::string StoreName(const ::testing::TestParamInfo<StoreKind>& info) {
+    return info.param == StoreKind::Sqlite ? "Sqlite" : "Postgres";
+}
+
+void PrintTo(StoreKind kind, std::ostream* out) {
+    *out << (kind == StoreKind::Sqlite ? "SQLite" : "PostgreSQL");
+}
+
+TestDatabase::TestDatabase(StoreKind kind, ServerOptions& options) {
+    if (kind == StoreKind::Sqlite) {
+        return;
+    }
+    const char* uri = std::getenv("TARROWIN_TEST_POSTGRES");
+    if (uri == nullptr || *uri == '\0') {
+        ok_ = false;
+        ADD_FAILURE() << "TARROWIN_TEST_POSTGRES is not set: the PostgreSQL store's tests need a server. Run "
+                         "them through scripts/pg-test-cluster.sh run -- ctest --preset dev (a throwaway "
+                         "cluster), or set it to a libpq URI of a server of your own";
+        return;
+    }
+    uri_ = uri;
+    static std::atomic<int> counter{0};
+    schema_ = fmt::format("backend_{}_{}_{}", ::getpid(), counter++, std::random_device{}() % 100000);
+    PgConnectOptions admin;
+    admin.uri = uri_;
+    auto connection = PgConnection::Open(admin);
+    if (!connection) {
+        ok_ = false;
+        ADD_FAILURE() << "cannot reach the test PostgreSQL: " << connection.error().Text();
+        return;
+    }
+    // A name this test made, not a value from outside.
+    if (auto made = (*connection)->Execute("CREATE SCHEMA " + schema_); !made) {
+        ok_ = false;
+        ADD_FAILURE() << made.error().Text();
+        return;
+    }
+    options.postgresUri = uri_;
+    options.postgresSessionOptions = "-c search_path=" + schema_;
+    options.postgresConnections = 8;
+}
+
+TestDatabase::~TestDatabase() {
+    if (schema_.empty()) {
+        return;
+    }
+    PgConnectOptions admin;
+    admin.uri = uri_;
+    if (auto connection = PgConnection::Open(admin)) {
+        auto dropped = (*connection)->Execute("DROP SCHEMA " + schema_ + " CASCADE");
+        EXPECT_TRUE(dropped) << dropped.error().Text();
+    }
+}
+
 void BackendTest::Open(const nlohmann::json& settings) {
     backend_.reset();
+    database_.reset();
     std::filesystem::remove_all(folder_.path() / "server");
-    const ServerOptions options = TestServerOptions(folder_, clock_, settings);
+    ServerOptions options = TestServerOptions(folder_, clock_, settings);
+    database_ = std::make_unique<TestDatabase>(GetParam(), options);
+    ASSERT_TRUE(database_->ok());
     auto opened = Backend::Open(options.BackendOptions());
     ASSERT_TRUE(opened.ok()) << opened.error().message;
     backend_ = std::move(opened).value();

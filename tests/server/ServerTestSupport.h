@@ -61,8 +61,35 @@ nlohmann::json TestSettings(const nlohmann::json& overrides = nlohmann::json::ob
 ServerOptions TestServerOptions(const TemporaryFolder& folder, ManualClock& clock,
                                 const nlohmann::json& settings = TestSettings());
 
-// A backend on a temporary database with the shipped card definitions.
-class BackendTest : public ::testing::Test {
+// The two stores the backend runs on.
+enum class StoreKind { Sqlite, Postgres };
+// "Sqlite" / "Postgres", for parameterised test names.
+std::string StoreName(const ::testing::TestParamInfo<StoreKind>& info);
+void PrintTo(StoreKind kind, std::ostream* out);
+#define TARROWIN_EVERY_STORE                                                                         \
+    ::testing::Values(::server::testing::StoreKind::Sqlite, ::server::testing::StoreKind::Postgres), \
+        ::server::testing::StoreName
+
+// A fresh database of the kind: the options' file as it is, or a schema of its own in the PostgreSQL
+// server named by TARROWIN_TEST_POSTGRES (dropped with the object). Without the variable a PostgreSQL
+// store fails the test and says how to get one.
+class TestDatabase {
+  public:
+    TestDatabase(StoreKind kind, ServerOptions& options);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    bool ok() const { return ok_; }
+
+  private:
+    bool ok_ = true;
+    std::string uri_;
+    std::string schema_;
+};
+
+// A backend on a temporary database with the shipped card definitions, once per store.
+class BackendTest : public ::testing::TestWithParam<StoreKind> {
   protected:
     // Opens the backend; call again with other settings to reopen on a fresh database.
     void Open(const nlohmann::json& settings = TestSettings());
@@ -85,6 +112,7 @@ class BackendTest : public ::testing::Test {
     TemporaryFolder folder_;
     ManualClock clock_;
     std::unique_ptr<Backend> backend_;
+    std::unique_ptr<TestDatabase> database_;
 };
 
 // Per player and asset, the stored balance against the sum of the ledger; empty when they agree.

@@ -323,6 +323,21 @@ PgResult<PgRows> PgConnection::Execute(const PgStatement& statement, const std::
     return ReadQuery(NextDeadline());
 }
 
+PgStatus PgConnection::ExecuteScript(std::string_view sql) {
+    if (Broken()) {
+        return PgError{"", "the connection to PostgreSQL is broken"};
+    }
+    const std::string text(sql);
+    if (auto sent = Sent(PQsendQuery(connection_, text.c_str()), NextDeadline()); !sent) {
+        return sent;
+    }
+    auto read = ReadQuery(NextDeadline());
+    if (!read) {
+        return read.error();
+    }
+    return {};
+}
+
 PgResult<std::vector<PgRows>> PgConnection::ExecuteBatch(std::span<const PgQuery> queries) {
     if (Broken()) {
         return PgError{"", "the connection to PostgreSQL is broken"};

@@ -57,6 +57,10 @@ class PgConnection {
     PgResult<PgRows> Execute(std::string_view sql, const std::vector<PgValue>& params = {});
     PgResult<PgRows> Execute(const PgStatement& statement, const std::vector<PgValue>& params = {});
 
+    // Runs SQL without parameters, every statement in it, as one implicit transaction when outside
+    // one: schema steps and other scripts of our own.
+    PgStatus ExecuteScript(std::string_view sql);
+
     // Sends every query in one round trip (pipeline mode) and answers their rows in order. Outside a
     // transaction the batch is one implicit transaction: if one query fails, none of them stays, and
     // the error is the first failure's.

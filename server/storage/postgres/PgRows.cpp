@@ -31,6 +31,17 @@ int64_t PgRows::Affected() const {
     return count;
 }
 
+int PgRows::Columns() const {
+    return result_ ? PQnfields(result_.get()) : 0;
+}
+
+const char* PgRows::Raw(int row, int column) const {
+    if (PQgetisnull(result_.get(), row, column) != 0) {
+        return nullptr;
+    }
+    return PQgetvalue(result_.get(), row, column);
+}
+
 PgResult<int> PgRows::Column(std::string_view name) const {
     if (result_) {
         const int columns = PQnfields(result_.get());

@@ -25,6 +25,10 @@ class PgRows {
     int64_t Affected() const;
 
     PgResult<int> Column(std::string_view name) const;
+    int Columns() const;
+    // The text of a value by its place, without checks (the caller keeps to Size() and Columns());
+    // null for SQL NULL.
+    const char* Raw(int row, int column) const;
     PgResult<bool> IsNull(int row, std::string_view column) const;
     PgResult<std::string> Text(int row, std::string_view column) const;
     PgResult<int64_t> Int64(int row, std::string_view column) const;

@@ -50,7 +50,7 @@ class CardFunctionsTest : public BackendTest {
     CardCatalog catalog_;
 };
 
-TEST_F(CardFunctionsTest, FirstFetchDealsOutcomesTheCardsOwnSymbolsCanShow) {
+TEST_P(CardFunctionsTest, FirstFetchDealsOutcomesTheCardsOwnSymbolsCanShow) {
     Open(TestSettings({{"dailyRefreshAmounts", 4}, {"spinsPerMachine", 12}},
                       {{"tokenWinsPerCard", 4}, {"jackpotChance", 1.0}, {"moneyWinsPerCard", 2}}));
     CreatePlayer(kPlayer);
@@ -109,7 +109,7 @@ TEST_F(CardFunctionsTest, FirstFetchDealsOutcomesTheCardsOwnSymbolsCanShow) {
     EXPECT_LT(*spinNumbers.rbegin(), 48);
 }
 
-TEST_F(CardFunctionsTest, CardsAreDealtOncePerRefreshPeriod) {
+TEST_P(CardFunctionsTest, CardsAreDealtOncePerRefreshPeriod) {
     CreatePlayer(kPlayer);
     const auto first = State(kPlayer);
     clock_.Advance(5 * kHourMs);  // 17:00, still the 06:00 period
@@ -127,7 +127,7 @@ TEST_F(CardFunctionsTest, CardsAreDealtOncePerRefreshPeriod) {
     EXPECT_EQ(State(kPlayer)["state"]["creationTimestamp"], second["state"]["creationTimestamp"]);
 }
 
-TEST_F(CardFunctionsTest, ExtraCardsLowerTheDaysRefreshesAndAreRefusedAtZero) {
+TEST_P(CardFunctionsTest, ExtraCardsLowerTheDaysRefreshesAndAreRefusedAtZero) {
     Open(TestSettings({{"dailyRefreshAmounts", 3}, {"objectsAfterAdWatched", 2}, {"amountOfAdRefreshes", 2}},
                       {{"jackpotChance", 0.0}}));
     CreatePlayer(kPlayer);
@@ -149,7 +149,7 @@ TEST_F(CardFunctionsTest, ExtraCardsLowerTheDaysRefreshesAndAreRefusedAtZero) {
     EXPECT_EQ(State(kPlayer)["state"]["refreshesRemaining"], 2);
 }
 
-TEST_F(CardFunctionsTest, ExtraCardsReuseTheNamesOfCompletedCardsWhenEveryNameIsInPlay) {
+TEST_P(CardFunctionsTest, ExtraCardsReuseTheNamesOfCompletedCardsWhenEveryNameIsInPlay) {
     // As many cards per period as the shipped file defines, so every name is in play at once.
     Open(TestSettings({{"dailyRefreshAmounts", 8}, {"objectsAfterAdWatched", 2}, {"spinsPerMachine", 2}},
                       {{"jackpotChance", 0.0}, {"tokenWinsPerCard", 0}, {"moneyWinsPerCard", 0}}));
@@ -174,7 +174,7 @@ TEST_F(CardFunctionsTest, ExtraCardsReuseTheNamesOfCompletedCardsWhenEveryNameIs
 
 // One card played through its claims: only the next unclaimed spin is taken, a repeat of a spin
 // already paid answers the wallet as it is and pays nothing, and nothing after the jackpot is taken.
-TEST_F(CardFunctionsTest, ClaimsOfACardAreTakenInSpinOrderUpToItsJackpot) {
+TEST_P(CardFunctionsTest, ClaimsOfACardAreTakenInSpinOrderUpToItsJackpot) {
     Open(TestSettings({{"spinsPerMachine", 10}},
                       {{"jackpotChance", 1.0}, {"tokenWinsPerCard", 4}, {"moneyWinsPerCard", 0}}));
     CreatePlayer(kPlayer);
@@ -253,7 +253,7 @@ TEST_F(CardFunctionsTest, ClaimsOfACardAreTakenInSpinOrderUpToItsJackpot) {
     EXPECT_EQ(LedgerMismatches(), "");
 }
 
-TEST_F(CardFunctionsTest, ACardIsCompleteOnceEverySpinIsClaimed) {
+TEST_P(CardFunctionsTest, ACardIsCompleteOnceEverySpinIsClaimed) {
     Open(TestSettings({{"spinsPerMachine", 3}}, {{"jackpotChance", 0.0}, {"moneyWinsPerCard", 0}}));
     CreatePlayer(kPlayer);
     const auto user = State(kPlayer);
@@ -267,7 +267,7 @@ TEST_F(CardFunctionsTest, ACardIsCompleteOnceEverySpinIsClaimed) {
     }
 }
 
-TEST_F(CardFunctionsTest, AJackpotPaysTheMainPrizeInMoneyAndEndsTheCard) {
+TEST_P(CardFunctionsTest, AJackpotPaysTheMainPrizeInMoneyAndEndsTheCard) {
     Open(TestSettings({{"spinsPerMachine", 10}}, {{"jackpotChance", 1.0}, {"moneyWinsPerCard", 0}}));
     CreatePlayer(kPlayer);
     const auto user = State(kPlayer);
@@ -301,7 +301,7 @@ TEST_F(CardFunctionsTest, AJackpotPaysTheMainPrizeInMoneyAndEndsTheCard) {
     EXPECT_EQ(LedgerMismatches(), "");
 }
 
-TEST_F(CardFunctionsTest, TheWinSequenceTurnsTheScheduledSpinIntoAMoneyWin) {
+TEST_P(CardFunctionsTest, TheWinSequenceTurnsTheScheduledSpinIntoAMoneyWin) {
     Open(TestSettings({{"spinsPerMachine", 5}, {"dailyRefreshAmounts", 1}},
                       {{"jackpotChance", 0.0}, {"tokenWinsPerCard", 0}, {"moneyWinsPerCard", 5}}));
     CreatePlayer(kPlayer);
@@ -330,7 +330,7 @@ TEST_F(CardFunctionsTest, TheWinSequenceTurnsTheScheduledSpinIntoAMoneyWin) {
     EXPECT_EQ(LedgerMismatches(), "");
 }
 
-TEST_F(CardFunctionsTest, BadClaimsAreRefusedNamingTheMismatchAndPayNothing) {
+TEST_P(CardFunctionsTest, BadClaimsAreRefusedNamingTheMismatchAndPayNothing) {
     Open(TestSettings({{"spinsPerMachine", 10}, {"dailyRefreshAmounts", 4}},
                       {{"jackpotChance", 0.0}, {"moneyWinsPerCard", 0}, {"tokenWinsPerCard", 2}}));
     CreatePlayer(kPlayer);
@@ -405,7 +405,7 @@ TEST_F(CardFunctionsTest, BadClaimsAreRefusedNamingTheMismatchAndPayNothing) {
     EXPECT_EQ(after["state"]["machines"], before["state"]["machines"]);
 }
 
-TEST_F(CardFunctionsTest, TheStateNeedsAKnownPlayer) {
+TEST_P(CardFunctionsTest, TheStateNeedsAKnownPlayer) {
     EXPECT_NE(ErrorMessage("korvane-dev-getState", {{"FBid", "stranger-1234"}}).find("Korvane_InitCheck"),
               std::string::npos);
     EXPECT_NE(ErrorMessage("korvane-dev-getState", {{"FBid", 12}}).find("'FBid' must be text"),
@@ -415,6 +415,8 @@ TEST_F(CardFunctionsTest, TheStateNeedsAKnownPlayer) {
                   .find("'getExtraCards' must be true or false"),
               std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, CardFunctionsTest, TARROWIN_EVERY_STORE);
 
 }  // namespace
 }  // namespace server::testing

@@ -48,8 +48,8 @@ class EventFunctionsTest : public testing::BackendTest {
 
     std::vector<std::string> Stored(const std::string& player) {
         std::vector<std::string> descriptions;
-        const auto read = backend_->Inspect([&](Database& database) {
-            Query query(database, "SELECT description FROM events WHERE user_id = ?1 ORDER BY id", player);
+        const auto read = backend_->Inspect([&](Sql& sql) {
+            Query query(sql, "SELECT description FROM events WHERE user_id = ?1 ORDER BY id", player);
             while (query.Next()) {
                 descriptions.push_back(query.Text(0));
             }
@@ -67,7 +67,7 @@ class EventFunctionsTest : public testing::BackendTest {
     }
 };
 
-TEST_F(EventFunctionsTest, ASendRepeatedUnderItsIdIsStoredOnceAndAnsweredAlike) {
+TEST_P(EventFunctionsTest, ASendRepeatedUnderItsIdIsStoredOnceAndAnsweredAlike) {
     const auto first = Send(Batch("player-a", 0, 3), SendContext("send-1"));
     ASSERT_EQ(first.status, Backend::Invocation::Status::Answered);
     const auto repeat = Send(Batch("player-a", 0, 3), SendContext("send-1"));
@@ -102,15 +102,15 @@ TEST_F(EventFunctionsTest, ASendRepeatedUnderItsIdIsStoredOnceAndAnsweredAlike) 
     EXPECT_EQ(Stored("player-a").back(), "E5");
     size_t remembered = 0;
     ASSERT_TRUE(backend_
-                    ->Inspect([&](Database& database) {
-                        Query query(database, "SELECT COUNT(*) FROM event_sends WHERE user_id = 'player-a'");
+                    ->Inspect([&](Sql& sql) {
+                        Query query(sql, "SELECT COUNT(*) FROM event_sends WHERE user_id = 'player-a'");
                         remembered += query.Next() ? static_cast<size_t>(query.Int(0)) : 0;
                     })
                     .ok());
     EXPECT_EQ(remembered, 1u);
 }
 
-TEST_F(EventFunctionsTest, AnEventOverTheSizeBoundAndAPlayersDayPastItsBoundAreRefused) {
+TEST_P(EventFunctionsTest, AnEventOverTheSizeBoundAndAPlayersDayPastItsBoundAreRefused) {
     const std::string big(kMaxEventBytes, 'x');
     struct Case {
         const char* what;
@@ -153,6 +153,8 @@ TEST_F(EventFunctionsTest, AnEventOverTheSizeBoundAndAPlayersDayPastItsBoundAreR
               Backend::Invocation::Status::Answered);
     EXPECT_EQ(Stored("player-c"), Names(0, 101));
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, EventFunctionsTest, TARROWIN_EVERY_STORE);
 
 TEST(EventFunctionsSettingsTest, TheDaysBoundHasADefaultAndRefusesNonsense) {
     auto defaults = ServerSettings::FromJson(nlohmann::json::object());

@@ -17,7 +17,7 @@ constexpr const char* kFacebook = "fb-100200300";
 
 class PlayerFunctionsTest : public BackendTest {};
 
-TEST_F(PlayerFunctionsTest, TheInitCheckCreatesThePlayerOnceWithAnOpaqueId) {
+TEST_P(PlayerFunctionsTest, TheInitCheckCreatesThePlayerOnceWithAnOpaqueId) {
     const nlohmann::json init{{"FBid", kGuest}, {"IDFA", "ad-id"}, {"gameName", "tarrowin"}, {"guest", true}};
     const auto first = Answer("Korvane_InitCheck", init);
     EXPECT_EQ(first["country"], "");
@@ -33,7 +33,7 @@ TEST_F(PlayerFunctionsTest, TheInitCheckCreatesThePlayerOnceWithAnOpaqueId) {
     EXPECT_EQ(Answer("Korvane_InitCheck", init)["country"], "AU");
 }
 
-TEST_F(PlayerFunctionsTest, TheSettingsFunctionAnswersTheCompleteRecordWithoutTheServersOwnPart) {
+TEST_P(PlayerFunctionsTest, TheSettingsFunctionAnswersTheCompleteRecordWithoutTheServersOwnPart) {
     Open(TestSettings({{"coinsPerVoucher", 1234}}, {{"settingsFunction", "Korvane-Settings-Test"}}));
     const auto settings = Answer("Korvane-Settings-Test", {{"UID", ""}, {"gameName", "tarrowin"}});
     EXPECT_EQ(settings["coinsPerVoucher"], 1234);
@@ -44,7 +44,7 @@ TEST_F(PlayerFunctionsTest, TheSettingsFunctionAnswersTheCompleteRecordWithoutTh
     EXPECT_EQ(Call("Korvane-GetSettings", {}).status, Backend::Invocation::Status::UnknownFunction);
 }
 
-TEST_F(PlayerFunctionsTest, TheCurrencyMustBeOneOfTheSettingsAndIsChosenOnce) {
+TEST_P(PlayerFunctionsTest, TheCurrencyMustBeOneOfTheSettingsAndIsChosenOnce) {
     CreatePlayer(kGuest);
     EXPECT_NE(ErrorMessage("CurrencySelected", {{"FBid", kGuest}, {"currencySelected", "JPY"}})
                   .find("'JPY' is not offered; choose one of USD, GBP, EUR, AUD"),
@@ -62,7 +62,7 @@ TEST_F(PlayerFunctionsTest, TheCurrencyMustBeOneOfTheSettingsAndIsChosenOnce) {
               std::string::npos);
 }
 
-TEST_F(PlayerFunctionsTest, AdCountsReachTheCardState) {
+TEST_P(PlayerFunctionsTest, AdCountsReachTheCardState) {
     CreatePlayer(kGuest);
     Answer("Korvane-incrementAdsWatched", {{"FBid", kGuest}, {"type", "adsStarted"}});
     Answer("Korvane-incrementAdsWatched", {{"FBid", kGuest}, {"type", "adsWatched"}});
@@ -76,7 +76,7 @@ TEST_F(PlayerFunctionsTest, AdCountsReachTheCardState) {
               std::string::npos);
 }
 
-TEST_F(PlayerFunctionsTest, TheEmailIsStoredAndInvalidAddressesAreRefused) {
+TEST_P(PlayerFunctionsTest, TheEmailIsStoredAndInvalidAddressesAreRefused) {
     CreatePlayer(kFacebook, false);
     const nlohmann::json get{{"FBid", kFacebook}, {"operation", "get"}, {"arg", nullptr}};
     EXPECT_EQ(Answer("Korvane_GetSetUserEmail", get)["email"], "");
@@ -100,7 +100,7 @@ TEST_F(PlayerFunctionsTest, TheEmailIsStoredAndInvalidAddressesAreRefused) {
     EXPECT_EQ(Answer("Korvane_GetSetUserEmail", get)["email"], "jane.doe@example.com");
 }
 
-TEST_F(PlayerFunctionsTest, AGuestMovesToFacebookWithBalancesCardsAndHistory) {
+TEST_P(PlayerFunctionsTest, AGuestMovesToFacebookWithBalancesCardsAndHistory) {
     Open(TestSettings({}, {{"jackpotChance", 0.0}, {"moneyWinsPerCard", 0}}));
     CreatePlayer(kGuest);
     Answer("CurrencySelected", {{"FBid", kGuest}, {"currencySelected", "GBP"}});
@@ -132,8 +132,8 @@ TEST_F(PlayerFunctionsTest, AGuestMovesToFacebookWithBalancesCardsAndHistory) {
     EXPECT_EQ(after["state"], before["state"]);
     int events = 0;
     ASSERT_TRUE(backend_
-                    ->Inspect([&](Database& database) {
-                        Query query(database, "SELECT COUNT(*) FROM events WHERE user_id = ?1", kFacebook);
+                    ->Inspect([&](Sql& sql) {
+                        Query query(sql, "SELECT COUNT(*) FROM events WHERE user_id = ?1", kFacebook);
                         events += query.Next() ? static_cast<int>(query.Int(0)) : -1;
                     })
                     .ok());
@@ -159,7 +159,7 @@ TEST_F(PlayerFunctionsTest, AGuestMovesToFacebookWithBalancesCardsAndHistory) {
 
 // Init checks of the Facebook id race the takeover from other threads: whichever comes first, one
 // player has the id.
-TEST_F(PlayerFunctionsTest, InitChecksRacingATakeoverLeaveOnePlayerWithTheId) {
+TEST_P(PlayerFunctionsTest, InitChecksRacingATakeoverLeaveOnePlayerWithTheId) {
     Open();
     constexpr int kRounds = 8;
     constexpr int kThreads = 4;
@@ -192,9 +192,9 @@ TEST_F(PlayerFunctionsTest, InitChecksRacingATakeoverLeaveOnePlayerWithTheId) {
         int64_t withId = -1;
         int64_t guests = -1;
         ASSERT_TRUE(backend_
-                        ->Inspect([&](Database& database) {
+                        ->Inspect([&](Sql& sql) {
                             // One statement: the same text twice would be one prepared statement.
-                            Query query(database,
+                            Query query(sql,
                                         "SELECT (SELECT COUNT(*) FROM players WHERE user_id = ?1), (SELECT "
                                         "COUNT(*) FROM players WHERE user_id = ?2)",
                                         facebook, guest);
@@ -209,7 +209,7 @@ TEST_F(PlayerFunctionsTest, InitChecksRacingATakeoverLeaveOnePlayerWithTheId) {
     }
 }
 
-TEST_F(PlayerFunctionsTest, PushTokensAndLeaderboardNamesNeedAKnownPlayerAndTheirFields) {
+TEST_P(PlayerFunctionsTest, PushTokensAndLeaderboardNamesNeedAKnownPlayerAndTheirFields) {
     CreatePlayer(kFacebook, false);
     Answer("Korvane_SavePushToken", {{"FBid", kFacebook}, {"pushToken", "token-abc"}});
     Answer("Korvane-LeaderboardInfo",
@@ -226,8 +226,8 @@ TEST_F(PlayerFunctionsTest, PushTokensAndLeaderboardNamesNeedAKnownPlayerAndThei
     std::string token;
     std::string name;
     ASSERT_TRUE(backend_
-                    ->Inspect([&](Database& database) {
-                        Query query(database,
+                    ->Inspect([&](Sql& sql) {
+                        Query query(sql,
                                     "SELECT push_token, leaderboard_name FROM players WHERE user_id = ?1",
                                     kFacebook);
                         if (query.Next()) {
@@ -240,7 +240,7 @@ TEST_F(PlayerFunctionsTest, PushTokensAndLeaderboardNamesNeedAKnownPlayerAndThei
     EXPECT_EQ(name, "Jane D");
 }
 
-TEST_F(PlayerFunctionsTest, EventsAreStoredWithTheTimeReceivedAndABadBatchStoresNothing) {
+TEST_P(PlayerFunctionsTest, EventsAreStoredWithTheTimeReceivedAndABadBatchStoresNothing) {
     Answer("Framework-RecordEvent",
            {{"UID", kGuest}, {"eventDescription", "App_Initialised"}, {"location", "Loading"}});
     clock_.Advance(1000);
@@ -259,8 +259,8 @@ TEST_F(PlayerFunctionsTest, EventsAreStoredWithTheTimeReceivedAndABadBatchStores
 
     std::vector<std::pair<int64_t, std::string>> stored;
     ASSERT_TRUE(backend_
-                    ->Inspect([&](Database& database) {
-                        Query query(database, "SELECT received_at, description FROM events ORDER BY id");
+                    ->Inspect([&](Sql& sql) {
+                        Query query(sql, "SELECT received_at, description FROM events ORDER BY id");
                         while (query.Next()) {
                             stored.emplace_back(query.Int(0), query.Text(1));
                         }
@@ -270,6 +270,8 @@ TEST_F(PlayerFunctionsTest, EventsAreStoredWithTheTimeReceivedAndABadBatchStores
         {kNoonMs, "App_Initialised"}, {kNoonMs + 1000, "Lobby_Ready"}, {kNoonMs + 1000, "Nothing_Won"}};
     EXPECT_EQ(stored, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, PlayerFunctionsTest, TARROWIN_EVERY_STORE);
 
 }  // namespace
 }  // namespace server::testing

@@ -1,4 +1,4 @@
-#include "server/storage/SplitFiles.h"
+#include "server/storage/sqlite/SplitFiles.h"
 
 #include <sqlite3.h>
 
@@ -11,8 +11,8 @@
 
 #include "platform/log/Log.h"
 #include "server/storage/DatabaseError.h"
-#include "server/storage/Query.h"
-#include "server/storage/Schema.h"
+#include "server/storage/sqlite/SqliteQuery.h"
+#include "server/storage/sqlite/SqliteSchema.h"
 
 namespace server {
 namespace {
@@ -24,12 +24,12 @@ struct Layout {
 };
 
 std::optional<Layout> ReadLayout(Database& database, const std::string& schema = "main") {
-    Query table(database,
-                "SELECT 1 FROM " + schema + ".sqlite_master WHERE type = 'table' AND name = 'shard_layout'");
+    SqliteQuery table(database, "SELECT 1 FROM " + schema +
+                                    ".sqlite_master WHERE type = 'table' AND name = 'shard_layout'");
     if (!table.Next()) {
         return std::nullopt;
     }
-    Query query(database, "SELECT layout, shard, shards FROM " + schema + ".shard_layout");
+    SqliteQuery query(database, "SELECT layout, shard, shards FROM " + schema + ".shard_layout");
     if (!query.Next()) {
         return std::nullopt;
     }
@@ -45,7 +45,7 @@ platform::Status CheckBelongs(const std::filesystem::path& file, const Layout& f
         MigrateSchema(database);
         const auto own = ReadLayout(database);
         if (!own) {
-            Query players(database, "SELECT 1 FROM players LIMIT 1");
+            SqliteQuery players(database, "SELECT 1 FROM players LIMIT 1");
             if (players.Next() || !emptyBelongs) {
                 return platform::Error{
                     fmt::format("{} holds players but belongs to no database; move it away", file.string())};
@@ -90,7 +90,7 @@ void CopyRows(Database& database, const std::string& schema) {
     // Each offset is read before this file's rows arrive.
     std::vector<std::pair<std::string, int64_t>> offsets;
     for (const char* table : {"players", "cards", "ledger", "events"}) {
-        Query query(database, fmt::format("SELECT COALESCE(MAX(id), 0) FROM main.{}", table));
+        SqliteQuery query(database, fmt::format("SELECT COALESCE(MAX(id), 0) FROM main.{}", table));
         offsets.emplace_back(table, query.Next() ? query.Int(0) : 0);
     }
     const auto offsetOf = [&](std::string_view table) {
@@ -106,7 +106,8 @@ void CopyRows(Database& database, const std::string& schema) {
         // then inserted whole.
         database.Execute(fmt::format("CREATE TEMP TABLE moving AS SELECT * FROM {}.{}", schema, moved.table));
         for (const auto& [column, idsOf] : moved.shifts) {
-            Query(database, fmt::format("UPDATE temp.moving SET {0} = {0} + ?1", column), offsetOf(idsOf))
+            SqliteQuery(database, fmt::format("UPDATE temp.moving SET {0} = {0} + ?1", column),
+                        {SqlValue(offsetOf(idsOf))})
                 .Run();
         }
         database.Execute(fmt::format("INSERT INTO main.{} SELECT * FROM temp.moving", moved.table));
@@ -193,14 +194,14 @@ platform::Status SplitFiles::MergeInto(Database& first) {
         // of them all is one transaction.
         for (const auto& file : merging) {
             const std::string schema = fmt::format("moving{}", attached.size());
-            Query(first, "ATTACH ?1 AS " + schema, file.string()).Run();
+            SqliteQuery(first, "ATTACH ?1 AS " + schema, {SqlValue(file.string())}).Run();
             attached.push_back(schema);
         }
         first.Execute("BEGIN IMMEDIATE");
         try {
             for (const auto& schema : attached) {
                 {
-                    Query count(first, fmt::format("SELECT COUNT(*) FROM {}.players", schema));
+                    SqliteQuery count(first, fmt::format("SELECT COUNT(*) FROM {}.players", schema));
                     players += count.Next() ? count.Int(0) : 0;
                 }
                 CopyRows(first, schema);

@@ -14,20 +14,12 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "server/storage/Store.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace server {
-
-// How much a returned commit survives.
-enum class Durability {
-    // Synced to the disk before the commit returns, or before SyncLog() returns when the syncs are
-    // deferred: survives a power cut.
-    PowerLoss,
-    // Handed to the operating system: survives the process being killed, not a power cut
-    // (synchronous = NORMAL), and spares the sync per commit.
-    ProcessCrash,
-};
 
 // One SQLite connection with its prepared statements. Not thread-safe: the transaction runner's
 // thread is the only one that touches it once the server is up. Failures throw DatabaseError with
@@ -46,11 +38,13 @@ class Database {
     void Execute(std::string_view sql);
 
     // The prepared statement for this text, prepared on first use and kept for the connection's life.
+    // SQLite runs one write transaction at a time and has no row locks: a read that asks for them
+    // (FOR UPDATE at its end) runs as a plain read.
     sqlite3_stmt* Prepared(std::string_view sql);
     // The same for text that lives as long as the program (a string literal), looked up by its
     // address: the busiest statements are literals, and hashing their text cost more than running
     // some of them.
-    sqlite3_stmt* PreparedLiteral(const char* sql, size_t size);
+    sqlite3_stmt* PreparedLiteral(const char* sql);
 
     // Commits stop syncing the write-ahead log themselves (PowerLoss only; otherwise nothing
     // changes): the caller promises to call SyncLog() after a commit and before anyone relies on it.

@@ -8,9 +8,9 @@
 
 #include "server/ServerTestSupport.h"
 #include "server/functions/FunctionFailure.h"
-#include "server/storage/Database.h"
-#include "server/storage/Query.h"
-#include "server/storage/TransactionRunner.h"
+#include "server/storage/sqlite/Database.h"
+#include "server/storage/sqlite/SqliteQuery.h"
+#include "server/storage/sqlite/TransactionRunner.h"
 
 namespace server::testing {
 namespace {
@@ -29,7 +29,7 @@ class TransactionRunnerTest : public ::testing::Test {
         int64_t count = -1;
         runner_->Run(
             [&](Database& database) {
-                Query query(database, "SELECT COUNT(*) FROM rows");
+                SqliteQuery query(database, "SELECT COUNT(*) FROM rows");
                 count = query.Next() ? query.Int(0) : -1;
             },
             std::chrono::seconds(5));
@@ -55,14 +55,14 @@ TEST_F(TransactionRunnerTest, EachCallIsAllOrNothingInsideASharedBatch) {
                 const int kind = (t + i) % 3;
                 const auto outcome = runner_->Run(
                     [kind](Database& database) {
-                        Query(database, "INSERT INTO rows (value) VALUES (1)").Run();
-                        Query(database, "INSERT INTO rows (value) VALUES (2)").Run();
+                        SqliteQuery(database, "INSERT INTO rows (value) VALUES (1)").Run();
+                        SqliteQuery(database, "INSERT INTO rows (value) VALUES (2)").Run();
                         if (kind == 1) {
                             throw FunctionFailure(error_type::kRefused, "refused after two rows");
                         }
                         if (kind == 2) {
                             // A statement SQLite rejects midway.
-                            Query(database, "INSERT INTO rows (value) VALUES (NULL)").Run();
+                            SqliteQuery(database, "INSERT INTO rows (value) VALUES (NULL)").Run();
                         }
                     },
                     std::chrono::seconds(10));
@@ -115,11 +115,11 @@ TEST_F(TransactionRunnerTest, CallsWithoutASavepointKeepEveryAnswerTrueToTheRows
                         if (behaviour == RefusesBeforeWriting) {
                             throw FunctionFailure(error_type::kRefused, "refused first");
                         }
-                        Query(database, "INSERT INTO rows (value) VALUES (?1)", tag).Run();
+                        SqliteQuery(database, "INSERT INTO rows (value) VALUES (?1)", tag).Run();
                         if (behaviour == FailsAfterWriting) {
-                            Query(database, "INSERT INTO rows (value) VALUES (NULL)").Run();
+                            SqliteQuery(database, "INSERT INTO rows (value) VALUES (NULL)").Run();
                         }
-                        Query(database, "INSERT INTO rows (value) VALUES (?1)", tag).Run();
+                        SqliteQuery(database, "INSERT INTO rows (value) VALUES (?1)", tag).Run();
                     },
                     std::chrono::seconds(10), behaviour == Writes ? Undo::Savepoint : Undo::Batch);
                 kinds[static_cast<size_t>(t)][static_cast<size_t>(i)] = outcome.kind;
@@ -148,7 +148,7 @@ TEST_F(TransactionRunnerTest, CallsWithoutASavepointKeepEveryAnswerTrueToTheRows
             int64_t rows = -1;
             runner_->Run(
                 [&](Database& database) {
-                    Query query(database, "SELECT COUNT(*) FROM rows WHERE value = ?1", t * 1000 + i);
+                    SqliteQuery query(database, "SELECT COUNT(*) FROM rows WHERE value = ?1", t * 1000 + i);
                     rows = query.Next() ? query.Int(0) : -1;
                 },
                 std::chrono::seconds(5));
@@ -166,8 +166,8 @@ TEST_F(TransactionRunnerTest, ATransactionSQLiteRollsBackFailsItsWholeBatch) {
     runner_->Run(
         [](Database& database) {
             // No page to spare: small rows fit the table's page, a large value needs new ones.
-            Query(database, "INSERT INTO rows (value) VALUES (0)").Run();
-            Query count(database, "PRAGMA page_count");
+            SqliteQuery(database, "INSERT INTO rows (value) VALUES (0)").Run();
+            SqliteQuery count(database, "PRAGMA page_count");
             const int64_t pages = count.Next() ? count.Int(0) : 0;
             database.Execute("PRAGMA max_page_count = " + std::to_string(pages));
         },
@@ -199,9 +199,10 @@ TEST_F(TransactionRunnerTest, ATransactionSQLiteRollsBackFailsItsWholeBatch) {
                     ->Run(
                         [i](Database& database) {
                             if (i == kFull) {
-                                Query(database, "INSERT INTO rows (value) VALUES (zeroblob(100000))").Run();
+                                SqliteQuery(database, "INSERT INTO rows (value) VALUES (zeroblob(100000))")
+                                    .Run();
                             } else {
-                                Query(database, "INSERT INTO rows (value) VALUES (?1)", i + 1).Run();
+                                SqliteQuery(database, "INSERT INTO rows (value) VALUES (?1)", i + 1).Run();
                             }
                         },
                         std::chrono::seconds(10), TransactionRunner::Undo::Batch)
@@ -220,7 +221,7 @@ TEST_F(TransactionRunnerTest, ATransactionSQLiteRollsBackFailsItsWholeBatch) {
         int64_t rows = -1;
         runner_->Run(
             [&](Database& database) {
-                Query query(database, "SELECT COUNT(*) FROM rows WHERE value = ?1", i + 1);
+                SqliteQuery query(database, "SELECT COUNT(*) FROM rows WHERE value = ?1", i + 1);
                 rows = query.Next() ? query.Int(0) : -1;
             },
             std::chrono::seconds(5));
@@ -228,7 +229,7 @@ TEST_F(TransactionRunnerTest, ATransactionSQLiteRollsBackFailsItsWholeBatch) {
     }
     // The runner goes on with the next batch.
     const auto after = runner_->Run(
-        [](Database& database) { Query(database, "INSERT INTO rows (value) VALUES (-1)").Run(); },
+        [](Database& database) { SqliteQuery(database, "INSERT INTO rows (value) VALUES (-1)").Run(); },
         std::chrono::seconds(5), TransactionRunner::Undo::Batch);
     EXPECT_EQ(after.kind, Kind::Done) << after.message;
 }
@@ -242,7 +243,7 @@ TEST_F(TransactionRunnerTest, NoCallIsAnsweredBeforeASyncThatBeganAfterItRan) {
                 uint64_t begunBefore = 0;
                 const auto outcome = runner_->Run(
                     [&](Database& database) {
-                        Query(database, "INSERT INTO rows (value) VALUES (1)").Run();
+                        SqliteQuery(database, "INSERT INTO rows (value) VALUES (1)").Run();
                         begunBefore = database.LogSyncsBegun();
                     },
                     std::chrono::seconds(10));
@@ -281,7 +282,7 @@ TEST(TransactionRunnerLogTest, TheLogRestartsUnderSteadyWrites) {
                 // About a page each: 2,000 pages, 8 MB of log if it never restarted.
                 const auto outcome = runner.Run(
                     [&](Database& db) {
-                        Query(db, "INSERT INTO pages (content) VALUES (zeroblob(3000))").Run();
+                        SqliteQuery(db, "INSERT INTO pages (content) VALUES (zeroblob(3000))").Run();
                         logFrames.push_back(db.LogFrames());
                     },
                     std::chrono::seconds(10));
@@ -303,7 +304,7 @@ TEST(TransactionRunnerLogTest, TheLogRestartsUnderSteadyWrites) {
     int64_t rows = 0;
     runner.Run(
         [&](Database& db) {
-            Query query(db, "SELECT COUNT(*) FROM pages");
+            SqliteQuery query(db, "SELECT COUNT(*) FROM pages");
             rows = query.Next() ? query.Int(0) : -1;
         },
         std::chrono::seconds(5));
@@ -331,7 +332,7 @@ TEST_F(TransactionRunnerTest, ALoneCallRunsOnItsCallersThreadAndNoTwoCallsEverOv
                         if (inside.fetch_add(1) != 0) {
                             ++overlaps;
                         }
-                        Query(database, "INSERT INTO rows (value) VALUES (1)").Run();
+                        SqliteQuery(database, "INSERT INTO rows (value) VALUES (1)").Run();
                         std::this_thread::yield();
                         inside.fetch_sub(1);
                     },

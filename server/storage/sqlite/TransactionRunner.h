@@ -10,8 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "server/storage/Database.h"
-#include "server/storage/WalCheckpointer.h"
+#include "server/storage/Store.h"
+#include "server/storage/sqlite/Database.h"
+#include "server/storage/sqlite/WalCheckpointer.h"
 
 namespace server {
 
@@ -25,33 +26,15 @@ namespace server {
 // thread, syncs there and returns: alone, it has nothing to be grouped with.
 class TransactionRunner {
   public:
-    struct Outcome {
-        enum class Kind {
-            // Committed.
-            Done,
-            // The work threw FunctionFailure: its changes were rolled back, the batch went on.
-            Refused,
-            // The database failed (the call's statement, or the commit of its batch), the work threw
-            // something else, the queue did not reach the call in time, or the runner is stopping.
-            Failed,
-        };
-        Kind kind = Kind::Done;
-        std::string errorType;  // for Refused
-        std::string message;    // for Refused and Failed
-    };
+    using Outcome = Store::Outcome;
     using Work = std::function<void(Database&)>;
 
-    // How a failed call's changes are taken back.
-    enum class Undo {
-        // The call runs in a savepoint of its own: a failure at any point takes back its changes
-        // and no one else's.
-        Savepoint,
-        // The call throws FunctionFailure only before its first write, so it runs without a
-        // savepoint (which costs a copy of every page it changes). A failure after a write (the
-        // database failing, or a function breaking that promise) rolls back the whole batch, and
-        // every call in it fails.
-        Batch,
-    };
+    // Savepoint: the call runs in a savepoint of its own, so a failure at any point takes back its
+    // changes and no one else's. Batch: the call throws FunctionFailure only before its first write,
+    // so it runs without a savepoint (which costs a copy of every page it changes); a failure after a
+    // write (the database failing, or a function breaking that promise) rolls back the whole batch,
+    // and every call in it fails.
+    using Undo = Store::Undo;
 
     struct Limits {
         size_t maxBatch = 256;

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "server/ServerTestSupport.h"
-#include "server/storage/Database.h"
-#include "server/storage/WalCheckpointer.h"
+#include "server/storage/sqlite/Database.h"
+#include "server/storage/sqlite/WalCheckpointer.h"
 
 namespace server::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "server/storage/WalCheckpointer.h"
+#include "server/storage/sqlite/WalCheckpointer.h"
 
 #include <pthread.h>
 #include <sqlite3.h>

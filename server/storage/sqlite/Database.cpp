@@ -1,4 +1,4 @@
-#include "server/storage/Database.h"
+#include "server/storage/sqlite/Database.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -159,8 +159,13 @@ sqlite3_stmt* Database::Prepared(std::string_view sql) {
         return found->second.get();
     }
     std::string key(sql);
+    std::string_view text = key;
+    constexpr std::string_view kLocking = " FOR UPDATE";
+    if (text.ends_with(kLocking)) {
+        text.remove_suffix(kLocking.size());
+    }
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v3(connection_.get(), key.c_str(), static_cast<int>(key.size()),
+    if (sqlite3_prepare_v3(connection_.get(), text.data(), static_cast<int>(text.size()),
                            SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
         sqlite3_finalize(statement);
         throw DatabaseError(fmt::format("{} (preparing: {})", Message(), key));
@@ -170,11 +175,11 @@ sqlite3_stmt* Database::Prepared(std::string_view sql) {
     return statement;
 }
 
-sqlite3_stmt* Database::PreparedLiteral(const char* sql, size_t size) {
+sqlite3_stmt* Database::PreparedLiteral(const char* sql) {
     if (auto found = literalStatements_.find(sql); found != literalStatements_.end()) {
         return found->second;
     }
-    sqlite3_stmt* statement = Prepared(std::string_view(sql, size));
+    sqlite3_stmt* statement = Prepared(std::string_view(sql));
     literalStatements_.emplace(sql, statement);
     return statement;
 }

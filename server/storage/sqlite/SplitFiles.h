@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "platform/core/Result.h"
-#include "server/storage/Database.h"
+#include "server/storage/sqlite/Database.h"
 
 namespace server {
 

@@ -1,4 +1,4 @@
-#include "server/storage/SplitFiles.h"
+#include "server/storage/sqlite/SplitFiles.h"
 
 #include <sqlite3.h>
 
@@ -80,8 +80,8 @@ class SplitFilesTest : public ::testing::Test {
             }
             if (index == 0) {
                 ASSERT_TRUE(backend
-                                .Transact([](Database& database) {
-                                    GraphStore graph(database);
+                                .Transact([](Sql& sql) {
+                                    GraphStore graph(sql);
                                     const auto user = graph.CreateUser("tester", "picture-1", kNoonMs);
                                     graph.AddToken("token-hash", user.row, {"public_profile"}, kNoonMs);
                                 })
@@ -108,8 +108,8 @@ class SplitFilesTest : public ::testing::Test {
     int64_t Count(Backend& backend, const std::string& sql) {
         int64_t count = -1;
         EXPECT_TRUE(backend
-                        .Inspect([&](Database& database) {
-                            Query query(database, sql);
+                        .Inspect([&](Sql& session) {
+                            Query query(session, sql, {});
                             count = query.Next() ? query.Int(0) : -1;
                         })
                         .ok());

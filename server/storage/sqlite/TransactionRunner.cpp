@@ -1,4 +1,4 @@
-#include "server/storage/TransactionRunner.h"
+#include "server/storage/sqlite/TransactionRunner.h"
 
 #include <pthread.h>
 
@@ -11,6 +11,7 @@
 #include "platform/log/Log.h"
 #include "server/functions/FunctionFailure.h"
 #include "server/storage/Query.h"
+#include "server/storage/sqlite/SqliteSession.h"
 
 namespace server {
 namespace {
@@ -300,12 +301,13 @@ void TransactionRunner::RunBatch(std::deque<std::shared_ptr<Job>>& batch, Answer
     // answers.
     std::vector<Outcome> outcomes(running.size());
     Database& database = *database_;
+    SqliteSession session(database);
     auto failAll = [&](const std::string& message) {
         Finish(running, std::vector<Outcome>(running.size(), {Outcome::Kind::Failed, "", message}));
     };
 
     try {
-        Query(database, "BEGIN IMMEDIATE").Run();
+        Write(session, "BEGIN IMMEDIATE");
     } catch (const std::exception& error) {
         platform::log::Error("server - cannot begin a transaction: {}", error.what());
         failAll(std::string("the database cannot begin a transaction: ") + error.what());
@@ -326,10 +328,10 @@ void TransactionRunner::RunBatch(std::deque<std::shared_ptr<Job>>& batch, Answer
                 requireTransaction(outcomes[i]);
                 continue;
             }
-            Query(database, "SAVEPOINT call").Run();
+            Write(session, "SAVEPOINT call");
             try {
                 running[i]->work(database);
-                Query(database, "RELEASE call").Run();
+                Write(session, "RELEASE call");
                 outcomes[i] = {Outcome::Kind::Done, "", ""};
             } catch (const FunctionFailure& failure) {
                 outcomes[i] = {Outcome::Kind::Refused, failure.type(), failure.what()};
@@ -338,11 +340,11 @@ void TransactionRunner::RunBatch(std::deque<std::shared_ptr<Job>>& batch, Answer
             }
             requireTransaction(outcomes[i]);
             if (outcomes[i].kind != Outcome::Kind::Done) {
-                Query(database, "ROLLBACK TO call").Run();
-                Query(database, "RELEASE call").Run();
+                Write(session, "ROLLBACK TO call");
+                Write(session, "RELEASE call");
             }
         }
-        Query(database, "COMMIT").Run();
+        Write(session, "COMMIT");
     } catch (const std::exception& error) {
         // The transaction itself broke (a savepoint could not roll back, a call without one failed
         // after writing, or the commit failed): nothing of this batch is kept.
@@ -350,7 +352,7 @@ void TransactionRunner::RunBatch(std::deque<std::shared_ptr<Job>>& batch, Answer
                              error.what());
         try {
             if (database.InTransaction()) {
-                Query(database, "ROLLBACK").Run();
+                Write(session, "ROLLBACK");
             }
         } catch (const std::exception& rollback) {
             platform::log::Error("server - rollback failed too: {}", rollback.what());

@@ -154,6 +154,10 @@ TEST_F(CommandLineTest, FacebookSignInWithoutANameUsesTheDeviceTestUser) {
     EXPECT_EQ(players[0], players[1]);
     const std::string log = ReadText(data() / "tarrowin.log");
     EXPECT_THAT(log, HasSubstr("this device's test user"));
+    // The name is made from the device's identifier, which the log never shows in the clear.
+    const std::string device = ReadText(data() / "device-id");
+    ASSERT_GE(device.size(), 12U);
+    EXPECT_THAT(log, Not(HasSubstr(device.substr(0, 12))));
     // The backend made the test user once.
     int logins = 0;
     int made = 0;

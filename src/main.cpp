@@ -14,6 +14,7 @@
 
 #include "app/BackendAddresses.h"
 #include "app/ClientSettings.h"
+#include "app/CommandLineHelp.h"
 #include "app/GameServices.h"
 #include "app/values/ValueAssets.h"
 #include "cards/CardDefinitions.h"
@@ -52,6 +53,8 @@ void OnStopSignal(int /*signal*/) {
 
 int main(int argc, char** argv) {
     CLI::App app{"Tarrowin: deal the day's cards, spin the reels, win tokens and money."};
+    app.formatter(std::make_shared<app::CommandLineHelp>());
+    app.footer(app::CommandLineHelp::kFooter);
     app.set_version_flag("--version", std::string(TARROWIN_APP_VERSION),
                          "Print the version this build was made with and exit");
 
@@ -83,7 +86,8 @@ int main(int argc, char** argv) {
             ""));
     app.add_option("--data-dir", dataFolder,
                    "Folder for the game's saved data and log file (default: $XDG_DATA_HOME/tarrowin, "
-                   "else ~/.local/share/tarrowin)");
+                   "else ~/.local/share/tarrowin)")
+        ->type_name("DIR");
     app.add_flag("--verbose", verbose, "Copy the log to the terminal");
     app.add_option("--seed", seed,
                    "Seed the game's random numbers (reel spins, shuffles) and the development backend's "
@@ -94,7 +98,7 @@ int main(int argc, char** argv) {
     std::string screenshotFile;
     std::string screenshotFolder;
     app.add_option("--screenshot", screenshotFile,
-                   "Write the last frame (frame N of --frames N) as a PNG file")
+                   "Write the last frame (frame N of --frames N, which it needs) as a PNG file")
         ->type_name("FILE")
         ->needs(app.get_option("--frames"));
     app.add_option("--screenshots", screenshotFolder,
@@ -132,7 +136,8 @@ int main(int argc, char** argv) {
             ""));
     app.add_option("--fb-user", facebookUser,
                    "The backend's test user that signing in with Facebook logs in as, created on first use "
-                   "(default: none, and a Facebook sign-in fails)")
+                   "(default: with the development backend inside the game, a test user of this device; "
+                   "with --backend, none, and a Facebook sign-in fails)")
         ->type_name("NAME")
         ->check(CLI::Validator(
             [](const std::string& text) -> std::string {
@@ -142,7 +147,8 @@ int main(int argc, char** argv) {
             ""));
     app.add_option("--press", presses,
                    "Press the button at this path of screen objects once it shows, e.g. "
-                   "MainCanvas/Prompts/FBLoginPrompt/GuestLoginBtn; repeat for more presses, made in order")
+                   "MainCanvas/Prompts/FBLoginPrompt/GuestLoginBtn; repeat for more presses, made in order "
+                   "(not with --autoplay)")
         ->type_name("PATH");
     app.add_flag(
            "--autoplay", autoplay,
@@ -150,9 +156,14 @@ int main(int argc, char** argv) {
            "choose the first currency, play every card of the day (banking money wins), print a line "
            "per card and a last line with the totals, check the wallet against the backend and the wins "
            "the cards showed against what the backend paid during the run, and exit (0 when the day "
-           "was played and both agree, else 1 with the reason)")
+           "was played and both agree, else 1 with the reason; not with --press)")
         ->excludes(app.get_option("--press"));
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // Help and version end well; every other mistake on the command line has one status.
+        return app.exit(error) == 0 ? 0 : app::CommandLineHelp::kUsageError;
+    }
 
     auto paths = platform::AppPaths::Create(
         dataFolder.empty() ? std::nullopt : std::optional<std::filesystem::path>(dataFolder));
@@ -224,6 +235,11 @@ int main(int argc, char** argv) {
         std::cout << "tarrowin: no display, so the game plays the day by itself (--autoplay)" << std::endl;
     }
     headless = !display.windowed();
+    if (display.windowed()) {
+        // A window says nothing on the terminal by itself; this tells where to look when it goes wrong.
+        std::cout << "tarrowin: the log is in " << (paths->DataFolder() / "tarrowin.log").string()
+                  << std::endl;
+    }
     std::vector<std::string> cardNames;
     for (const auto& machine : cardDefinitions->machines()) {
         cardNames.push_back(machine->MachineName);
@@ -242,6 +258,7 @@ int main(int argc, char** argv) {
                                               {.addresses = std::move(addresses).value(),
                                                .appVersion = appVersion,
                                                .facebookUser = facebookUser,
+                                               .deviceTestUser = embeddedBackend != nullptr,
                                                .headless = headless},
                                               world.mainThreadQueue());
     if (!services) {

@@ -1,9 +1,11 @@
 #include "app/GameServices.h"
 
+#include <cctype>
 #include <future>
 
 #include "platform/device/LocalDeviceServices.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogMask.h"
 #include "platform/net/AssetRequestClient.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/net/LocalNetworkReachability.h"
@@ -49,13 +51,29 @@ platform::Result<std::unique_ptr<GameServices>> GameServices::Create(const platf
         .headless = options.headless,
         .social = nullptr,
     };
+    std::string facebookUser = std::move(options.facebookUser);
+    if (facebookUser.empty() && options.deviceTestUser) {
+        facebookUser = DeviceTestUserName(parts.device->DeviceUniqueIdentifier());
+        platform::log::Info("Facebook sign-ins log in as this device's test user {}",
+                            platform::log::MaskId(facebookUser));
+    }
     parts.social = std::make_unique<platform::social::GraphSocialNetwork>(
         *parts.http, mainThread,
         platform::social::GraphSocialNetwork::Options{
             .graphAddress = parts.addresses.graph,
-            .testUser = std::move(options.facebookUser),
+            .testUser = std::move(facebookUser),
             .loginFile = paths.DataFolder() / kSocialLoginFileName});
     return std::make_unique<GameServices>(std::move(parts));
+}
+
+std::string GameServices::DeviceTestUserName(std::string_view deviceIdentifier) {
+    // A part of the identifier tells devices apart on a development backend without handing the
+    // whole of it to the social network.
+    std::string name = "device-";
+    for (char c : deviceIdentifier.substr(0, 12)) {
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
+    }
+    return name;
 }
 
 GameServices::GameServices(Parts parts) : parts_(std::move(parts)) {

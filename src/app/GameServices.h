@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/BackendAddresses.h"
 #include "platform/core/MainThreadQueue.h"
@@ -37,14 +38,20 @@ class GameServices {
         BackendAddresses addresses;
         // The version reported to the backend and used to pick the configuration file.
         std::string appVersion = TARROWIN_APP_VERSION;
-        // The test user the social network logs in as; empty: Facebook log-ins fail and say so.
+        // The test user the social network logs in as; empty: this device's own test user when
+        // `deviceTestUser` is set, else Facebook log-ins fail and say so.
         std::string facebookUser{};
+        bool deviceTestUser = false;
         // No browser or mail program is started when headless.
         bool headless = false;
     };
 
     // Where the social network keeps its log-in between runs, in the data folder.
     static constexpr const char* kSocialLoginFileName = "social-login.json";
+
+    // The test user a device signs in as when no name is given: the same for every run on the
+    // device's data folder, so the backend makes it on the first log-in and finds it again after.
+    static std::string DeviceTestUserName(std::string_view deviceIdentifier);
 
     // The real adapters: preferences in the data folder, HTTP over libcurl with asset:/// addresses
     // served from the assets folder, this machine's network interfaces, the local device, and the

@@ -222,7 +222,8 @@ void GraphSocialNetwork::LogInWithReadPermissions(std::vector<std::string> permi
         return;
     }
     loginUnderWay_ = true;
-    LogInfo("logging in as test user " + options_.testUser);
+    // A device's own test user is named after the device's identifier, which a log line never shows.
+    LogInfo("logging in as test user " + log::MaskId(options_.testUser));
     const nlohmann::json body = {{"name", options_.testUser}, {"permissions", permissions}};
     http_.Send(net::HttpRequest::Post(options_.graphAddress + "test-users/login", body.dump(),
                                       "application/json; charset=utf-8"),
@@ -239,7 +240,8 @@ void GraphSocialNetwork::OnLoginAnswer(const net::HttpResponse& response, const 
     SetGameShown(true);
     LoginResult result;
     if (std::string error = GraphErrorText(response); !error.empty()) {
-        result = LoginResult::Failed(fmt::format("log-in as {} failed: {}", options_.testUser, error));
+        result = LoginResult::Failed(
+            fmt::format("log-in as {} failed: {}", log::MaskId(options_.testUser), error));
     } else {
         Result<nlohmann::json> answer = json::JsonReader::Parse(response.body);
         AccessToken token;
@@ -253,7 +255,7 @@ void GraphSocialNetwork::OnLoginAnswer(const net::HttpResponse& response, const 
         if (token.tokenString.empty() || token.userId.empty()) {
             result = LoginResult::Failed(
                 fmt::format("log-in as {} failed: the answer holds no access_token and user_id: {}",
-                            options_.testUser, response.body.substr(0, 200)));
+                            log::MaskId(options_.testUser), response.body.substr(0, 200)));
         } else {
             token_ = token;
             tokenRefused_ = false;

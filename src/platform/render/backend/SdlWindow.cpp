@@ -10,6 +10,12 @@ namespace platform::render {
 
 namespace {
 
+// Set and not empty: an empty DISPLAY names no display either.
+bool IsSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && value[0] != '\0';
+}
+
 WindowEvent::Key KeyOf(SDL_Keycode key) {
     switch (key) {
         case SDLK_BACKSPACE:
@@ -127,13 +133,25 @@ Result<std::unique_ptr<NativeWindow>> SdlWindow::Open(const WindowOptions& optio
     // Frames are drawn in software already; the window's own pixel buffer shows them, without
     // loading a GPU driver only to copy a picture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    const bool named = std::getenv("SDL_VIDEODRIVER") != nullptr;
-    // Asking SDL to look would only have its display libraries complain on the terminal.
-    if (!named && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
-        return Error{"no display: neither DISPLAY nor WAYLAND_DISPLAY is set"};
+    const bool named = IsSet("SDL_VIDEODRIVER");
+    const bool x11 = IsSet("DISPLAY");
+    // The Wayland library looks for a display name that is not a path in XDG_RUNTIME_DIR, and says on
+    // the terminal when that is not set.
+    const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+    const bool wayland = IsSet("WAYLAND_DISPLAY") && (waylandDisplay[0] == '/' || IsSet("XDG_RUNTIME_DIR"));
+    if (!named) {
+        // Asking SDL to look would only have its display libraries complain on the terminal.
+        if (!x11 && !wayland) {
+            return Error{"no display: neither DISPLAY nor WAYLAND_DISPLAY (with XDG_RUNTIME_DIR) names one"};
+        }
+        // SDL tries every driver it knows until one opens; only those the environment names a display
+        // for are worth a try, so one that finds nothing does not print its complaint.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        return Error{std::string("no display: ") + SDL_GetError()};
+        const char* display = std::getenv("DISPLAY");
+        return Error{std::string("no display: ") + SDL_GetError() +
+                     (x11 && !named ? std::string(" (DISPLAY=") + display + ")" : std::string())};
     }
     // Without a display SDL falls back to drivers that show nothing; such a window is no window to a
     // person, unless someone asked for that driver by name.

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+namespace app {
+
+// How --help shows the game's command line: the usage as the README gives it, each option's
+// argument without the library's "Needs:" and "Excludes:" notes (the descriptions say them in
+// words), and a footer with the exit statuses and what a run prints.
+class CommandLineHelp final : public CLI::Formatter {
+  public:
+    // The status of a run stopped by a mistake on its command line.
+    static constexpr int kUsageError = 2;
+    static constexpr const char* kUsage =
+        "tarrowin [--headless] [--frames N] [--data-dir DIR] [--verbose] [--seed N]\n"
+        "         [--backend URL] [--app-version VERSION] [--screenshot FILE] [--screenshots DIR]\n"
+        "         [--fb-user NAME] [--press PATH]... [--autoplay]\n"
+        "         [--version] [--help]\n";
+    static constexpr const char* kFooter =
+        "What a run prints: a windowed run prints one line with its log file's path; --autoplay prints\n"
+        "one line per card and ends with \"autoplay: cards=3 spins=30 tokens=215 money=0.44\" (what the\n"
+        "wallet shows at the end), or says \"autoplay: nothing left to play today\" first. Faults go to\n"
+        "the standard error, one line each; the log file says more.\n"
+        "\n"
+        "Exit status:\n"
+        "  0  the run ended as asked (the game quit, the frames ran, the day was played)\n"
+        "  1  the game could not start or go on, or --autoplay or --screenshot failed\n"
+        "  2  the command line was wrong (an unknown option, a bad value, options that need or exclude\n"
+        "     each other)\n";
+
+    std::string make_usage(const CLI::App* app, std::string name) const override;
+    std::string make_option_opts(const CLI::Option* option) const override;
+};
+
+}  // namespace app

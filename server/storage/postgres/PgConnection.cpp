@@ -165,6 +165,10 @@ bool PgConnection::InTransaction() const {
     return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
 }
 
+bool PgConnection::TransactionFailed() const {
+    return PQtransactionStatus(connection_) == PQTRANS_INERROR;
+}
+
 PgError PgConnection::Lost(std::string what) {
     broken_ = true;
     std::string message = Trimmed(PQerrorMessage(connection_));

@@ -72,6 +72,8 @@ class PgConnection {
     PgStatus Rollback();
     // Inside a transaction (open, or failed and waiting for its rollback).
     bool InTransaction() const;
+    // Inside a transaction that has failed: it can only be rolled back.
+    bool TransactionFailed() const;
 
     // The connection is gone or in an unknown state: every later call fails, and a pool drops it.
     bool Broken() const;

@@ -45,14 +45,13 @@ Attempt RunOnce(PgConnection& connection, PgIsolation isolation,
     return {done, lost || done.error().Retryable()};
 }
 
-// Spreads the retries of transactions that collided, so that they do not collide again in step.
-std::chrono::microseconds Pause(int attempt) {
+}  // namespace
+
+std::chrono::microseconds RetryPause(int attempt) {
     thread_local std::minstd_rand random{std::random_device{}()};
     const int ceiling = std::min(50'000, 500 << std::min(attempt, 6));
     return std::chrono::microseconds(std::uniform_int_distribution<int>(0, ceiling)(random));
 }
-
-}  // namespace
 
 PgStatus RunTransaction(PgPool& pool, const PgTransactionOptions& options,
                         const std::function<PgStatus(PgConnection&)>& body) {
@@ -77,7 +76,7 @@ PgStatus RunTransaction(PgPool& pool, const PgTransactionOptions& options,
         }
         platform::log::Warning("postgres - {} retried (attempt {} of {}) after {}", options.name, attempt + 1,
                                attempts, outcome.error().Text());
-        std::this_thread::sleep_for(Pause(attempt));
+        std::this_thread::sleep_for(RetryPause(attempt));
     }
 }
 

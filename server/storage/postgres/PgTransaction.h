@@ -25,6 +25,10 @@ struct PgTransactionOptions {
 // body's own included) rolls back and is answered as it is. A connection lost during the commit is
 // not retried: the commit may have happened, and the error says its outcome is unknown. The body
 // may run more than once, so whatever it computes must come from what it reads in this attempt.
+// How long to wait before attempt `attempt` + 1 of a transaction that collided with another: random,
+// so that the two do not collide again in step, and longer with every attempt.
+std::chrono::microseconds RetryPause(int attempt);
+
 PgStatus RunTransaction(PgPool& pool, const PgTransactionOptions& options,
                         const std::function<PgStatus(PgConnection&)>& body);
 

@@ -96,28 +96,31 @@ const PgStatement& PgStatementCache::Of(const char* sql) {
     return *slot;
 }
 
-std::unique_ptr<SqlCursor> PostgresSession::Run(const PgStatement& statement,
-                                                std::span<const SqlValue> params) {
-    std::vector<PgValue> values = Values(params);
+PgResult<PgRows> PostgresSession::SendWithPending(const PgStatement& last, std::vector<PgValue> params) {
     if (pending_.empty()) {
-        auto rows = connection_.Execute(statement, values);
-        if (!rows) {
-            throw PgStatementError(rows.error());
-        }
-        return std::make_unique<PostgresCursor>(std::move(*rows));
+        return connection_.Execute(last, params);
     }
     std::vector<PgQuery> batch;
     batch.reserve(pending_.size() + 1);
     for (const Pending& write : pending_) {
         batch.push_back({*write.statement, write.params});
     }
-    batch.push_back({statement, std::move(values)});
+    batch.push_back({last, std::move(params)});
     auto answers = connection_.ExecuteBatch(batch);
     pending_.clear();
     if (!answers) {
-        throw PgStatementError(answers.error());
+        return answers.error();
     }
-    return std::make_unique<PostgresCursor>(std::move(answers->back()));
+    return std::move(answers->back());
+}
+
+std::unique_ptr<SqlCursor> PostgresSession::Run(const PgStatement& statement,
+                                                std::span<const SqlValue> params) {
+    auto rows = SendWithPending(statement, Values(params));
+    if (!rows) {
+        throw PgStatementError(rows.error());
+    }
+    return std::make_unique<PostgresCursor>(std::move(*rows));
 }
 
 std::unique_ptr<SqlCursor> PostgresSession::Query(const char* sql, std::span<const SqlValue> params) {
@@ -135,19 +138,20 @@ void PostgresSession::Write(const char* sql, std::span<const SqlValue> params) {
     pending_.push_back({&statements_.Of(sql), Values(params)});
 }
 
-PgStatus PostgresSession::Flush() {
-    if (pending_.empty()) {
-        return {};
+void PostgresSession::Begin() {
+    static const PgStatement kBegin{"", "BEGIN"};
+    pending_.push_back({&kBegin, {}});
+}
+
+PgStatus PostgresSession::Commit() {
+    static const PgStatement kCommit{"", "COMMIT"};
+    // PostgreSQL answers the COMMIT of a failed transaction as a rollback, without an error.
+    if (pending_.empty() && connection_.TransactionFailed()) {
+        return PgError{"25P02", "the transaction failed earlier and is rolled back, not committed"};
     }
-    std::vector<PgQuery> batch;
-    batch.reserve(pending_.size());
-    for (const Pending& write : pending_) {
-        batch.push_back({*write.statement, write.params});
-    }
-    auto answers = connection_.ExecuteBatch(batch);
-    pending_.clear();
-    if (!answers) {
-        return answers.error();
+    auto committed = SendWithPending(kCommit, {});
+    if (!committed) {
+        return committed.error();
     }
     return {};
 }

@@ -49,11 +49,16 @@ class PostgresSession final : public Sql {
     std::optional<int64_t> RowHint(std::string_view) const override { return std::nullopt; }
     void RememberRow(std::string_view, int64_t) override {}
 
-    // Sends the writes still waiting.
-    PgStatus Flush();
+    // Opens the transaction with the first statement that goes out, in its round trip.
+    void Begin();
+    // Sends the writes still waiting and the commit, in one round trip. A failure leaves the
+    // transaction to be rolled back (or the connection broken).
+    PgStatus Commit();
 
   private:
     std::unique_ptr<SqlCursor> Run(const PgStatement& statement, std::span<const SqlValue> params);
+    // The waiting writes and then `last`, in one round trip; the answer to `last`.
+    PgResult<PgRows> SendWithPending(const PgStatement& last, std::vector<PgValue> params);
 
     struct Pending {
         const PgStatement* statement;

@@ -1,6 +1,10 @@
 #include "server/storage/postgres/PostgresStore.h"
 
+#include <thread>
+
 #include <fmt/format.h>
+
+#include "platform/log/Log.h"
 
 #include "server/functions/FunctionFailure.h"
 #include "server/storage/Schema.h"
@@ -106,33 +110,66 @@ PgStatus PostgresStore::Migrate(PgPool& pool) {
 }
 
 Store::Outcome PostgresStore::Run(const Work& work, std::chrono::milliseconds queueTimeout, Undo) {
-    if (stopping_) {
-        return {Outcome::Kind::Failed, "", "the server is stopping"};
-    }
-    std::optional<Outcome> refused;
-    const PgTransactionOptions options{.name = "a call", .checkoutTimeout = queueTimeout};
-    const PgStatus committed = RunTransaction(*pool_, options, [&](PgConnection& connection) -> PgStatus {
-        refused.reset();
-        PostgresSession session(connection, statements_);
-        try {
-            work(session);
-            return session.Flush();
-        } catch (const FunctionFailure& failure) {
-            refused = Outcome{Outcome::Kind::Refused, failure.type(), failure.what()};
-            return PgError{"", failure.what()};
-        } catch (const PgStatementError& error) {
-            return error.error();
-        } catch (const std::exception& error) {
-            return PgError{"", error.what()};
+    for (int attempt = 1;; ++attempt) {
+        if (stopping_) {
+            return {Outcome::Kind::Failed, "", "the server is stopping"};
         }
-    });
-    if (refused) {
-        return *refused;
+        auto lease = pool_->Checkout(queueTimeout);
+        if (!lease) {
+            return {Outcome::Kind::Failed, "", lease.error().Text()};
+        }
+        PgConnection& connection = **lease;
+        const Attempt attempted = RunOnce(connection, work);
+        if (!attempted.error) {
+            return attempted.outcome;
+        }
+        if (connection.InTransaction() && !connection.Broken()) {
+            auto rolledBack = connection.Rollback();
+        }
+        if (attempted.outcome.kind == Outcome::Kind::Refused) {
+            return attempted.outcome;
+        }
+        const PgError& error = *attempted.error;
+        if (!attempted.again || attempt == kMostAttempts) {
+            const std::string message =
+                attempt > 1 ? fmt::format("gave up after {} attempts: {}", attempt, error.Text())
+                            : error.Text();
+            return {Outcome::Kind::Failed, "", message};
+        }
+        platform::log::Warning("postgres - a call retried (attempt {} of {}) after {}", attempt + 1,
+                               kMostAttempts, error.Text());
+        std::this_thread::sleep_for(RetryPause(attempt));
     }
-    if (!committed) {
-        return {Outcome::Kind::Failed, "", committed.error().Text()};
+}
+
+PostgresStore::Attempt PostgresStore::RunOnce(PgConnection& connection, const Work& work) {
+    PostgresSession session(connection, statements_);
+    // BEGIN goes out with the first statement, and the writes nobody reads with the COMMIT: a claim
+    // is three round trips.
+    session.Begin();
+    try {
+        work(session);
+    } catch (const FunctionFailure& failure) {
+        // Refused: nothing of it stays (the rollback follows).
+        return {Outcome{Outcome::Kind::Refused, failure.type(), failure.what()}, PgError{"", failure.what()},
+                false};
+    } catch (const PgStatementError& error) {
+        // A conflict, or a connection lost before the commit went out, took the transaction back whole.
+        return {{}, error.error(), error.error().Retryable() || connection.Broken()};
+    } catch (const std::exception& error) {
+        return {{}, PgError{"", error.what()}, false};
     }
-    return {Outcome::Kind::Done, "", ""};
+    if (auto committed = session.Commit(); !committed) {
+        if (connection.Broken()) {
+            // The commit may have reached the server before the connection went: running the work
+            // again could do it twice. A client asking again is answered from what was stored.
+            PgError error = committed.error();
+            error.message = "the commit's outcome is unknown: " + error.message;
+            return {{}, error, false};
+        }
+        return {{}, committed.error(), committed.error().Retryable()};
+    }
+    return {Outcome{Outcome::Kind::Done, "", ""}, std::nullopt, false};
 }
 
 void PostgresStore::Stop() {

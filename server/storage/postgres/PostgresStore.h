@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/Result.h"
@@ -28,6 +30,16 @@ class PostgresStore final : public Store {
 
     // Runs the schema steps the database is missing; several servers starting at once take turns.
     static PgStatus Migrate(PgPool& pool);
+
+    // One attempt of a call: its outcome when `error` is none or it was refused, else what failed
+    // and whether running it again may succeed.
+    struct Attempt {
+        Outcome outcome;
+        std::optional<PgError> error;
+        bool again = false;
+    };
+    Attempt RunOnce(PgConnection& connection, const Work& work);
+    static constexpr int kMostAttempts = 5;
 
     std::unique_ptr<PgPool> pool_;
     std::string description_;

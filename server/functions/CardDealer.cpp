@@ -4,6 +4,17 @@
 
 namespace server {
 
+CardStore::NewCard CardDealer::Stored(const CardCatalog::Card& card, const std::vector<Spin>& spins) {
+    CardStore::NewCard stored{card.machineName,    card.mainPrize, card.machineColourHex,
+                              card.standColourHex, card.fileName,  std::nullopt};
+    for (size_t i = 0; i < spins.size() && !stored.jackpotSpin; ++i) {
+        if (spins[i].winType == win_type::kJackpot) {
+            stored.jackpotSpin = static_cast<int64_t>(i);
+        }
+    }
+    return stored;
+}
+
 std::vector<const CardCatalog::Card*> CardDealer::ChooseCards(const CardCatalog& catalog, size_t count,
                                                               const std::set<std::string>& taken) {
     std::vector<const CardCatalog::Card*> free;

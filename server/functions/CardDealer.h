@@ -8,6 +8,7 @@
 #include "platform/random/Random.h"
 #include "server/ServerSettings.h"
 #include "server/functions/CardCatalog.h"
+#include "server/storage/CardStore.h"
 
 namespace server {
 
@@ -24,14 +25,11 @@ inline constexpr int kJackpot = 3;
 // amount of one of the card's token symbols, a jackpot the card's main prize.
 class CardDealer {
   public:
-    struct Spin {
-        int winType = win_type::kNothing;
-        double amount = 0;
-    };
-    struct MoneyWin {
-        int64_t spinNumber = 0;
-        int64_t cents = 0;
-    };
+    using Spin = CardStore::DealtSpin;
+    using MoneyWin = CardStore::MoneyWin;
+
+    // The card as the store keeps it, with its spins' jackpot.
+    static CardStore::NewCard Stored(const CardCatalog::Card& card, const std::vector<Spin>& spins);
 
     CardDealer(const ServerSettings& settings, platform::Random& random)
         : settings_(settings), random_(random) {}

@@ -9,6 +9,7 @@
 
 #include "server/functions/CardDealer.h"
 #include "server/functions/FunctionFailure.h"
+#include "server/functions/Players.h"
 #include "server/storage/CardStore.h"
 
 namespace server {
@@ -55,7 +56,8 @@ void DealNewSet(CallContext& call, CardStore& cards, const Player& player, int64
     cards.Clear(player.id);
     const auto chosen = dealer.ChooseCards(call.catalog, static_cast<size_t>(call.settings.cardsPerDeal), {});
     for (const auto* card : chosen) {
-        cards.Add(player.id, *card, dealer.DealSpins(*card));
+        const auto spins = dealer.DealSpins(*card);
+        cards.Add(player.id, CardDealer::Stored(*card, spins), spins);
     }
     ScheduleMoneyWins(call, cards, dealer, player, chosen.size());
     call.players.MarkDealt(player.id, period, call.nowMs);
@@ -90,7 +92,8 @@ void AddExtraCards(CallContext& call, CardStore& cards, const Player& player) {
             "extra cards");
     }
     for (const auto* card : chosen) {
-        cards.Add(player.id, *card, dealer.DealSpins(*card));
+        const auto spins = dealer.DealSpins(*card);
+        cards.Add(player.id, CardDealer::Stored(*card, spins), spins);
     }
     ScheduleMoneyWins(call, cards, dealer, player, chosen.size());
     call.players.UseRefresh(player.id);
@@ -101,7 +104,7 @@ Answer GetState(CallContext& call, const Payload& payload) {
     // Read only to refuse a wrong type; the player's kind was fixed by the init check.
     (void)payload.OptionalFlag("guest", false);
     const bool extraCards = payload.OptionalFlag("getExtraCards", false);
-    Player player = call.players.Require(userId);
+    Player player = RequirePlayer(call.players, userId);
     CardStore& cards = call.cards;
 
     const int64_t today = RefreshSchedule::UtcDay(call.nowMs);
@@ -124,7 +127,7 @@ Answer GetState(CallContext& call, const Payload& payload) {
         AddExtraCards(call, cards, player);
     }
 
-    player = call.players.Require(userId);
+    player = RequirePlayer(call.players, userId);
     auto machines = cards.Machines(player.id);
     auto sequence = cards.WinSequence(player.id);
     return Answer::Later(
@@ -153,7 +156,7 @@ Answer ClaimRewards(CallContext& call, const Payload& payload) {
     CardStore& cards = call.cards;
     const auto target = cards.FindForClaim(userId, machineName, spinIndex);
     if (!target) {
-        throw PlayerStore::NoSuchPlayer(userId);
+        throw NoSuchPlayer(userId);
     }
     const auto& player = target->wallet;
     const auto& card = target->card;

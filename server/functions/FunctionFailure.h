@@ -1,24 +1,18 @@
 #pragma once
 
-#include <stdexcept>
 #include <string>
-#include <utility>
+
+#include "server/storage/CallRefused.h"
 
 namespace server {
 
 // A backend function refusing its call: the answer becomes the function-error payload
 // {"errorMessage": what(), "errorType": type()} and every change the call made is rolled back.
 // Thrown from anywhere inside a function (payload readers included) and caught in one place, the
-// transaction runner.
-class FunctionFailure : public std::runtime_error {
+// store that runs the call.
+class FunctionFailure : public CallRefused {
   public:
-    FunctionFailure(std::string type, const std::string& message)
-        : std::runtime_error(message), type_(std::move(type)) {}
-
-    const std::string& type() const { return type_; }
-
-  private:
-    std::string type_;
+    using CallRefused::CallRefused;
 };
 
 // The error types our functions answer with.

@@ -9,6 +9,7 @@
 #include "platform/log/Log.h"
 #include "server/LogMask.h"
 #include "server/functions/FunctionFailure.h"
+#include "server/functions/Players.h"
 
 namespace server {
 namespace {
@@ -44,7 +45,7 @@ nlohmann::json CurrencySelected(CallContext& call, const Payload& payload) {
             error_type::kInvalidPayload,
             fmt::format("the currency '{}' is not offered; choose one of {}", currency, names));
     }
-    const Player player = call.players.Require(userId);
+    const Player player = RequirePlayer(call.players, userId);
     if (!player.currency.empty() && player.currency != currency) {
         // Money is kept in the chosen currency; changing it would silently change what the balance means.
         Refuse(fmt::format("the player's currency is already {} and cannot change to {}", player.currency,
@@ -61,16 +62,16 @@ nlohmann::json IncrementAdsWatched(CallContext& call, const Payload& payload) {
         throw FunctionFailure(error_type::kInvalidPayload,
                               fmt::format("'type' is '{}'; it must be 'adsStarted' or 'adsWatched'", type));
     }
-    const Player player = call.players.Require(userId);
+    const Player player = RequirePlayer(call.players, userId);
     call.players.CountAd(player.id, type == "adsWatched");
-    const Player counted = call.players.Require(userId);
+    const Player counted = RequirePlayer(call.players, userId);
     return {{"adsStarted", counted.adsStarted}, {"adsWatched", counted.adsWatched}};
 }
 
 nlohmann::json SavePushToken(CallContext& call, const Payload& payload) {
     const auto userId = payload.Text("FBid");
     const auto token = payload.Text("pushToken");
-    const Player player = call.players.Require(userId);
+    const Player player = RequirePlayer(call.players, userId);
     call.players.SetPushToken(player.id, token);
     return nlohmann::json::object();
 }
@@ -105,7 +106,7 @@ nlohmann::json GetSetUserEmail(CallContext& call, const Payload& payload) {
         throw FunctionFailure(error_type::kInvalidPayload,
                               fmt::format("'operation' is '{}'; it must be 'get' or 'set'", operation));
     }
-    const Player player = call.players.Require(userId);
+    const Player player = RequirePlayer(call.players, userId);
     if (operation == "get") {
         return {{"email", player.email}};
     }
@@ -134,7 +135,7 @@ nlohmann::json GuestToFacebookLogin(CallContext& call, const Payload& payload) {
     if (guestId == facebookId) {
         throw FunctionFailure(error_type::kInvalidPayload, "'guestID' and 'FBid' are the same id");
     }
-    const Player guest = call.players.Require(guestId, "guestID");
+    const Player guest = RequirePlayer(call.players, guestId, "guestID");
     if (!guest.guest) {
         Refuse(fmt::format("the account '{}' is not a guest account", MaskId(guestId)));
     }
@@ -154,7 +155,7 @@ nlohmann::json LeaderboardInfo(CallContext& call, const Payload& payload) {
     const auto userId = payload.Text("FBid");
     const auto name = payload.Text("Name");
     const auto profileUrl = payload.Text("ProfileURL", true);
-    const Player player = call.players.Require(userId);
+    const Player player = RequirePlayer(call.players, userId);
     call.players.SetLeaderboardInfo(player.id, name, profileUrl);
     return nlohmann::json::object();
 }

@@ -69,19 +69,12 @@ void CardStore::Clear(int64_t playerId) {
     Write(sql_, "DELETE FROM win_sequence WHERE player_id = ?1", playerId);
 }
 
-void CardStore::Add(int64_t playerId, const CardCatalog::Card& card,
-                    const std::vector<CardDealer::Spin>& spins) {
+void CardStore::Add(int64_t playerId, const NewCard& card, const std::vector<DealtSpin>& spins) {
     int64_t position = 0;
     {
         Query next(sql_, "SELECT COALESCE(MAX(position) + 1, 0) FROM cards WHERE player_id = ?1", playerId);
         if (next.Next()) {
             position = next.Int(0);
-        }
-    }
-    std::optional<int64_t> jackpotSpin;
-    for (size_t i = 0; i < spins.size(); ++i) {
-        if (spins[i].winType == win_type::kJackpot && !jackpotSpin) {
-            jackpotSpin = static_cast<int64_t>(i);
         }
     }
     int64_t cardId = 0;
@@ -92,7 +85,8 @@ void CardStore::Add(int64_t playerId, const CardCatalog::Card& card,
             "stand_colour, file_name, spin_count, jackpot_spin, claimed) VALUES (?1, ?2, ?3, ?4, ?5, "
             "?6, ?7, ?8, ?9, ?10) RETURNING id",
             playerId, position, card.machineName, card.mainPrize, card.machineColourHex, card.standColourHex,
-            card.fileName, static_cast<int64_t>(spins.size()), jackpotSpin, std::string(spins.size(), '0'));
+            card.fileName, static_cast<int64_t>(spins.size()), card.jackpotSpin,
+            std::string(spins.size(), '0'));
         if (inserted.Next()) {
             cardId = inserted.Int(0);
         }
@@ -235,7 +229,7 @@ std::set<int64_t> CardStore::ScheduledSpinNumbers(int64_t playerId) {
     return numbers;
 }
 
-void CardStore::Schedule(int64_t playerId, const std::vector<CardDealer::MoneyWin>& wins) {
+void CardStore::Schedule(int64_t playerId, const std::vector<MoneyWin>& wins) {
     for (const auto& win : wins) {
         Write(sql_, "INSERT INTO win_sequence (player_id, spin_number, amount_cents) VALUES (?1, ?2, ?3)",
               playerId, win.spinNumber, win.cents);

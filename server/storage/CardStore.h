@@ -9,8 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/functions/CardCatalog.h"
-#include "server/functions/CardDealer.h"
 #include "server/storage/PlayerStore.h"
 #include "server/storage/Sql.h"
 
@@ -19,6 +17,26 @@ namespace server {
 // The player's current cards, their dealt spins and the win sequence, as stored.
 class CardStore {
   public:
+    // A card as dealt: its look and its spins.
+    struct NewCard {
+        std::string machineName;
+        int64_t mainPrize = 0;
+        std::string machineColourHex;
+        std::string standColourHex;
+        std::string fileName;
+        // The dealt jackpot's spin, if the card has one.
+        std::optional<int64_t> jackpotSpin;
+    };
+    struct DealtSpin {
+        int winType = 0;
+        double amount = 0;
+    };
+    // A money win of the win sequence: paid at this spin count.
+    struct MoneyWin {
+        int64_t spinNumber = 0;
+        int64_t cents = 0;
+    };
+
     struct Card {
         int64_t id = 0;
         int64_t position = 0;
@@ -62,7 +80,7 @@ class CardStore {
 
     // Forgets every card and scheduled money win of the player.
     void Clear(int64_t playerId);
-    void Add(int64_t playerId, const CardCatalog::Card& card, const std::vector<CardDealer::Spin>& spins);
+    void Add(int64_t playerId, const NewCard& card, const std::vector<DealtSpin>& spins);
     void Remove(int64_t cardId);
 
     std::vector<Card> Cards(int64_t playerId);
@@ -76,7 +94,7 @@ class CardStore {
 
     std::optional<int64_t> ScheduledMoneyCents(int64_t playerId, int64_t spinNumber);
     std::set<int64_t> ScheduledSpinNumbers(int64_t playerId);
-    void Schedule(int64_t playerId, const std::vector<CardDealer::MoneyWin>& wins);
+    void Schedule(int64_t playerId, const std::vector<MoneyWin>& wins);
     // Drops money wins whose spin count has passed.
     void DropScheduledBefore(int64_t playerId, int64_t spinNumber);
 

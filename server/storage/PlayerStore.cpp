@@ -3,8 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/device/Guid.h"
-#include "server/LogMask.h"
-#include "server/functions/FunctionFailure.h"
+#include "server/storage/DatabaseError.h"
 #include "server/storage/Query.h"
 
 namespace server {
@@ -60,20 +59,6 @@ nlohmann::json PlayerStore::Wallet::ToJson() const {
     return {{"spinsDone", spinsDone}, {"coins", coins}, {"money", MoneyFromCents(moneyCents)}};
 }
 
-FunctionFailure PlayerStore::NoSuchPlayer(std::string_view userId, std::string_view field) {
-    return FunctionFailure(
-        error_type::kNotFound,
-        fmt::format("no player with {} '{}'; Korvane_InitCheck creates the player on first sight", field,
-                    MaskId(userId)));
-}
-
-Player PlayerStore::Require(std::string_view userId, std::string_view field) {
-    if (auto player = Find(userId)) {
-        return *std::move(player);
-    }
-    throw NoSuchPlayer(userId, field);
-}
-
 Player PlayerStore::Create(std::string_view userId, bool guest, std::string_view idfa, int64_t nowMs) {
     const std::string dbid = platform::device::Guid::NewRandom().ToString();
     // Two first calls of one new player on two servers: the second finds the first's row.
@@ -81,7 +66,10 @@ Player PlayerStore::Create(std::string_view userId, bool guest, std::string_view
           "INSERT INTO players (user_id, dbid, is_guest, idfa, created_at) VALUES (?1, ?2, ?3, ?4, ?5) ON "
           "CONFLICT (user_id) DO NOTHING",
           userId, dbid, guest, idfa, nowMs);
-    return Require(userId);
+    if (auto player = Find(userId)) {
+        return *std::move(player);
+    }
+    throw DatabaseError("a player just made could not be read back");
 }
 
 void PlayerStore::Credit(int64_t playerId, Asset asset, int64_t delta, std::string_view reason,
@@ -126,7 +114,7 @@ PlayerStore::Wallet PlayerStore::RecordSpin(const Wallet& before, int64_t coins,
 nlohmann::json PlayerStore::WalletAndTotalCardsPlayed(int64_t playerId) {
     Query query(sql_, "SELECT spins_done, coins, money_cents FROM players WHERE id = ?1", playerId);
     if (!query.Next()) {
-        throw FunctionFailure(error_type::kInternal, "the player vanished during the call");
+        throw DatabaseError("the player vanished during the call");
     }
     return {{"spinsDone", query.Int(0)}, {"coins", query.Int(1)}, {"money", MoneyFromCents(query.Int(2))}};
 }

@@ -7,7 +7,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/functions/FunctionFailure.h"
 #include "server/storage/Sql.h"
 
 namespace server {
@@ -43,8 +42,6 @@ class PlayerStore {
     explicit PlayerStore(Sql& sql) : sql_(sql) {}
 
     std::optional<Player> Find(std::string_view userId);
-    // The player, or a NotFound function failure that tells the caller to run the init check first.
-    Player Require(std::string_view userId, std::string_view field = "FBid");
     // Only what a spin claim reads and pays into.
     struct Wallet {
         int64_t id = 0;
@@ -55,8 +52,6 @@ class PlayerStore {
         // {"spinsDone", "coins", "money"}, as the claims answer.
         nlohmann::json ToJson() const;
     };
-    // The refusal for a player id nobody has.
-    static FunctionFailure NoSuchPlayer(std::string_view userId, std::string_view field = "FBid");
     // The new player; or the one of that id that another call made meanwhile.
     Player Create(std::string_view userId, bool guest, std::string_view idfa, int64_t nowMs);
     // Reads and locks the player's balances; none when there is no such player.

@@ -47,7 +47,7 @@ class Store {
         enum class Kind {
             // Committed.
             Done,
-            // The work threw FunctionFailure: its changes were rolled back.
+            // The work threw CallRefused: its changes were rolled back.
             Refused,
             // The database failed, the work threw something else, the call waited too long for the
             // database, or the store is stopping.
@@ -63,7 +63,7 @@ class Store {
     enum class Undo {
         // A refusal at any point takes back the call's changes and no one else's.
         Savepoint,
-        // The work refuses (throws FunctionFailure) only before its first write: a store that groups
+        // The work refuses (throws CallRefused) only before its first write: a store that groups
         // calls in one transaction may then run it without a savepoint of its own.
         Batch,
     };

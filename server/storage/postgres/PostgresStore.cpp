@@ -6,7 +6,7 @@
 
 #include "platform/log/Log.h"
 
-#include "server/functions/FunctionFailure.h"
+#include "server/storage/CallRefused.h"
 #include "server/storage/Schema.h"
 #include "server/storage/postgres/PgTransaction.h"
 
@@ -149,7 +149,7 @@ PostgresStore::Attempt PostgresStore::RunOnce(PgConnection& connection, const Wo
     session.Begin();
     try {
         work(session);
-    } catch (const FunctionFailure& failure) {
+    } catch (const CallRefused& failure) {
         // Refused: nothing of it stays (the rollback follows).
         return {Outcome{Outcome::Kind::Refused, failure.type(), failure.what()}, PgError{"", failure.what()},
                 false};

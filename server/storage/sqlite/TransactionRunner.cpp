@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "platform/log/Log.h"
-#include "server/functions/FunctionFailure.h"
+#include "server/storage/CallRefused.h"
 #include "server/storage/Query.h"
 #include "server/storage/sqlite/SqliteSession.h"
 
@@ -272,7 +272,7 @@ TransactionRunner::Outcome TransactionRunner::RunWithoutSavepoint(Job& job) {
     try {
         job.work(database);
         return {Outcome::Kind::Done, "", ""};
-    } catch (const FunctionFailure& failure) {
+    } catch (const CallRefused& failure) {
         if (database.TotalChanges() != changesBefore) {
             throw std::logic_error(std::string("a call refused after it had written, without a savepoint: ") +
                                    failure.what());
@@ -333,7 +333,7 @@ void TransactionRunner::RunBatch(std::deque<std::shared_ptr<Job>>& batch, Answer
                 running[i]->work(database);
                 Write(session, "RELEASE call");
                 outcomes[i] = {Outcome::Kind::Done, "", ""};
-            } catch (const FunctionFailure& failure) {
+            } catch (const CallRefused& failure) {
                 outcomes[i] = {Outcome::Kind::Refused, failure.type(), failure.what()};
             } catch (const std::exception& error) {
                 outcomes[i] = {Outcome::Kind::Failed, "", error.what()};

@@ -30,7 +30,7 @@ class TransactionRunner {
     using Work = std::function<void(Database&)>;
 
     // Savepoint: the call runs in a savepoint of its own, so a failure at any point takes back its
-    // changes and no one else's. Batch: the call throws FunctionFailure only before its first write,
+    // changes and no one else's. Batch: the call refuses (CallRefused) only before its first write,
     // so it runs without a savepoint (which costs a copy of every page it changes); a failure after a
     // write (the database failing, or a function breaking that promise) rolls back the whole batch,
     // and every call in it fails.

@@ -228,7 +228,7 @@ class InlineChannel : public Channel {
                                      server::CardStore(session_),
                                      server::EventStore(session_),
                                      now,
-                                     random_,
+                                     callRandom_,
                                      settings_,
                                      catalog_,
                                      schedule_};
@@ -256,6 +256,7 @@ class InlineChannel : public Channel {
     server::CardCatalog catalog_;
     server::RefreshSchedule schedule_;
     platform::Random random_;
+    server::CallRandom callRandom_{random_};
     server::Database database_;
     server::SqliteSession session_;
     server::FunctionTable functions_;

@@ -118,15 +118,19 @@ Backend::Invocation Backend::Invoke(std::string_view function, const nlohmann::j
     }
     const Function& called = found->second;
     const int64_t now = NowMs();
-    uint32_t seed = 0;
-    {
-        std::lock_guard lock(randomMutex_);
-        seed = static_cast<uint32_t>(random_->NextNonNegative());
-    }
+    std::optional<uint32_t> seed;
+    const auto drawSeed = [&] {
+        // Drawn once per call: a work run again (its transaction forced back) deals as it did the first
+        // time.
+        if (!seed) {
+            std::lock_guard lock(randomMutex_);
+            seed = static_cast<uint32_t>(random_->NextNonNegative());
+        }
+        return *seed;
+    };
     Answer answer(nullptr);
     const auto work = [&](Sql& sql) {
-        // A work run again (its transaction forced back) deals as it did the first time.
-        platform::Random random(seed);
+        CallRandom random(drawSeed);
         CallContext call{PlayerStore(sql), CardStore(sql), EventStore(sql), now,           random,
                          settings_,        catalog_,       schedule_,       &clientContext};
         answer = called.handler(call, Payload(payload));

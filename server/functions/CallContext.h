@@ -21,6 +21,28 @@
 
 namespace server {
 
+// A call's random numbers, seeded only when the call first draws one: calls that never deal (most
+// of them) take no seed, so a seeded server deals the same whatever else arrives between its deals.
+class CallRandom {
+  public:
+    explicit CallRandom(std::function<uint32_t()> seed) : seed_(std::move(seed)) {}
+    // A random source that is already seeded (tests, benchmarks).
+    explicit CallRandom(platform::Random& random) : random_(&random) {}
+
+    platform::Random& Get() {
+        if (random_ == nullptr) {
+            own_.emplace(seed_());
+            random_ = &*own_;
+        }
+        return *random_;
+    }
+
+  private:
+    std::function<uint32_t()> seed_;
+    std::optional<platform::Random> own_;
+    platform::Random* random_ = nullptr;
+};
+
 // What a backend function sees while it runs: the stores inside the call's transaction, the time the
 // call arrived, and the server's fixed configuration. The work of a call is all or nothing, and may
 // run again when the database forced its transaction back, so it computes only from what it reads.
@@ -29,7 +51,7 @@ struct CallContext {
     CardStore cards;
     EventStore events;
     int64_t nowMs;
-    platform::Random& random;
+    CallRandom& random;
     const ServerSettings& settings;
     const CardCatalog& catalog;
     const RefreshSchedule& schedule;

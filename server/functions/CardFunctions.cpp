@@ -52,7 +52,7 @@ void ScheduleMoneyWins(CallContext& call, CardStore& cards, CardDealer& dealer, 
 }
 
 void DealNewSet(CallContext& call, CardStore& cards, const Player& player, int64_t period) {
-    CardDealer dealer(call.settings, call.random);
+    CardDealer dealer(call.settings, call.random.Get());
     cards.Clear(player.id);
     const auto chosen = dealer.ChooseCards(call.catalog, static_cast<size_t>(call.settings.cardsPerDeal), {});
     for (const auto* card : chosen) {
@@ -64,7 +64,7 @@ void DealNewSet(CallContext& call, CardStore& cards, const Player& player, int64
 }
 
 void AddExtraCards(CallContext& call, CardStore& cards, const Player& player) {
-    CardDealer dealer(call.settings, call.random);
+    CardDealer dealer(call.settings, call.random.Get());
     const auto current = cards.Cards(player.id);
     std::set<std::string> inPlay;
     for (const auto& card : current) {
@@ -80,7 +80,7 @@ void AddExtraCards(CallContext& call, CardStore& cards, const Player& player) {
         }
         if (card.IsComplete()) {
             if (const auto* definition = call.catalog.Find(card.machineName)) {
-                cards.Remove(card.id);
+                cards.Remove(player.id, card.id);
                 chosen.push_back(definition);
             }
         }

@@ -64,7 +64,7 @@ CardStore::ClaimTarget ReadClaimTarget(const Query& query, int64_t spinIndex) {
 }  // namespace
 
 void CardStore::Clear(int64_t playerId) {
-    Write(sql_, "DELETE FROM spins WHERE card_id IN (SELECT id FROM cards WHERE player_id = ?1)", playerId);
+    Write(sql_, "DELETE FROM spins WHERE player_id = ?1", playerId);
     Write(sql_, "DELETE FROM cards WHERE player_id = ?1", playerId);
     Write(sql_, "DELETE FROM win_sequence WHERE player_id = ?1", playerId);
 }
@@ -99,12 +99,14 @@ void CardStore::Add(int64_t playerId, const NewCard& card, const std::vector<Dea
     constexpr size_t kRowsPerStatement = 64;
     for (size_t first = 0; first < spins.size(); first += kRowsPerStatement) {
         const size_t rows = std::min(kRowsPerStatement, spins.size() - first);
-        std::string sql = "INSERT INTO spins (card_id, spin_index, win_type, amount) VALUES ";
+        std::string sql = "INSERT INTO spins (player_id, card_id, spin_index, win_type, amount) VALUES ";
         std::vector<SqlValue> params;
-        params.reserve(rows * 4);
+        params.reserve(rows * 5);
         for (size_t i = first; i < first + rows; ++i) {
             const size_t n = params.size();
-            sql += fmt::format("{}(?{}, ?{}, ?{}, ?{})", i == first ? "" : ", ", n + 1, n + 2, n + 3, n + 4);
+            sql += fmt::format("{}(?{}, ?{}, ?{}, ?{}, ?{})", i == first ? "" : ", ", n + 1, n + 2, n + 3,
+                               n + 4, n + 5);
+            params.emplace_back(playerId);
             params.emplace_back(cardId);
             params.emplace_back(static_cast<int64_t>(i));
             params.emplace_back(spins[i].winType);
@@ -116,9 +118,9 @@ void CardStore::Add(int64_t playerId, const NewCard& card, const std::vector<Dea
     }
 }
 
-void CardStore::Remove(int64_t cardId) {
-    Write(sql_, "DELETE FROM spins WHERE card_id = ?1", cardId);
-    Write(sql_, "DELETE FROM cards WHERE id = ?1", cardId);
+void CardStore::Remove(int64_t playerId, int64_t cardId) {
+    Write(sql_, "DELETE FROM spins WHERE player_id = ?1 AND card_id = ?2", playerId, cardId);
+    Write(sql_, "DELETE FROM cards WHERE player_id = ?1 AND id = ?2", playerId, cardId);
 }
 
 std::vector<CardStore::Card> CardStore::Cards(int64_t playerId) {
@@ -148,11 +150,12 @@ std::optional<CardStore::ClaimTarget> CardStore::FindForClaim(std::string_view u
         if (!wallet) {
             return std::nullopt;
         }
-        Query card(sql_,
-                   "SELECT c.id, c.main_prize, c.jackpot_claimed, c.spin_count, c.jackpot_spin, "
-                   "c.claimed, s.win_type, s.amount FROM cards c LEFT JOIN spins s ON s.card_id = c.id AND "
-                   "s.spin_index = ?3 WHERE c.player_id = ?1 AND c.machine_name = ?2",
-                   wallet->id, machineName, spinIndex);
+        Query card(
+            sql_,
+            "SELECT c.id, c.main_prize, c.jackpot_claimed, c.spin_count, c.jackpot_spin, "
+            "c.claimed, s.win_type, s.amount FROM cards c LEFT JOIN spins s ON s.player_id = c.player_id AND "
+            "s.card_id = c.id AND s.spin_index = ?3 WHERE c.player_id = ?1 AND c.machine_name = ?2",
+            wallet->id, machineName, spinIndex);
         ClaimTarget target;
         target.wallet = *wallet;
         if (card.Next()) {
@@ -178,7 +181,8 @@ std::optional<CardStore::ClaimTarget> CardStore::FindForClaim(std::string_view u
             "c.spin_count, c.jackpot_spin, c.claimed, s.win_type, s.amount "
             "FROM players p LEFT JOIN cards c ON c.id = ?4 AND c.player_id = p.id AND "
             "c.machine_name = ?2 "
-            "LEFT JOIN spins s ON s.card_id = c.id AND s.spin_index = ?3 WHERE p.id = ?5 AND "
+            "LEFT JOIN spins s ON s.player_id = p.id AND s.card_id = c.id AND s.spin_index = ?3 WHERE p.id = "
+            "?5 AND "
             "p.user_id = ?1",
             userId, machineName, spinIndex, *cardRow, *playerRow);
         if (byIds.Next() && !byIds.IsNull(4)) {
@@ -189,7 +193,8 @@ std::optional<CardStore::ClaimTarget> CardStore::FindForClaim(std::string_view u
                   "SELECT p.id, p.spins_done, p.coins, p.money_cents, c.id, c.main_prize, c.jackpot_claimed, "
                   "c.spin_count, c.jackpot_spin, c.claimed, s.win_type, s.amount "
                   "FROM players p LEFT JOIN cards c ON c.player_id = p.id AND c.machine_name = ?2 "
-                  "LEFT JOIN spins s ON s.card_id = c.id AND s.spin_index = ?3 WHERE p.user_id = ?1",
+                  "LEFT JOIN spins s ON s.player_id = p.id AND s.card_id = c.id AND s.spin_index = ?3 WHERE "
+                  "p.user_id = ?1",
                   userId, machineName, spinIndex);
     if (!byIndex.Next()) {
         return std::nullopt;
@@ -265,9 +270,11 @@ std::vector<CardStore::Machine> CardStore::Machines(int64_t playerId) {
         machine.standColourHex = cards.Text(5);
         machine.fileName = cards.Text(6);
         const std::string claimedSpins = cards.Text(7);
-        Query spins(sql_,
-                    "SELECT spin_index, win_type, amount FROM spins WHERE card_id = ?1 ORDER BY spin_index",
-                    cards.Int(0));
+        Query spins(
+            sql_,
+            "SELECT spin_index, win_type, amount FROM spins WHERE player_id = ?1 AND card_id = ?2 ORDER BY "
+            "spin_index",
+            playerId, cards.Int(0));
         while (spins.Next()) {
             const auto index = static_cast<size_t>(spins.Int(0));
             const bool claimed = index < claimedSpins.size() && claimedSpins[index] == '1';

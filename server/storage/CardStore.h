@@ -81,7 +81,7 @@ class CardStore {
     // Forgets every card and scheduled money win of the player.
     void Clear(int64_t playerId);
     void Add(int64_t playerId, const NewCard& card, const std::vector<DealtSpin>& spins);
-    void Remove(int64_t cardId);
+    void Remove(int64_t playerId, int64_t cardId);
 
     std::vector<Card> Cards(int64_t playerId);
     std::optional<Card> Find(int64_t playerId, std::string_view machineName);

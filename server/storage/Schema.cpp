@@ -2,6 +2,7 @@
 
 #include <array>
 #include <regex>
+#include <utility>
 
 namespace server {
 namespace {
@@ -147,7 +148,43 @@ constexpr std::array kSteps = {
     ) WITHOUT ROWID;
     CREATE INDEX event_sends_by_age ON event_sends (received_at);
     )sql",
+    // Every row of a player's keyed by the player first, so that a database that spreads tables by
+    // key keeps each player's rows together. The dealt spins gain their player. (SQLite keeps the
+    // other tables' row ids, its fastest layout; PostgreSQL re-keys them, below.)
+    R"sql(
+    CREATE TABLE spins_by_player (
+        player_id INTEGER NOT NULL,
+        card_id INTEGER NOT NULL REFERENCES cards(id) ON DELETE CASCADE,
+        spin_index INTEGER NOT NULL,
+        win_type INTEGER NOT NULL,
+        amount REAL NOT NULL,
+        PRIMARY KEY (player_id, card_id, spin_index)
+    ) WITHOUT ROWID;
+    INSERT INTO spins_by_player (player_id, card_id, spin_index, win_type, amount)
+        SELECT c.player_id, s.card_id, s.spin_index, s.win_type, s.amount FROM spins s JOIN cards c ON c.id = s.card_id;
+    DROP TABLE spins;
+    ALTER TABLE spins_by_player RENAME TO spins;
+    )sql",
 };
+
+// The steps PostgreSQL takes in a text of its own rather than as translated from SQLite's.
+constexpr std::array<std::pair<int, const char*>, 1> kPostgresSteps = {{
+    {5, R"sql(
+    ALTER TABLE spins ADD COLUMN player_id BIGINT;
+    UPDATE spins s SET player_id = c.player_id FROM cards c WHERE c.id = s.card_id;
+    ALTER TABLE spins ALTER COLUMN player_id SET NOT NULL;
+    ALTER TABLE spins DROP CONSTRAINT spins_card_id_fkey;
+    ALTER TABLE spins DROP CONSTRAINT spins_pkey;
+    ALTER TABLE cards DROP CONSTRAINT cards_pkey;
+    ALTER TABLE cards ADD PRIMARY KEY (player_id, id);
+    ALTER TABLE spins ADD PRIMARY KEY (player_id, card_id, spin_index);
+    ALTER TABLE spins ADD FOREIGN KEY (player_id, card_id) REFERENCES cards (player_id, id) ON DELETE CASCADE;
+    ALTER TABLE ledger DROP CONSTRAINT ledger_pkey;
+    ALTER TABLE ledger ADD PRIMARY KEY (player_id, id);
+    ALTER TABLE events DROP CONSTRAINT events_pkey;
+    ALTER TABLE events ADD PRIMARY KEY (user_id, id);
+    )sql"},
+}};
 
 }  // namespace
 
@@ -159,6 +196,11 @@ std::string SchemaStep(int version, SqlDialect dialect) {
     std::string step = kSteps.at(static_cast<size_t>(version));
     if (dialect == SqlDialect::Sqlite) {
         return step;
+    }
+    for (const auto& [number, own] : kPostgresSteps) {
+        if (number == version) {
+            return own;
+        }
     }
     // The steps are SQLite's own text, kept as released. PostgreSQL's integers are 32 bits unless
     // asked for more (ids and times need 64), its REAL is a float of 32 bits, its generated keys are

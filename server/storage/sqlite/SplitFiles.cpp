@@ -76,7 +76,7 @@ const std::vector<Renumbered>& PlayerTables() {
     static const std::vector<Renumbered> tables = {
         {"players", {{"id", "players"}}},
         {"cards", {{"id", "cards"}, {"player_id", "players"}}},
-        {"spins", {{"card_id", "cards"}}},
+        {"spins", {{"player_id", "players"}, {"card_id", "cards"}}},
         {"win_sequence", {{"player_id", "players"}}},
         {"ledger", {{"id", "ledger"}, {"player_id", "players"}}},
         {"events", {{"id", "events"}}},

@@ -152,13 +152,16 @@ constexpr std::array kSteps = {
     // key keeps each player's rows together. The dealt spins gain their player. (SQLite keeps the
     // other tables' row ids, its fastest layout; PostgreSQL re-keys them, below.)
     R"sql(
+    -- what the spins' key refers to: a card deleted finds its spins by the key's first columns
+    CREATE UNIQUE INDEX cards_by_player ON cards (player_id, id);
     CREATE TABLE spins_by_player (
         player_id INTEGER NOT NULL,
-        card_id INTEGER NOT NULL REFERENCES cards(id) ON DELETE CASCADE,
+        card_id INTEGER NOT NULL,
         spin_index INTEGER NOT NULL,
         win_type INTEGER NOT NULL,
         amount REAL NOT NULL,
-        PRIMARY KEY (player_id, card_id, spin_index)
+        PRIMARY KEY (player_id, card_id, spin_index),
+        FOREIGN KEY (player_id, card_id) REFERENCES cards (player_id, id) ON DELETE CASCADE
     ) WITHOUT ROWID;
     INSERT INTO spins_by_player (player_id, card_id, spin_index, win_type, amount)
         SELECT c.player_id, s.card_id, s.spin_index, s.win_type, s.amount FROM spins s JOIN cards c ON c.id = s.card_id;

@@ -322,6 +322,8 @@ void PlayClaims(Channel& channel, int thread, Clock::time_point deadline, Measur
             if (Clock::now() >= deadline || user["state"]["refreshesRemaining"].get<int>() <= 0) {
                 break;
             }
+            // As the game does: the rewarded ad counted, then the extra cards it pays for.
+            invoke("Korvane-incrementAdsWatched", {{"FBid", id}, {"type", "adsWatched"}});
             user = invoke("korvane-dev-getState", {{"FBid", id}, {"getExtraCards", true}});
         }
     }

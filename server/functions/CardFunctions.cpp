@@ -124,7 +124,18 @@ Answer GetState(CallContext& call, const Payload& payload) {
                 "no extra cards are left today (refreshesRemaining is 0); they come back at the "
                 "next UTC day");
         }
+        // Each extra-cards deal is paid for by an ad the player watched that day.
+        const auto ads = call.players.AdsOn(player.id, today);
+        if (ads.watched <= ads.extraDeals) {
+            throw FunctionFailure(
+                error_type::kRefused,
+                fmt::format("extra cards follow a watched ad: Korvane-incrementAdsWatched with type "
+                            "'adsWatched' counts one, and today (UTC) {} ads were watched and {} extra deals "
+                            "made",
+                            ads.watched, ads.extraDeals));
+        }
         AddExtraCards(call, cards, player);
+        call.players.CountExtraDeal(player.id, today);
     }
 
     player = RequirePlayer(call.players, userId);

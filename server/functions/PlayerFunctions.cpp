@@ -63,9 +63,14 @@ nlohmann::json IncrementAdsWatched(CallContext& call, const Payload& payload) {
                               fmt::format("'type' is '{}'; it must be 'adsStarted' or 'adsWatched'", type));
     }
     const Player player = RequirePlayer(call.players, userId);
-    call.players.CountAd(player.id, type == "adsWatched");
+    const int64_t today = RefreshSchedule::UtcDay(call.nowMs);
+    call.players.CountAd(player.id, type == "adsWatched", today);
     const Player counted = RequirePlayer(call.players, userId);
-    return {{"adsStarted", counted.adsStarted}, {"adsWatched", counted.adsWatched}};
+    const auto day = call.players.AdsOn(player.id, today);
+    return {{"adsStarted", counted.adsStarted},
+            {"adsWatched", counted.adsWatched},
+            {"adsStartedToday", day.started},
+            {"adsWatchedToday", day.watched}};
 }
 
 nlohmann::json SavePushToken(CallContext& call, const Payload& payload) {

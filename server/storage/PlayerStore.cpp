@@ -127,12 +127,37 @@ void PlayerStore::SetCurrency(int64_t playerId, std::string_view currency) {
     Write(sql_, "UPDATE players SET currency = ?2 WHERE id = ?1", playerId, currency);
 }
 
-void PlayerStore::CountAd(int64_t playerId, bool watched) {
+void PlayerStore::CountAd(int64_t playerId, bool watched, int64_t day) {
     if (watched) {
         Write(sql_, "UPDATE players SET ads_watched = ads_watched + 1 WHERE id = ?1", playerId);
     } else {
         Write(sql_, "UPDATE players SET ads_started = ads_started + 1 WHERE id = ?1", playerId);
     }
+    Write(
+        sql_,
+        "INSERT INTO ad_days (player_id, day, ads_started, ads_watched) VALUES (?1, ?2, ?3, ?4) ON CONFLICT "
+        "(player_id, day) DO UPDATE SET ads_started = ad_days.ads_started + excluded.ads_started, "
+        "ads_watched "
+        "= ad_days.ads_watched + excluded.ads_watched",
+        playerId, day, watched ? 0 : 1, watched ? 1 : 0);
+}
+
+PlayerStore::AdDay PlayerStore::AdsOn(int64_t playerId, int64_t day) {
+    Query query(sql_,
+                "SELECT ads_started, ads_watched, extra_deals FROM ad_days WHERE player_id = ?1 AND day = ?2",
+                playerId, day);
+    if (!query.Next()) {
+        return {};
+    }
+    return {query.Int(0), query.Int(1), query.Int(2)};
+}
+
+void PlayerStore::CountExtraDeal(int64_t playerId, int64_t day) {
+    Write(sql_,
+          "INSERT INTO ad_days (player_id, day, extra_deals) VALUES (?1, ?2, 1) ON CONFLICT (player_id, day) "
+          "DO "
+          "UPDATE SET extra_deals = ad_days.extra_deals + 1",
+          playerId, day);
 }
 
 void PlayerStore::SetPushToken(int64_t playerId, std::string_view token) {

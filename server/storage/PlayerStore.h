@@ -73,8 +73,17 @@ class PlayerStore {
     // The one-field changes of the player functions.
     void SetIdfa(int64_t playerId, std::string_view idfa);
     void SetCurrency(int64_t playerId, std::string_view currency);
-    // `watched`: a finished ad (ads_watched), else a started one (ads_started).
-    void CountAd(int64_t playerId, bool watched);
+    // `watched`: a finished ad (ads_watched), else a started one (ads_started); counted for the
+    // player's lifetime and for the UTC day `day`.
+    void CountAd(int64_t playerId, bool watched, int64_t day);
+    // A player's ads of one UTC day, and the extra-card deals they paid for.
+    struct AdDay {
+        int64_t started = 0;
+        int64_t watched = 0;
+        int64_t extraDeals = 0;
+    };
+    AdDay AdsOn(int64_t playerId, int64_t day);
+    void CountExtraDeal(int64_t playerId, int64_t day);
     void SetPushToken(int64_t playerId, std::string_view token);
     void SetEmail(int64_t playerId, std::string_view email);
     void SetLeaderboardInfo(int64_t playerId, std::string_view name, std::string_view profileUrl);

@@ -168,6 +168,18 @@ constexpr std::array kSteps = {
     DROP TABLE spins;
     ALTER TABLE spins_by_player RENAME TO spins;
     )sql",
+    // The ads a player started and watched per UTC day, and the extra-card deals those ads paid for.
+    R"sql(
+    CREATE TABLE ad_days (
+        player_id INTEGER NOT NULL REFERENCES players(id),
+        -- days since 1970-01-01, UTC
+        day INTEGER NOT NULL,
+        ads_started INTEGER NOT NULL DEFAULT 0,
+        ads_watched INTEGER NOT NULL DEFAULT 0,
+        extra_deals INTEGER NOT NULL DEFAULT 0,
+        PRIMARY KEY (player_id, day)
+    ) WITHOUT ROWID;
+    )sql",
 };
 
 // The steps PostgreSQL takes in a text of its own rather than as translated from SQLite's.

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <utility>
 
+#include "ads/AdEvent.h"
 #include "app/loading/LoadingSpinnerController.h"
 #include "backend/AWS.h"
 #include "backend/GameSettings.h"
@@ -27,6 +28,8 @@ using platform::text::DateTime;
 using platform::text::FormatBoolean;
 using platform::text::TimeSpan;
 
+// Counts the ad the extra cards were unlocked with (the ad placements count their own).
+constexpr const char* kIncrementAdsWatchedFunction = "Korvane-incrementAdsWatched";
 constexpr const char* kThreeCardPageMark = "All";
 constexpr const char* kOneBigPageMark = "One Big";
 constexpr const char* kColumnMark = "Vertical Spacing";
@@ -160,7 +163,25 @@ void SlotMenuController::RequestExtraCards() {
         app::LoadingSpinnerController::Instance->Show();
     }
     isGettingExtraCards = true;
-    RequestState(GetExtraSlotRequest{.FBid = UserId(), .gameName = backend::GameSettings::gameName});
+    // The backend deals extra cards only for an ad it has counted that day: the count goes first,
+    // and the cards are asked for once it is answered (a failed count is left to the deal's refusal).
+    backend::AWS* aws = backend::AWS::Instance;
+    if (!aws) {
+        OnCardState("no backend client", std::nullopt);
+        return;
+    }
+    aws->CallLambdaFunctionWithCallback(
+        kIncrementAdsWatchedFunction, ads::AdEvent{.FBid = UserId(), .type = "adsWatched"},
+        [self = platform::Ref<SlotMenuController>(this)](const std::string& error) {
+            if (!self) {
+                return;
+            }
+            if (!error.empty()) {
+                platform::log::Warning("Controller - the watched ad was not counted: " + error);
+            }
+            self->RequestState(
+                GetExtraSlotRequest{.FBid = self->UserId(), .gameName = backend::GameSettings::gameName});
+        });
 }
 
 template <typename Payload>

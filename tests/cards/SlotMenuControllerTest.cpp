@@ -383,6 +383,9 @@ TEST(SlotMenuControllerTest, ExtraCardsForARewardedAd) {
 
     EXPECT_EQ(rig.recorded, (std::vector<std::string>{"Refresh/Ad_Started_Rewarded/0/rewarded-unit",
                                                       "Refresh/Ad_Finished_Rewarded/0/rewarded-unit"}));
+    // The watched ad is counted first: the backend deals extra cards only for a counted ad.
+    EXPECT_EQ(rig.LastPayloadOf("Korvane-incrementAdsWatched"),
+              (nlohmann::json{{"FBid", "player-1"}, {"gameName", "tarrowin"}, {"type", "adsWatched"}}));
     EXPECT_EQ(rig.LastPayloadOf(kStateFunction),
               (nlohmann::json{{"FBid", "player-1"}, {"gameName", "tarrowin"}, {"getExtraCards", true}}));
     EXPECT_FALSE(rig.busyPanel->activeSelf());

@@ -133,20 +133,38 @@ TEST_P(CardFunctionsTest, ExtraCardsLowerTheDaysRefreshesAndAreRefusedAtZero) {
     CreatePlayer(kPlayer);
     EXPECT_EQ(State(kPlayer)["state"]["refreshesRemaining"], 2);
     const nlohmann::json extra{{"FBid", kPlayer}, {"gameName", "tarrowin"}, {"getExtraCards", true}};
+    const nlohmann::json watched{{"FBid", kPlayer}, {"type", "adsWatched"}};
 
+    // Each deal is paid for by an ad watched that day; one ad pays one deal.
+    EXPECT_NE(ErrorMessage("korvane-dev-getState", extra).find("extra cards follow a watched ad"),
+              std::string::npos);
+    Answer("Korvane-incrementAdsWatched", {{"FBid", kPlayer}, {"type", "adsStarted"}});
+    EXPECT_NE(ErrorMessage("korvane-dev-getState", extra).find("0 ads were watched"), std::string::npos);
+    Answer("Korvane-incrementAdsWatched", watched);
     auto user = Answer("korvane-dev-getState", extra);
     EXPECT_EQ(user["state"]["refreshesRemaining"], 1);
     EXPECT_EQ(user["state"]["machines"].size(), 5u);
+    EXPECT_NE(ErrorMessage("korvane-dev-getState", extra).find("1 ads were watched and 1 extra deals"),
+              std::string::npos);
+    Answer("Korvane-incrementAdsWatched", watched);
     user = Answer("korvane-dev-getState", extra);
     EXPECT_EQ(user["state"]["refreshesRemaining"], 0);
     // Seven definitions, all in play now.
     EXPECT_EQ(user["state"]["machines"].size(), 7u);
+    Answer("Korvane-incrementAdsWatched", watched);
     EXPECT_NE(ErrorMessage("korvane-dev-getState", extra).find("no extra cards are left today"),
               std::string::npos);
 
-    // The next UTC day brings the refreshes back (and, past 06:00, new cards).
+    // The next UTC day brings the refreshes back (and, past 06:00, new cards); yesterday's ads pay
+    // nothing today.
     clock_.Advance(19 * kHourMs);
     EXPECT_EQ(State(kPlayer)["state"]["refreshesRemaining"], 2);
+    EXPECT_NE(ErrorMessage("korvane-dev-getState", extra).find("today (UTC) 0 ads were watched"),
+              std::string::npos);
+    const auto counted = Answer("Korvane-incrementAdsWatched", watched);
+    EXPECT_EQ(counted["adsWatched"], 4);
+    EXPECT_EQ(counted["adsWatchedToday"], 1);
+    EXPECT_EQ(Answer("korvane-dev-getState", extra)["state"]["refreshesRemaining"], 1);
 }
 
 TEST_P(CardFunctionsTest, ExtraCardsReuseTheNamesOfCompletedCardsWhenEveryNameIsInPlay) {
@@ -155,6 +173,7 @@ TEST_P(CardFunctionsTest, ExtraCardsReuseTheNamesOfCompletedCardsWhenEveryNameIs
                       {{"jackpotChance", 0.0}, {"tokenWinsPerCard", 0}, {"moneyWinsPerCard", 0}}));
     CreatePlayer(kPlayer);
     const nlohmann::json extra{{"FBid", kPlayer}, {"getExtraCards", true}};
+    Answer("Korvane-incrementAdsWatched", {{"FBid", kPlayer}, {"type", "adsWatched"}});
     EXPECT_NE(ErrorMessage("korvane-dev-getState", extra).find("play a card"), std::string::npos);
     EXPECT_EQ(State(kPlayer)["state"]["refreshesRemaining"], 2) << "a refused request keeps its refresh";
 

@@ -224,7 +224,8 @@ class InlineChannel : public Channel {
             const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
                                     std::chrono::system_clock::now().time_since_epoch())
                                     .count();
-            server::CallContext call{server::PlayerStore(session_),
+            server::CallContext call{session_,
+                                     server::PlayerStore(session_),
                                      server::CardStore(session_),
                                      server::EventStore(session_),
                                      now,

@@ -10,6 +10,7 @@
 #include "platform/log/Log.h"
 #include "server/LogMask.h"
 #include "server/functions/CardFunctions.h"
+#include "server/functions/CashOutFunctions.h"
 #include "server/functions/EventFunctions.h"
 #include "server/functions/FunctionFailure.h"
 #include "server/functions/PlayerFunctions.h"
@@ -73,6 +74,7 @@ Backend::Backend(Options options, ServerSettings settings, CardCatalog catalog)
     RegisterCardFunctions(functions_);
     RegisterPlayerFunctions(functions_, settings_);
     RegisterEventFunctions(functions_);
+    RegisterCashOutFunctions(functions_);
 }
 
 Backend::~Backend() {
@@ -131,8 +133,8 @@ Backend::Invocation Backend::Invoke(std::string_view function, const nlohmann::j
     Answer answer(nullptr);
     const auto work = [&](Sql& sql) {
         CallRandom random(drawSeed);
-        CallContext call{PlayerStore(sql), CardStore(sql), EventStore(sql), now,           random,
-                         settings_,        catalog_,       schedule_,       &clientContext};
+        CallContext call{sql,    PlayerStore(sql), CardStore(sql), EventStore(sql), now,
+                         random, settings_,        catalog_,       schedule_,       &clientContext};
         answer = called.handler(call, Payload(payload));
     };
     const auto undo = called.refusesBeforeWriting ? Store::Undo::Batch : Store::Undo::Savepoint;

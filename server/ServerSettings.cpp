@@ -1,6 +1,7 @@
 #include "server/ServerSettings.h"
 
 #include <cctype>
+#include <cmath>
 #include <fstream>
 
 #include <fmt/format.h>
@@ -93,7 +94,11 @@ nlohmann::json ServerSettings::Defaults() {
                         {"moneyWinsPerCard", 1},
                         {"moneyWinMinCents", 1},
                         {"moneyWinMaxCents", 25},
-                        {"eventsPerPlayerPerDay", 5000}}},
+                        {"eventsPerPlayerPerDay", 5000},
+                        // What a token balance can be traded for, by name, at its cost in tokens.
+                        {"giftCards", json::array({json{{"cardName", "GiftCard5"}, {"coinCost", 5000}},
+                                                   json{{"cardName", "GiftCard10"}, {"coinCost", 9500}},
+                                                   json{{"cardName", "GiftCard25"}, {"coinCost", 22500}}})}}},
     };
 }
 
@@ -221,6 +226,35 @@ platform::Result<ServerSettings> ServerSettings::FromJson(const nlohmann::json& 
                 "every currency needs a 'name' (its code, such as \"USD\") and a 'symbol'"};
         }
         settings.currencyNames.push_back(name->get<std::string>());
+    }
+
+    const auto minimum = merged.find("minimumCashoutAmount");
+    if (minimum == merged.end() || !minimum->is_number() || minimum->get<double>() <= 0 ||
+        minimum->get<double>() > 1e6) {
+        return platform::Error{"'minimumCashoutAmount' must be a number above 0 (money, in whole units)"};
+    }
+    settings.minimumCashoutCents = std::llround(minimum->get<double>() * 100);
+    auto voucher = ReadInt(merged, "coinsPerVoucher", 1, 1000000000);
+    if (!voucher) {
+        return voucher.error();
+    }
+    settings.coinsPerVoucher = *voucher;
+    const auto cards = own.find("giftCards");
+    if (cards == own.end() || !cards->is_array()) {
+        return platform::Error{"'server.giftCards' must be a list of {\"cardName\", \"coinCost\"}"};
+    }
+    for (const auto& card : *cards) {
+        const auto name = card.is_object() ? card.find("cardName") : card.end();
+        if (!card.is_object() || name == card.end() || !name->is_string() ||
+            name->get<std::string>().empty()) {
+            return platform::Error{"every entry of 'server.giftCards' needs a 'cardName'"};
+        }
+        auto cost = ReadInt(card, "coinCost", 1, 1000000000);
+        if (!cost) {
+            return platform::Error{
+                fmt::format("gift card '{}': {}", name->get<std::string>(), cost.error().message)};
+        }
+        settings.giftCards.push_back({name->get<std::string>(), *cost});
     }
 
     merged.erase("server");

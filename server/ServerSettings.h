@@ -53,6 +53,15 @@ class ServerSettings {
     std::vector<int> refreshMinutes;
     std::vector<std::string> currencyNames;
 
+    // Cash-out thresholds: money for a payout by PayPal, tokens for a voucher.
+    int64_t minimumCashoutCents = 0;
+    int64_t coinsPerVoucher = 0;
+    struct GiftCard {
+        std::string cardName;
+        int64_t coinCost = 0;
+    };
+    std::vector<GiftCard> giftCards;
+
   private:
     nlohmann::json client_;
 };

@@ -47,6 +47,8 @@ class CallRandom {
 // call arrived, and the server's fixed configuration. The work of a call is all or nothing, and may
 // run again when the database forced its transaction back, so it computes only from what it reads.
 struct CallContext {
+    // For the stores a function makes for itself (payouts, support messages, ...).
+    Sql& sql;
     PlayerStore players;
     CardStore cards;
     EventStore events;

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "platform/log/Log.h"
+#include "platform/text/EmailAddress.h"
 #include "server/LogMask.h"
 #include "server/functions/FunctionFailure.h"
 #include "server/functions/Players.h"
@@ -81,29 +82,6 @@ nlohmann::json SavePushToken(CallContext& call, const Payload& payload) {
     return nlohmann::json::object();
 }
 
-// A plain check, not the full address grammar: one "@", a local part and a dotted domain, no spaces
-// or control characters, at most 254 characters.
-bool IsEmailAddress(const std::string& address) {
-    if (address.size() > 254) {
-        return false;
-    }
-    const auto at = address.find('@');
-    if (at == std::string::npos || at == 0 || address.find('@', at + 1) != std::string::npos) {
-        return false;
-    }
-    const std::string domain = address.substr(at + 1);
-    const auto dot = domain.find('.');
-    if (dot == std::string::npos || dot == 0 || domain.back() == '.' ||
-        domain.find("..") != std::string::npos) {
-        return false;
-    }
-    return std::none_of(address.begin(), address.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return std::isspace(byte) != 0 || std::iscntrl(byte) != 0 || c == ',' || c == ';' || c == '<' ||
-               c == '>';
-    });
-}
-
 nlohmann::json GetSetUserEmail(CallContext& call, const Payload& payload) {
     const auto userId = payload.Text("FBid");
     const auto operation = payload.Text("operation");
@@ -116,7 +94,7 @@ nlohmann::json GetSetUserEmail(CallContext& call, const Payload& payload) {
         return {{"email", player.email}};
     }
     const auto address = payload.Text("arg");
-    if (!IsEmailAddress(address)) {
+    if (!platform::text::IsEmailAddress(address)) {
         throw FunctionFailure(error_type::kInvalidPayload,
                               fmt::format("'arg' ({}) is not an e-mail address", MaskEmail(address)));
     }

@@ -56,8 +56,9 @@ class SqlCursor {
 // events and the rest is written against, once for every database the backend runs on.
 //
 // Statements are written in the SQL both databases take, parameters as ?1, ?2... in order of their
-// number. A read that locks the rows it returns until the transaction ends says FOR UPDATE at its
-// end; a database that runs one transaction at a time has nothing to lock and drops it. Failures
+// number. A read that locks the rows it returns until the transaction ends says FOR UPDATE (or FOR
+// UPDATE OF its tables) at its end; a database that runs one transaction at a time has nothing to
+// lock and drops it. Failures
 // throw DatabaseError; the transaction is then lost whole.
 class Sql {
   public:

@@ -160,9 +160,16 @@ sqlite3_stmt* Database::Prepared(std::string_view sql) {
     }
     std::string key(sql);
     std::string_view text = key;
+    // The locking clause ends the statement: " FOR UPDATE", or " FOR UPDATE OF" and table names.
     constexpr std::string_view kLocking = " FOR UPDATE";
-    if (text.ends_with(kLocking)) {
-        text.remove_suffix(kLocking.size());
+    if (const auto at = text.rfind(kLocking); at != std::string_view::npos) {
+        const std::string_view rest = text.substr(at + kLocking.size());
+        const bool tables =
+            rest.starts_with(" OF ") &&
+            rest.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_, ", 4) == std::string_view::npos;
+        if (rest.empty() || tables) {
+            text = text.substr(0, at);
+        }
     }
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v3(connection_.get(), text.data(), static_cast<int>(text.size()),

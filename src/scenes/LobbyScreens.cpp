@@ -6,8 +6,11 @@
 #include "cards/UnlockExtraSlotsText.h"
 #include "cards/UnlocksRemaining.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 #include "scenes/CardTileLook.h"
+#include "scenes/ColumnHeightFit.h"
 #include "scenes/ScreenParts.h"
 
 namespace scenes {
@@ -28,6 +31,8 @@ constexpr Vector2 kColumnCardSize{500, (kOneBigPageSize.y - kSpacing) / 2};
 // Room for the left page's padding (the lobby's) beside the column.
 constexpr Vector2 kHugeCardSize{478, kOneBigPageSize.y};
 constexpr const char* kColumnName = "Vertical Spacing";
+// The top of the pages' view, just below the countdown.
+constexpr float kPagesTop = 0.85f;
 
 template <typename Layout>
 Layout& AddLayout(GameObject& object) {
@@ -95,7 +100,8 @@ GameObject& CardButtonTemplate(World& world, const char* name, Vector2 size, int
 GameObject& ThreeCardPageTemplate(World& world) {
     GameObject& page = world.CreateObject("All Cards Page", &world.templates());
     page.rectTransform()->SetSizeDelta(kThreeCardPageSize);
-    AddLayout<platform::ui::VerticalLayoutGroup>(page);
+    // The cards left on a page stay at its top as the played ones go.
+    AddLayout<platform::ui::VerticalLayoutGroup>(page).childAlignment = platform::ui::TextAnchor::UpperCenter;
     return page;
 }
 
@@ -141,11 +147,20 @@ cards::SlotMenuController& BuildLobby(World& world, GameObject& menu, app::Value
     timer.timeLeft = CreateText(world, "TimeLeft", countdown, "", 52, {0.72f, 0.5f}, {400, 90});
     timer.timeLeft->fontStyle = platform::ui::Text::FontStyle::Bold;
 
+    // Below the countdown, a page fills the screen's height: the pages after it scroll up into view.
     GameObject& slotsScreen = CreateFullScreen(world, "SlotsScreen", menu);
-    GameObject& pages = CreatePlaced(world, "Pages", slotsScreen, {0.5f, 0.84f}, {1040, 1560});
+    slotsScreen.rectTransform()->SetAnchors({0, 0}, {1, kPagesTop});
+    slotsScreen.AddComponent<platform::ui::RectMask2D>();
+    // Clear, but it takes the drags that scroll the pages.
+    slotsScreen.AddComponent<platform::ui::RoundedRect>().color = platform::Color(0, 0, 0, 0);
+    GameObject& pages = CreatePlaced(world, "Pages", slotsScreen, {0.5f, 1}, {1040, 0});
     pages.rectTransform()->SetPivot({0.5f, 1});
     auto& pageList = AddLayout<platform::ui::VerticalLayoutGroup>(pages);
     pageList.childAlignment = platform::ui::TextAnchor::UpperCenter;
+    pages.AddComponent<ColumnHeightFit>();
+    auto& scrolling = slotsScreen.AddComponent<platform::ui::ScrollRect>();
+    scrolling.content = pages;
+    scrolling.horizontal = false;
 
     GameObject& noMore = CreateFullScreen(world, "NoMore", menu);
     noMore.SetActive(false);

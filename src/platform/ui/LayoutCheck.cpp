@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -99,6 +100,27 @@ const GameObject* MaskOver(const GameObject& object) {
     return nullptr;
 }
 
+std::optional<Rect> Intersection(const Rect& a, const Rect& b) {
+    const Vector2 low{std::max(a.min.x, b.min.x), std::max(a.min.y, b.min.y)};
+    const Vector2 high{std::min(a.max().x, b.max().x), std::min(a.max().y, b.max().y)};
+    if (high.x <= low.x || high.y <= low.y) {
+        return std::nullopt;
+    }
+    return Rect{low, high - low};
+}
+
+// What the masks above an object leave of it; none when they hide all of it.
+std::optional<Rect> ShownArea(const GameObject& object) {
+    std::optional<Rect> area = WorldRect(object);
+    for (const GameObject* up = object.parent(); up && area; up = up->parent()) {
+        if (const auto* mask = up->GetComponent<RectMask2D>(); mask && mask->enabled()) {
+            const auto maskArea = WorldRect(*up);
+            area = maskArea ? Intersection(*area, *maskArea) : area;
+        }
+    }
+    return area;
+}
+
 bool InScrollContent(const GameObject& object, const GameObject& mask) {
     for (const GameObject* up = &object; up && up != &mask; up = up->parent()) {
         for (const GameObject* holder = up->parent(); holder; holder = holder->parent()) {
@@ -145,10 +167,11 @@ struct Checker {
 
     void CheckText(const GameObject& object, const Text& text) {
         const auto area = WorldRect(object);
-        if (!area) {
+        const auto shown = ShownArea(object);
+        if (!area || !shown) {
             return;
         }
-        if (!Inside(*area, screen)) {
+        if (!Inside(*shown, screen)) {
             faults.push_back({LayoutFault::Rule::TextOutsideScreen, PathOf(object),
                               fmt::format("\"{}\" reaches past the screen", text.shownText())});
         } else if (const GameObject* panel = PanelOf(object)) {
@@ -200,8 +223,8 @@ struct Checker {
                 if (LayerOf(a, screen) != LayerOf(b, screen)) {
                     continue;
                 }
-                const auto areaA = WorldRect(a);
-                const auto areaB = WorldRect(b);
+                const auto areaA = ShownArea(a);
+                const auto areaB = ShownArea(b);
                 if (!areaA || !areaB) {
                     continue;
                 }

@@ -125,6 +125,8 @@ TEST(LayoutCheckTest, HiddenEmptyCoveredAndScrollingThingsAreLeftAlone) {
     GameObject& rows = screen.Panel("Rows", list, {0, 0}, {400, 200});
     list.AddComponent<ScrollRect>().content = rows;
     screen.Panel("Row", rows, {0, 150}, {400, 120}).AddComponent<Image>();
+    // Scrolled far out of its view, and so out of the screen too, a row's text is not shown.
+    screen.Words("Far", rows, {0, -3000}, {400, 100}, 10);
     EXPECT_EQ(Describe(screen.Faults()), "");
 
     // A rule of the caller's may say what else a mask is meant for.

@@ -306,7 +306,13 @@ void UiRenderer::DrawNow() {
             if (run.size) {
                 span.size = static_cast<float>(*run.size) * unit;
             }
-            box.spans.push_back(std::move(span));
+            // Runs that look alike are laid out as one, so their letters space as in one word.
+            if (!box.spans.empty() && box.spans.back().style == span.style &&
+                box.spans.back().color == span.color && box.spans.back().size == span.size) {
+                box.spans.back().text += span.text;
+            } else {
+                box.spans.push_back(std::move(span));
+            }
         }
         box.fontSize = static_cast<float>(text.fontSize) * unit;
         box.size = {static_cast<float>(target.width), static_cast<float>(target.height)};

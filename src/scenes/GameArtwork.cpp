@@ -417,7 +417,7 @@ void Background(Painter& p, const Reading& r) {
     }
     // Sparkles stay around the title at the top, clear of the texts and counters lower down.
     for (int i = 0; i < 10; ++i) {
-        Sparkle(p, {next() * size.x, size.y * 0.02f + next() * size.y * 0.2f},
+        Sparkle(p, {next() * size.x, size.y * 0.075f + next() * size.y * 0.115f},
                 unit * (0.01f + next() * 0.02f), Color(1, 1, 1, 0.55f));
     }
 }

@@ -7,6 +7,7 @@
 #include "cards/ColorController.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RoundedRect.h"
+#include "scenes/CardPlayLook.h"
 #include "scenes/Reels.h"
 #include "scenes/ScreenParts.h"
 
@@ -127,7 +128,10 @@ GameplayScreen BuildGameplayScreen(World& world, GameObject& screens, app::UiSta
     auto& jackpotPlate = jackpot.AddComponent<platform::ui::RoundedRect>();
     jackpotPlate.color = platform::Color(0, 0, 0, 0.35f);
     jackpotPlate.cornerRadius = 75;
+    jackpotPlate.borderWidth = 3;
     jackpotPlate.raycastTarget = false;
+    auto& look = screen.AddComponent<CardPlayLook>();
+    look.jackpotPlate = jackpotPlate;
     play.winImage = AddPicture(CreatePlaced(world, "Symbol", jackpot, {0.12f, 0.5f}, {150, 150}),
                                platform::Color::White());
     // One weight for the whole line: the currency sign is set apart as bold, and the rest is bold too.
@@ -176,8 +180,14 @@ GameplayScreen BuildGameplayScreen(World& world, GameObject& screens, app::UiSta
     play.spinAmountText->fontStyle = platform::ui::Text::FontStyle::Bold;
     play.bottomText = CreateText(world, "Status", screen, "", theme::kLabelSize, {0.5f, 0.35f}, {900, 90});
 
-    // The stand is a rim of the button's own shape around it, in the card's second colour.
-    GameObject& stand = CreatePlaced(world, "SpinStand", screen, {0.5f, 0.2f}, {464, 200});
+    // One shape, three rims: a bezel in the card's colour, the stand in the card's second colour, and
+    // the button.
+    GameObject& bezel = CreatePlaced(world, "SpinBezel", screen, {0.5f, 0.2f}, {496, 232});
+    platform::ui::RoundedRect& bezelLook = AddPanelLook(bezel);
+    bezelLook.cornerRadius = 116;
+    bezelLook.raycastTarget = false;
+    look.spinBezel = bezelLook;
+    GameObject& stand = CreatePlaced(world, "SpinStand", screen, {0.5f, 0.2f}, {444, 180});
     colors.spinBtnStand = AddPicture(stand, platform::Color::White(), "bar_spin_stand");
     platform::ui::Button& spin = CreateButton(world, "SpinButton", stand, "Spin", {0.5f, 0.5f}, {416, 152});
     spin.gameObject().GetComponentInChildren<platform::ui::Text>(true)->fontSize = theme::kHeadingSize;

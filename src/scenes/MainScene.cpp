@@ -145,14 +145,22 @@ Popups BuildPopups(World& world, GameObject& canvas) {
 GameObject& BuildHelpTemplate(World& world) {
     GameObject& screen = CreateFullScreen(world, "HelpScreen", world.templates());
     AddImage(screen, kBackgroundColor);
+    // A card behind the words, the three symbols and the button, drawn first so it lies under them.
+    AddPanelLook(CreatePlaced(world, "Panel", screen, {0.5f, 0.594f}, {960, 1046})).raycastTarget = false;
     CreateText(world, "Title", screen, "How to play", theme::kTitleSize, {0.5f, 0.8f}, {960, 160}).fontStyle =
         platform::ui::Text::FontStyle::Bold;
     CreateText(world, "Message", screen,
                "Press spin and watch the three reels. Three equal symbols win the prize they show.",
-               theme::kLabelSize, {0.5f, 0.62f}, {900, 300});
+               theme::kLabelSize, {0.5f, 0.66f}, {860, 220});
+    // Three equal symbols, as the words say.
+    for (float across : {-192.f, 0.f, 192.f}) {
+        GameObject& symbol = CreatePlaced(world, "Symbol", screen, {0.5f, 0.52f}, {160, 160});
+        symbol.rectTransform()->SetAnchoredPosition({across, 0});
+        AddImage(symbol, platform::Color::White(), "icn_rollergeneric-bell").raycastTarget = false;
+    }
     auto& walkthrough = screen.AddComponent<promotions::Onboarding>();
     walkthrough._closeButton =
-        CreateButton(world, "CloseButton", screen, "Got it", {0.5f, 0.42f}, {600, theme::kButtonHeight});
+        CreateButton(world, "CloseButton", screen, "Got it", {0.5f, 0.38f}, {600, theme::kButtonHeight});
     return screen;
 }
 

@@ -52,7 +52,12 @@ GameObject& CurrencyButtonTemplate(World& world) {
 
     GameObject& box = CreatePlaced(world, "Toggle", button, {0.11f, 0.5f}, {80, 80});
     // One currency is chosen: round boxes, and a tick badge on the chosen one.
-    AddPicture(box, kTextColor, "circle");
+    auto& ring = box.AddComponent<platform::ui::RoundedRect>();
+    ring.color = platform::Color(1, 1, 1, 0.1f);
+    ring.cornerRadius = 40;
+    ring.borderWidth = theme::kBorderWidth;
+    ring.borderColor = theme::kSecondaryBorder;
+    ring.raycastTarget = false;
     auto& toggle = box.AddComponent<platform::ui::Toggle>();
     GameObject& check = CreatePlaced(world, "Checkmark", box, {0.5f, 0.5f}, {72, 72});
     toggle.graphic = AddPicture(check, platform::Color::White(), "checkmark");

@@ -138,6 +138,14 @@ Popups BuildPopups(World& world, GameObject& canvas) {
         world, "Offline", popups, "No internet connection",
         "Tarrowin needs the internet to deal your cards. The game carries on by itself once "
         "you are back online.");
+    // A picture under the words says at a glance what kind of trouble it is.
+    for (const auto& [screen, picture] :
+         {std::pair{&serversDown, "icon_gear"}, std::pair{&updateRequired, "icon_next"},
+          std::pair{&offline, "icon_close"}}) {
+        AddImage(CreatePlaced(world, "Icon", screen->gameObject(), {0.5f, 0.45f}, {300, 300}),
+                 platform::Color::White(), picture)
+            .raycastTarget = false;
+    }
     return {&notLoading, &serversDown, &updateRequired, &offline, &restart};
 }
 

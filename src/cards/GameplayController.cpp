@@ -196,6 +196,12 @@ void GameplayController::ShowCard(const SlotMachine& card, const Slot& state) {
     SetText(jackpotText, "= <b>" + CurrencySymbol() + "</b>" + std::to_string(state.mainPrize) + " Jackpot");
     ShowRemainingSpins(static_cast<int32_t>(state.outcomes.size()) - state.spinsDoneOnMachine);
     SetText(bottomText, "Press To Spin!");
+    // Shown again after the last card faded them out as it left.
+    for (platform::ui::Text* text : {spinAmountText.get(), bottomText.get()}) {
+        if (text) {
+            text->SetRendererColor(platform::Color::White());
+        }
+    }
     if (colorController) {
         colorController->slotMachineColour = card.slotMachineColor;
         colorController->spinBtnStandColour = card.spinBtnStandColor;
@@ -604,6 +610,13 @@ void GameplayController::LeaveCard() {
         return;
     }
     leaving_ = true;
+    // A finished card's counter and prompt ("0/10", "Spin Again!") say nothing while the screen
+    // slides away: they fade out before it moves.
+    for (platform::ui::Text* text : {spinAmountText.get(), bottomText.get()}) {
+        if (text) {
+            text->CrossFadeAlpha(0, kLeaveFadeSeconds, false);
+        }
+    }
     spinsFinished_ = spinsSent_;
     closingPopUp_ = false;
     if (app::AnimationSequence* finish = got3PopupFinishAnimation.get()) {

@@ -45,6 +45,8 @@ class GameplayController : public platform::Behaviour<GameplayController> {
     static constexpr double kReelStartInterval = 0.2;
     static constexpr double kTokenPopupSeconds = 0.75;
     static constexpr double kLeaveDelaySeconds = 1;
+    // How long the finished card's counter and prompt take to fade out as it leaves.
+    static constexpr float kLeaveFadeSeconds = 0.25f;
     // How long a card that cannot be played waits for the screen's slide before going back anyway.
     static constexpr double kSlideWaitLimitSeconds = 5;
 

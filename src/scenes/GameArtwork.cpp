@@ -415,9 +415,10 @@ void Background(Painter& p, const Reading& r) {
         p.Circle(at, radius);
         p.Fill();
     }
+    // Sparkles stay around the title at the top, clear of the texts and counters lower down.
     for (int i = 0; i < 10; ++i) {
-        Sparkle(p, {next() * size.x, next() * size.y * 0.7f}, unit * (0.01f + next() * 0.02f),
-                Color(1, 1, 1, 0.55f));
+        Sparkle(p, {next() * size.x, size.y * 0.075f + next() * size.y * 0.115f},
+                unit * (0.01f + next() * 0.02f), Color(1, 1, 1, 0.55f));
     }
 }
 
@@ -453,33 +454,19 @@ void Frame(Painter& p) {
     p.Fill();
 }
 
-void Ribbon(Painter& p, const Reading& r) {
-    const Color base = r.colour.value_or(kGold);
+// Light, so that the image's colour gives the ribbon its colour: a band with notched ends that stays
+// inside its picture, so it never reaches past a frame it is placed in.
+void Ribbon(Painter& p) {
     const Vector2 s = p.size();
-    const float tail = s.x * 0.16f;
-    const float top = s.y * 0.12f;
-    const float bottom = s.y * 0.78f;
-    // The tails behind the band, notched.
-    p.SetColor(Darker(base, 0.35f));
-    for (int side = 0; side < 2; ++side) {
-        const float x0 = side == 0 ? 0 : s.x;
-        const float x1 = side == 0 ? tail * 1.6f : s.x - tail * 1.6f;
-        const Vector2 corners[] = {
-            {x0, top + s.y * 0.18f},
-            {x1, top + s.y * 0.18f},
-            {x1, s.y},
-            {x0, s.y},
-            {side == 0 ? x0 + tail * 0.6f : x0 - tail * 0.6f, (top + s.y * 0.18f + s.y) / 2}};
-        p.Polygon(corners);
-        p.Fill();
-    }
-    const Stop band[] = {{0, Lighter(base, 0.3f)}, {1, Darker(base, 0.1f)}};
-    p.SetLinearGradient({0, top}, {0, bottom}, band);
-    p.RoundedRectangle({{tail, top}, {s.x - tail * 2, bottom - top}}, s.y * 0.08f);
+    const float notch = std::min(s.y * 0.35f, s.x * 0.1f);
+    const Vector2 corners[] = {{0, 0},     {s.x, 0}, {s.x - notch, s.y / 2},
+                               {s.x, s.y}, {0, s.y}, {notch, s.y / 2}};
+    const Stop band[] = {{0, Color::White()}, {1, Color(0.8f, 0.8f, 0.84f)}};
+    p.SetLinearGradient({0, 0}, {0, s.y}, band);
+    p.Polygon(corners);
     p.Fill();
-    p.SetColor(Color(1, 1, 1, 0.35f));
-    p.RoundedRectangle({{tail * 1.2f, top + s.y * 0.06f}, {s.x - tail * 2.4f, (bottom - top) * 0.22f}},
-                       s.y * 0.05f);
+    p.SetColor(Color(1, 1, 1, 0.3f));
+    p.RoundedRectangle({{notch * 1.2f, s.y * 0.1f}, {s.x - notch * 2.4f, s.y * 0.22f}}, s.y * 0.08f);
     p.Fill();
 }
 
@@ -726,10 +713,16 @@ void DrawSymbol(Painter& p, Symbol symbol, Rect box) {
         }
         case Symbol::Jackpot: {
             Glow(p, c, u, Color::FromBytes(255, 230, 120));
-            p.Star(c, u * 0.95f, u * 0.62f, 12);
-            outline(Color::FromBytes(255, 90, 60), Color::FromBytes(140, 20, 20));
-            Lettering(p, "JACKPOT", {{c.x - u * 0.72f, c.y - u * 0.3f}, {u * 1.44f, u * 0.6f}}, kGold,
-                      Color::FromBytes(110, 20, 20));
+            // Short spikes leave a wide middle, so the word can be large enough to read.
+            p.Star(c, u * 0.98f, u * 0.78f, 16);
+            outline(Color::FromBytes(230, 40, 40), Color::FromBytes(120, 10, 20));
+            const float width = p.TextWidth("JACKPOT", 100, true);
+            const float size = width > 0 ? std::min(u * 0.42f, u * 1.5f / width * 100) : u * 0.3f;
+            p.TextPath("JACKPOT", c, size, true);
+            p.SetColor(Color::FromBytes(90, 0, 10));
+            p.StrokeKeepingPath(std::max(1.5f, size * 0.12f));
+            p.SetColor(Color::FromBytes(255, 240, 160));
+            p.Fill();
             break;
         }
     }
@@ -745,30 +738,22 @@ Symbol SymbolFor(const Reading& r) {
     return kChoices[r.hash % kChoices.size()];
 }
 
+// A card's artwork for its lobby tile: its colour and its symbol, with no words, since the tile carries
+// the card's name and prize as texts of one size on every card. The symbol sits to the left, leaving
+// the right for the prize; the corners are rounded as the tile's frame is.
 void CardCover(Painter& p, const Reading& r) {
     const Vector2 s = p.size();
     const Color base = r.colour.value_or(kPalette[r.hash % kPalette.size()]);
-    const float radius = std::min(s.x, s.y) * 0.09f;
-    const float border = std::max(3.f, std::min(s.x, s.y) * 0.035f);
-    p.SetColor(Color::White());
+    const float radius = std::min(s.x, s.y) * 0.08f;
+    const Stop stops[] = {{0, Lighter(base, 0.3f)}, {0.6f, base}, {1, Darker(base, 0.35f)}};
+    p.SetLinearGradient({0, 0}, {0, s.y}, stops);
     p.RoundedRectangle({{0, 0}, s}, radius);
     p.Fill();
-    const Stop stops[] = {{0, Lighter(base, 0.25f)}, {1, Darker(base, 0.4f)}};
-    p.SetLinearGradient({0, 0}, {0, s.y}, stops);
-    p.RoundedRectangle({{border, border}, s - Vector2{border * 2, border * 2}}, radius - border * 0.5f);
-    p.Fill();
-    Glow(p, {s.x * 0.5f, s.y * 0.4f}, std::min(s.x, s.y) * 0.5f, WithAlpha(Lighter(base, 0.6f), 0.6f));
     const bool tall = s.y > s.x * 0.8f;
-    const Rect symbolBox = tall ? Rect{{s.x * 0.15f, s.y * 0.08f}, {s.x * 0.7f, s.y * 0.55f}}
-                                : Rect{{s.x * 0.05f, s.y * 0.12f}, {s.y * 0.76f, s.y * 0.76f}};
-    DrawSymbol(p, SymbolFor(r), symbolBox);
-    std::string caption = Caption(r.caption);
-    if (caption.empty()) {
-        caption = "Lucky Card";
-    }
-    const Rect textBox = tall ? Rect{{s.x * 0.06f, s.y * 0.66f}, {s.x * 0.88f, s.y * 0.26f}}
-                              : Rect{{s.y * 0.85f, s.y * 0.2f}, {s.x - s.y * 0.9f, s.y * 0.6f}};
-    Lettering(p, caption, textBox, Color::White(), Darker(base, 0.6f));
+    const Vector2 middle = tall ? Vector2{s.x * 0.5f, s.y * 0.45f} : Vector2{s.x * 0.25f, s.y * 0.58f};
+    const float room = tall ? s.x * 0.6f : std::min(s.y * 0.62f, s.x * 0.4f);
+    Glow(p, middle, room * 0.85f, WithAlpha(Lighter(base, 0.6f), 0.7f));
+    DrawSymbol(p, SymbolFor(r), {{middle.x - room / 2, middle.y - room / 2}, {room, room}});
 }
 
 void Title(Painter& p, const Reading& r) {
@@ -1031,8 +1016,12 @@ std::vector<std::string> GameArtwork::Words(std::string_view name) {
     return words;
 }
 
-void GameArtwork::Draw(Painter& p, std::string_view name, const KnownNames& known) {
-    const Reading r = Read(name, known);
+void GameArtwork::Draw(Painter& p, std::string_view name, const KnownNames& known,
+                       std::optional<Color> colour) {
+    Reading r = Read(name, known);
+    if (colour) {
+        r.colour = colour;
+    }
     if (!r.known) {
         Tile(p, r, name);
         return;
@@ -1048,7 +1037,7 @@ void GameArtwork::Draw(Painter& p, std::string_view name, const KnownNames& know
             Frame(p);
             break;
         case Kind::Ribbon:
-            Ribbon(p, r);
+            Ribbon(p);
             break;
         case Kind::Coin:
             Coin(p, r);
@@ -1112,6 +1101,19 @@ GameArtwork::KnownNames GameArtwork::Glued(const std::vector<std::string>& shown
         }
     }
     return known;
+}
+
+void GameArtwork::AddCard(platform::render::ArtworkCatalog& catalog, const std::vector<std::string>& pictures,
+                          const std::string& shownName, Color colour) {
+    for (const std::string& picture : pictures) {
+        if (picture.empty()) {
+            continue;
+        }
+        catalog.AddDrawing(picture,
+                           [known = Glued({shownName}), colour](Painter& painter, std::string_view name) {
+                               Draw(painter, name, known, colour);
+                           });
+    }
 }
 
 void GameArtwork::AddTo(platform::render::ArtworkCatalog& catalog,

@@ -2,9 +2,12 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/engine/Math.h"
 
 namespace platform::render {
 class ArtworkCatalog;
@@ -20,7 +23,7 @@ namespace scenes {
 // icon), colour words pick its colour, and the remaining words become its caption where it has one.
 // Any other name gets a tile with its initials, so nothing shows as an empty box.
 //
-// Frames, buttons, bars and plain shapes are drawn light, so that an image's colour tints them;
+// Frames, buttons, ribbons, bars and plain shapes are drawn light, so that an image's colour tints them;
 // everything else is drawn in its own colours for an image left white.
 class GameArtwork {
   public:
@@ -30,7 +33,13 @@ class GameArtwork {
 
     static void AddTo(platform::render::ArtworkCatalog& catalog,
                       const std::vector<std::string>& shownNames = {});
-    static void Draw(platform::render::Painter& painter, std::string_view name, const KnownNames& known = {});
+    // `colour`, when given, is the picture's colour whatever its name says.
+    static void Draw(platform::render::Painter& painter, std::string_view name, const KnownNames& known = {},
+                     std::optional<platform::Color> colour = std::nullopt);
+    // A card's own pictures (its background, cover and title) drawn in its colour, so that they agree
+    // with the frames and buttons the screens derive from the same colour.
+    static void AddCard(platform::render::ArtworkCatalog& catalog, const std::vector<std::string>& pictures,
+                        const std::string& shownName, platform::Color colour);
     static KnownNames Glued(const std::vector<std::string>& shownNames);
 
     // The words of a picture name, lower case.

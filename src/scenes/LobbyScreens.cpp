@@ -6,7 +6,11 @@
 #include "cards/UnlockExtraSlotsText.h"
 #include "cards/UnlocksRemaining.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/VerticalLayoutGroup.h"
+#include "scenes/CardTileLook.h"
+#include "scenes/ColumnHeightFit.h"
 #include "scenes/ScreenParts.h"
 
 namespace scenes {
@@ -17,12 +21,18 @@ using platform::GameObject;
 using platform::Vector2;
 using platform::World;
 
-// Three normal buttons fill a row; two of them stack beside one huge button on a one-big page.
-constexpr Vector2 kNormalCardSize{320, 190};
-constexpr Vector2 kHugeCardSize{660, 400};
-constexpr Vector2 kThreeCardPageSize{1040, 200};
-constexpr Vector2 kOneBigPageSize{1040, 400};
-constexpr float kSpacing = 20;
+// A page of three stacks its cards down the screen's height. A one-big page sets a tall huge card
+// beside a column of two; a normal card in that column takes the column's shape.
+constexpr float kSpacing = theme::kGap;
+constexpr Vector2 kNormalCardSize{960, 400};
+constexpr Vector2 kThreeCardPageSize{1040, kNormalCardSize.y * 3 + kSpacing * 2};
+constexpr Vector2 kOneBigPageSize{1040, kThreeCardPageSize.y};
+constexpr Vector2 kColumnCardSize{500, (kOneBigPageSize.y - kSpacing) / 2};
+// Room for the left page's padding (the lobby's) beside the column.
+constexpr Vector2 kHugeCardSize{478, kOneBigPageSize.y};
+constexpr const char* kColumnName = "Vertical Spacing";
+// The top of the pages' view, just below the countdown.
+constexpr float kPagesTop = 0.85f;
 
 template <typename Layout>
 Layout& AddLayout(GameObject& object) {
@@ -43,18 +53,43 @@ platform::ui::Image& AddPicture(GameObject& object, platform::Color color, std::
     return image;
 }
 
+// A card's tile: a framed picture of the card, a ribbon inside the frame's top carrying the card's
+// name, and the prize on a plate of its own off the card's symbol. CardTileLook colours it from the
+// card once the lobby has given it one.
 GameObject& CardButtonTemplate(World& world, const char* name, Vector2 size, int worthSize) {
     GameObject& button = world.CreateObject(name, &world.templates());
-    button.rectTransform()->SetSizeDelta(size);
-    AddImage(button, kPanelColor);
+    auto& look = button.AddComponent<CardTileLook>();
+    look.frame = AddPanelLook(button);
+    look.columnName = kColumnName;
+    look.columnSize = kColumnCardSize;
     button.AddComponent<platform::ui::Button>();
 
     auto& card = button.AddComponent<cards::SlotButton>();
-    card.cover = AddPicture(CreateFullScreen(world, "Cover", button), platform::Color::White());
-    card.banner = AddPicture(CreatePlaced(world, "Banner", button, {0.5f, 0.88f}, {size.x, size.y * 0.2f}),
-                             platform::Color::White());
-    card.worth = CreateText(world, "Worth", button, "", worthSize, {0.5f, 0.15f}, {size.x, size.y * 0.25f});
-    GameObject& wad = CreatePlaced(world, "WadIcon", button, {0.9f, 0.88f}, {48, 48});
+    GameObject& cover = CreateFullScreen(world, "Cover", button);
+    cover.rectTransform()->SetSizeDelta({-CardTileLook::kBorder * 2, -CardTileLook::kBorder * 2});
+    card.cover = AddPicture(cover, platform::Color::White());
+
+    GameObject& banner = world.CreateObject("Banner", &button);
+    card.banner = AddPicture(banner, platform::Color::White());
+    look.ribbon = card.banner;
+    platform::ui::Text& title =
+        CreateText(world, "Name", banner, "", CardTileLook::kNameSize, {0.5f, 0.5f}, {});
+    title.fontStyle = platform::ui::Text::FontStyle::Bold;
+    look.name = title;
+
+    GameObject& plate = world.CreateObject("PricePlate", &button);
+    platform::ui::RoundedRect& plateLook = plate.AddComponent<platform::ui::RoundedRect>();
+    plateLook.color = platform::Color(0, 0, 0, 0.4f);
+    plateLook.cornerRadius = 32;
+    plateLook.borderWidth = 3;
+    plateLook.raycastTarget = false;
+    look.pricePlate = plateLook;
+    card.worth = CreateText(world, "Worth", plate, "", worthSize, {0.5f, 0.5f}, {});
+    card.worth->fontStyle = platform::ui::Text::FontStyle::Bold;
+    look.price = card.worth;
+    look.Arrange(size);
+
+    GameObject& wad = CreatePlaced(world, "WadIcon", button, {0.93f, 0.12f}, {48, 48});
     AddPicture(wad, platform::Color::White(), "icon_wad");
     card._wadIcon = wad;
     card.yellowBanner = "banner_yellow";
@@ -65,7 +100,8 @@ GameObject& CardButtonTemplate(World& world, const char* name, Vector2 size, int
 GameObject& ThreeCardPageTemplate(World& world) {
     GameObject& page = world.CreateObject("All Cards Page", &world.templates());
     page.rectTransform()->SetSizeDelta(kThreeCardPageSize);
-    AddLayout<platform::ui::HorizontalLayoutGroup>(page);
+    // The cards left on a page stay at its top as the played ones go.
+    AddLayout<platform::ui::VerticalLayoutGroup>(page).childAlignment = platform::ui::TextAnchor::UpperCenter;
     return page;
 }
 
@@ -73,8 +109,8 @@ GameObject& OneBigPageTemplate(World& world) {
     GameObject& page = world.CreateObject("One Big Page", &world.templates());
     page.rectTransform()->SetSizeDelta(kOneBigPageSize);
     AddLayout<platform::ui::HorizontalLayoutGroup>(page);
-    GameObject& column = world.CreateObject("Vertical Spacing", &page);
-    column.rectTransform()->SetSizeDelta({kNormalCardSize.x, kOneBigPageSize.y});
+    GameObject& column = world.CreateObject(kColumnName, &page);
+    column.rectTransform()->SetSizeDelta({kColumnCardSize.x, kOneBigPageSize.y});
     AddLayout<platform::ui::VerticalLayoutGroup>(column);
     page.AddComponent<cards::CheckChildren>()._layoutObject = column;
     return page;
@@ -82,11 +118,12 @@ GameObject& OneBigPageTemplate(World& world) {
 
 GameObject& DisclaimerTemplate(World& world) {
     GameObject& block = world.CreateObject("Disclaimer", &world.templates());
-    block.rectTransform()->SetSizeDelta({1040, 90});
+    block.rectTransform()->SetSizeDelta({1000, 100});
     CreateText(world, "Text", block,
                "Google is not a sponsor, nor is it involved in any Tarrowin promotions, competitions or "
                "prizes. Age 18+",
-               28, {0.5f, 0.5f}, {1040, 90});
+               theme::kSmallestReadableSize, {0.5f, 0.5f}, {1000, 100})
+        .color = theme::kTextMuted;
     return block;
 }
 
@@ -94,7 +131,7 @@ GameObject& DisclaimerTemplate(World& world) {
 platform::State& CreateNotice(World& world, const char* name, GameObject& area, std::string message) {
     GameObject& notice = CreateFullScreen(world, name, area);
     notice.SetActive(false);
-    CreateText(world, "Message", notice, std::move(message), 52, {0.5f, 0.7f}, {960, 200});
+    CreateText(world, "Message", notice, std::move(message), theme::kHeadingSize, {0.5f, 0.7f}, {960, 240});
     return notice.AddComponent<platform::State>();
 }
 
@@ -105,14 +142,25 @@ cards::SlotMenuController& BuildLobby(World& world, GameObject& menu, app::Value
                                       platform::PreferenceStore& preferences) {
     GameObject& countdown = CreatePlaced(world, "Countdown", menu, {0.5f, 0.88f}, {1040, 90});
     auto& timer = countdown.AddComponent<cards::Timer>();
-    timer.textBefore = CreateText(world, "TextBefore", countdown, "", 44, {0.3f, 0.5f}, {500, 90});
+    timer.textBefore =
+        CreateText(world, "TextBefore", countdown, "", theme::kLabelSize, {0.3f, 0.5f}, {500, 90});
     timer.timeLeft = CreateText(world, "TimeLeft", countdown, "", 52, {0.72f, 0.5f}, {400, 90});
+    timer.timeLeft->fontStyle = platform::ui::Text::FontStyle::Bold;
 
+    // Below the countdown, a page fills the screen's height: the pages after it scroll up into view.
     GameObject& slotsScreen = CreateFullScreen(world, "SlotsScreen", menu);
-    GameObject& pages = CreatePlaced(world, "Pages", slotsScreen, {0.5f, 0.84f}, {1040, 1560});
+    slotsScreen.rectTransform()->SetAnchors({0, 0}, {1, kPagesTop});
+    slotsScreen.AddComponent<platform::ui::RectMask2D>();
+    // Clear, but it takes the drags that scroll the pages.
+    slotsScreen.AddComponent<platform::ui::RoundedRect>().color = platform::Color(0, 0, 0, 0);
+    GameObject& pages = CreatePlaced(world, "Pages", slotsScreen, {0.5f, 1}, {1040, 0});
     pages.rectTransform()->SetPivot({0.5f, 1});
     auto& pageList = AddLayout<platform::ui::VerticalLayoutGroup>(pages);
     pageList.childAlignment = platform::ui::TextAnchor::UpperCenter;
+    pages.AddComponent<ColumnHeightFit>();
+    auto& scrolling = slotsScreen.AddComponent<platform::ui::ScrollRect>();
+    scrolling.content = pages;
+    scrolling.horizontal = false;
 
     GameObject& noMore = CreateFullScreen(world, "NoMore", menu);
     noMore.SetActive(false);
@@ -121,15 +169,16 @@ cards::SlotMenuController& BuildLobby(World& world, GameObject& menu, app::Value
     platform::State& noMoreCards = CreateNotice(world, "NoMoreCards", noticeArea,
                                                 "You have played every card for today. Come back later!");
     platform::State& extraCards = CreateNotice(world, "ExtraCards", noticeArea, "Out of cards?");
-    CreateText(world, "UnlockText", extraCards.gameObject(), "", 52, {0.5f, 0.55f}, {960, 120})
+    CreateText(world, "UnlockText", extraCards.gameObject(), "", theme::kLabelSize, {0.5f, 0.57f}, {960, 120})
         .gameObject()
         .AddComponent<cards::UnlockExtraSlotsText>();
     cards::UnlocksRemaining& unlocks =
         CreatePlaced(world, "Unlocks", extraCards.gameObject(), {0.5f, 0.47f}, {600, 80})
             .AddComponent<cards::UnlocksRemaining>();
-    unlocks.NoOfUnlocks = CreateText(world, "Text", unlocks.gameObject(), "", 40, {0.5f, 0.5f}, {600, 80});
+    unlocks.NoOfUnlocks =
+        CreateText(world, "Text", unlocks.gameObject(), "", theme::kBodySize, {0.5f, 0.5f}, {600, 80});
     platform::ui::Button& watch = CreateButton(world, "WatchAdButton", extraCards.gameObject(), "Watch an ad",
-                                               {0.5f, 0.35f}, {600, 140});
+                                               {0.5f, 0.36f}, {600, theme::kButtonHeight});
 
     GameObject& clickBlock = CreateFullScreen(world, "ClickBlock", menu);
     // Invisible, but it takes every touch.
@@ -142,8 +191,8 @@ cards::SlotMenuController& BuildLobby(World& world, GameObject& menu, app::Value
     lobby.money = values.money();
     lobby.adSeen = values.adsSeen();
     lobby.nextRefreshTimeString = values.nextRefreshTime();
-    lobby.normalCardButton = CardButtonTemplate(world, "Card", kNormalCardSize, 40);
-    lobby.hugeCardButton = CardButtonTemplate(world, "Huge Card", kHugeCardSize, 72);
+    lobby.normalCardButton = CardButtonTemplate(world, "Card", kNormalCardSize, 88);
+    lobby.hugeCardButton = CardButtonTemplate(world, "Huge Card", kHugeCardSize, 112);
     lobby.threeCardPage = ThreeCardPageTemplate(world);
     lobby.oneBigPage = OneBigPageTemplate(world);
     lobby._disclaimer = DisclaimerTemplate(world);
@@ -165,9 +214,10 @@ cards::SlotMenuController& BuildLobby(World& world, GameObject& menu, app::Value
 platform::State& BuildCardPlayScreen(World& world, GameObject& screens, app::UiStateMachine& machine) {
     platform::State& screen = CreateScreenState(world, "Gameplay", screens, "Card play");
     GameObject& object = screen.gameObject();
-    CreateText(world, "Message", object, "The reels of this card are on their way.", 48, {0.5f, 0.6f},
-               {960, 200});
-    platform::ui::Button& back = CreateButton(world, "BackButton", object, "Back", {0.5f, 0.3f}, {600, 140});
+    CreateText(world, "Message", object, "The reels of this card are on their way.", theme::kBodySize,
+               {0.5f, 0.6f}, {960, 200});
+    platform::ui::Button& back =
+        CreateButton(world, "BackButton", object, "Back", {0.5f, 0.3f}, {600, theme::kButtonHeight});
     back.onClick.AddListener(machine, [target = platform::Ref<app::UiStateMachine>(machine)] {
         if (target) {
             target->GoBack();

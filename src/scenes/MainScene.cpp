@@ -26,6 +26,7 @@
 #include "platform/render/PngFile.h"
 #include "platform/ui/Slider.h"
 #include "promotions/Onboarding.h"
+#include "scenes/GameArtwork.h"
 #include "scenes/GameplayScreen.h"
 #include "scenes/LobbyScreens.h"
 #include "scenes/SceneCatalog.h"
@@ -66,7 +67,7 @@ void BuildBusyOverlay(World& world, GameObject& canvas) {
     GameObject& panel = CreateFullScreen(world, "Panel", overlay);
     // A dimmed layer that also keeps touches from the screen under it.
     AddImage(panel, platform::Color(0, 0, 0, 0.6f));
-    CreateText(world, "Spinner", panel, "Please wait...", 56, {0.5f, 0.5f}, {800, 120});
+    CreateText(world, "Spinner", panel, "Please wait...", theme::kHeadingSize, {0.5f, 0.5f}, {800, 120});
     overlay.AddComponent<app::LoadingSpinnerController>()._panel = panel;
 }
 
@@ -80,19 +81,28 @@ struct LoadingScreen {
 LoadingScreen BuildLoadingScreen(World& world, GameObject& canvas) {
     GameObject& screen = CreateFullScreen(world, "LoadingScreen", canvas);
     AddImage(screen, kBackgroundColor);
-    CreateText(world, "Logo", screen, "Tarrowin", 120, {0.5f, 0.65f}, {960, 240});
+    CreateText(world, "Logo", screen, "Tarrowin", theme::kDisplaySize, {0.5f, 0.65f}, {960, 240}).fontStyle =
+        platform::ui::Text::FontStyle::Bold;
 
     GameObject& bar = CreatePlaced(world, "ProgressBar", screen, {0.5f, 0.3f}, {800, 48});
-    AddImage(bar, kPanelColor);
+    auto& track = bar.AddComponent<platform::ui::RoundedRect>();
+    track.color = kPanelColor;
+    track.cornerRadius = 24;
+    track.borderWidth = 3;
+    track.borderColor = theme::kSurfaceBorder;
     GameObject& fill = world.CreateObject("Fill", &bar);
-    AddImage(fill, kAccentColor);
+    auto& filled = fill.AddComponent<platform::ui::RoundedRect>();
+    filled.color = kAccentColor;
+    filled.cornerRadius = 24;
     auto& progress = bar.AddComponent<platform::ui::Slider>();
     progress.fillRect = fill;
     progress.SetRange(0, app::LoadingController::kProgressDone);
 
     platform::ui::Text& percent =
-        CreateText(world, "ProgressText", screen, "0%", 44, {0.5f, 0.26f}, {400, 80});
-    platform::ui::Text& doing = CreateText(world, "DoingText", screen, "", 44, {0.5f, 0.22f}, {960, 80});
+        CreateText(world, "ProgressText", screen, "0%", theme::kLabelSize, {0.5f, 0.26f}, {400, 80});
+    platform::ui::Text& doing =
+        CreateText(world, "DoingText", screen, "", theme::kBodySize, {0.5f, 0.22f}, {960, 80});
+    doing.color = theme::kTextMuted;
     return {&screen, &progress, &percent, &doing};
 }
 
@@ -110,15 +120,32 @@ Popups BuildPopups(World& world, GameObject& canvas) {
 
     platform::State& notLoading = CreateScreenState(world, "NotLoading", popups, "Not loading");
     CreateText(world, "Message", notLoading.gameObject(),
-               "The game is taking too long to start. Please check your connection and try again.", 44,
-               {0.5f, 0.55f}, {900, 300});
-    platform::ui::Button& restart =
-        CreateButton(world, "RestartButton", notLoading.gameObject(), "Restart", {0.5f, 0.3f}, {600, 140});
+               "The game is taking too long to start. Please check your connection and try again.",
+               theme::kBodySize, {0.5f, 0.66f}, {900, 240})
+        .color = theme::kTextMuted;
+    platform::ui::Button& restart = CreateButton(world, "RestartButton", notLoading.gameObject(), "Restart",
+                                                 {0.5f, 0.45f}, {600, theme::kButtonHeight});
 
     // The status check and the connection check fill these screens in.
-    platform::State& serversDown = CreateScreenState(world, "ServersDown", popups, "Servers down");
-    platform::State& updateRequired = CreateScreenState(world, "UpdateRequired", popups, "Update required");
-    platform::State& offline = CreateScreenState(world, "Offline", popups, "No internet connection");
+    platform::State& serversDown = CreateScreenState(
+        world, "ServersDown", popups, "Servers down",
+        "Our servers are taking a short break. Please come back in a little while: your tokens "
+        "and winnings are kept safe.");
+    platform::State& updateRequired =
+        CreateScreenState(world, "UpdateRequired", popups, "Update required",
+                          "A new version of Tarrowin is out. Please update the game to keep playing.");
+    platform::State& offline = CreateScreenState(
+        world, "Offline", popups, "No internet connection",
+        "Tarrowin needs the internet to deal your cards. The game carries on by itself once "
+        "you are back online.");
+    // A picture under the words says at a glance what kind of trouble it is.
+    for (const auto& [screen, picture] :
+         {std::pair{&serversDown, "icon_gear"}, std::pair{&updateRequired, "icon_next"},
+          std::pair{&offline, "icon_close"}}) {
+        AddImage(CreatePlaced(world, "Icon", screen->gameObject(), {0.5f, 0.45f}, {300, 300}),
+                 platform::Color::White(), picture)
+            .raycastTarget = false;
+    }
     return {&notLoading, &serversDown, &updateRequired, &offline, &restart};
 }
 
@@ -126,13 +153,22 @@ Popups BuildPopups(World& world, GameObject& canvas) {
 GameObject& BuildHelpTemplate(World& world) {
     GameObject& screen = CreateFullScreen(world, "HelpScreen", world.templates());
     AddImage(screen, kBackgroundColor);
-    CreateText(world, "Title", screen, "How to play", 72, {0.5f, 0.8f}, {960, 160});
+    // A card behind the words, the three symbols and the button, drawn first so it lies under them.
+    AddPanelLook(CreatePlaced(world, "Panel", screen, {0.5f, 0.594f}, {960, 1046})).raycastTarget = false;
+    CreateText(world, "Title", screen, "How to play", theme::kTitleSize, {0.5f, 0.8f}, {960, 160}).fontStyle =
+        platform::ui::Text::FontStyle::Bold;
     CreateText(world, "Message", screen,
-               "Press spin and watch the three reels. Three equal symbols win the prize they show.", 44,
-               {0.5f, 0.55f}, {900, 300});
+               "Press spin and watch the three reels. Three equal symbols win the prize they show.",
+               theme::kLabelSize, {0.5f, 0.66f}, {860, 220});
+    // Three equal symbols, as the words say.
+    for (float across : {-192.f, 0.f, 192.f}) {
+        GameObject& symbol = CreatePlaced(world, "Symbol", screen, {0.5f, 0.52f}, {160, 160});
+        symbol.rectTransform()->SetAnchoredPosition({across, 0});
+        AddImage(symbol, platform::Color::White(), "icn_rollergeneric-bell").raycastTarget = false;
+    }
     auto& walkthrough = screen.AddComponent<promotions::Onboarding>();
     walkthrough._closeButton =
-        CreateButton(world, "CloseButton", screen, "Got it", {0.5f, 0.25f}, {600, 140});
+        CreateButton(world, "CloseButton", screen, "Got it", {0.5f, 0.38f}, {600, theme::kButtonHeight});
     return screen;
 }
 
@@ -140,6 +176,13 @@ GameObject& BuildHelpTemplate(World& world) {
 
 void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets& values,
                     std::shared_ptr<cards::CardDefinitions> definitions) {
+    if (definitions) {
+        for (const auto& machine : definitions->machines()) {
+            GameArtwork::AddCard(platform::render::ArtworkCatalog::Of(world),
+                                 {machine->background, machine->btnCover, machine->title},
+                                 machine->MachineName, machine->slotMachineColor);
+        }
+    }
     GameObject& canvas = CreateCanvas(world, "MainCanvas");
     Screens screens = BuildScreens(world, canvas, services, values, std::move(definitions));
     WalletBar wallet = BuildWalletBar(world, canvas, values);

@@ -12,24 +12,34 @@ namespace {
 using platform::GameObject;
 using platform::World;
 
-constexpr platform::Color kDimColor(0, 0, 0, 0.6f);
-constexpr platform::Color kErrorColor = platform::Color::FromBytes(255, 110, 110);
-constexpr platform::Vector2 kWideButton{800, 140};
+using theme::ButtonKind;
+
+constexpr platform::Color kDimColor = theme::kDim;
+constexpr platform::Color kErrorColor = theme::kError;
+constexpr platform::Vector2 kWideButton{theme::kButtonWidth, theme::kButtonHeight};
+constexpr float kDialogWidth = 920;
+constexpr float kDialogTextWidth = kDialogWidth - 2 * theme::kPadding;
 
 GameObject& BuildLoginPrompt(World& world) {
     GameObject& prompt = CreateFullScreen(world, "FBLoginPrompt", world.templates());
     AddImage(prompt, kBackgroundColor);
-    CreateText(world, "Title", prompt, "Welcome to Tarrowin", 84, {0.5f, 0.8f}, {960, 160});
-    CreateText(world, "Message", prompt, "Sign in to keep your tokens and winnings safe.", 44, {0.5f, 0.66f},
-               {900, 200});
+    platform::ui::Text& title = CreateText(world, "Title", prompt, "Welcome to Tarrowin", theme::kTitleSize,
+                                           {0.5f, 0.74f}, {1000, 160});
+    title.fontStyle = platform::ui::Text::FontStyle::Bold;
+    platform::ui::Text& message =
+        CreateText(world, "Message", prompt, "Sign in to keep your tokens and winnings safe.",
+                   theme::kBodySize, {0.5f, 0.64f}, {860, 160});
+    message.color = theme::kTextMuted;
     auto& component = prompt.AddComponent<account::FBLoginPrompt>();
+    // The buttons are 128 high and 176 apart: 48 between them.
     component.LoginBtn =
-        CreateButton(world, "LoginBtn", prompt, "Continue with Facebook", {0.5f, 0.46f}, kWideButton);
-    component.AppleLoginBtn =
-        CreateButton(world, "AppleLoginBtn", prompt, "Sign in with Apple", {0.5f, 0.28f}, kWideButton);
-    component.GuestLoginBtn =
-        CreateButton(world, "GuestLoginBtn", prompt, "Play as a guest", {0.5f, 0.37f}, kWideButton);
-    platform::ui::Text& error = CreateText(world, "ErrorText", prompt, "", 44, {0.5f, 0.18f}, {900, 120});
+        CreateButton(world, "LoginBtn", prompt, "Continue with Facebook", {0.5f, 0.48f}, kWideButton);
+    component.AppleLoginBtn = CreateButton(world, "AppleLoginBtn", prompt, "Sign in with Apple",
+                                           {0.5f, 0.297f}, kWideButton, ButtonKind::Secondary);
+    component.GuestLoginBtn = CreateButton(world, "GuestLoginBtn", prompt, "Play as a guest", {0.5f, 0.388f},
+                                           kWideButton, ButtonKind::Secondary);
+    platform::ui::Text& error =
+        CreateText(world, "ErrorText", prompt, "", theme::kBodySize, {0.5f, 0.2f}, {900, 120});
     error.color = kErrorColor;
     error.gameObject().SetActive(false);
     component.ErrorText = error;
@@ -41,10 +51,11 @@ GameObject& BuildDialog(World& world, const char* name, const char* title, const
     GameObject& screen = CreateFullScreen(world, name, world.templates());
     // Keeps touches from whatever lies under the dialog.
     AddImage(screen, kDimColor);
-    GameObject& dialog = CreatePlaced(world, "Dialog", screen, {0.5f, 0.5f}, {960, 1000});
-    AddImage(dialog, kPanelColor);
-    CreateText(world, "Title", dialog, title, 64, {0.5f, 0.88f}, {880, 120});
-    CreateText(world, "Message", dialog, message, 40, {0.5f, 0.64f}, {860, 320});
+    GameObject& dialog = CreatePanel(world, "Dialog", screen, {0.5f, 0.5f}, {kDialogWidth, 0});
+    CreateText(world, "Title", dialog, title, theme::kHeadingSize, {0.5f, 0.5f}, {kDialogTextWidth, 90})
+        .fontStyle = platform::ui::Text::FontStyle::Bold;
+    CreateText(world, "Message", dialog, message, theme::kBodySize, {0.5f, 0.5f}, {kDialogTextWidth, 250})
+        .color = theme::kTextMuted;
     return screen;
 }
 
@@ -53,11 +64,15 @@ GameObject& BuildWarning(World& world, const char* name, const char* title, cons
     GameObject& screen = BuildDialog(world, name, title, message);
     GameObject& dialog = *screen.FindChild("Dialog");
     auto& component = screen.AddComponent<account::GuestWarningPrompt>();
-    component.FBLogin = CreateButton(world, "FBLogin", dialog, facebookLabel, {0.5f, 0.38f}, kWideButton);
-    component.AppleLogin = CreateButton(world, "AppleLogin", dialog, appleLabel, {0.5f, 0.1f}, kWideButton);
+    // Signing in is what the warning asks for; staying a guest is the quieter way on.
+    component.FBLogin = CreateButton(world, "FBLogin", dialog, facebookLabel, {0.5f, 0.5f}, kWideButton);
+    component.AppleLogin = CreateButton(world, "AppleLogin", dialog, appleLabel, {0.5f, 0.5f}, kWideButton,
+                                        ButtonKind::Secondary);
     // Apple sign-in is not offered on this platform.
     component.AppleLogin->gameObject().SetActive(false);
-    component.GuestLogin = CreateButton(world, "GuestLogin", dialog, guestLabel, {0.5f, 0.24f}, kWideButton);
+    component.GuestLogin = CreateButton(world, "GuestLogin", dialog, guestLabel, {0.5f, 0.5f}, kWideButton,
+                                        ButtonKind::Secondary);
+    StackInPanel(dialog);
     return screen;
 }
 
@@ -67,9 +82,10 @@ GameObject& BuildLogoutPrompt(World& world) {
     GameObject& dialog = *screen.FindChild("Dialog");
     auto& component = screen.AddComponent<account::LogoutPrompt>();
     component.LogoutButton =
-        CreateButton(world, "LogoutButton", dialog, "Sign out", {0.5f, 0.3f}, kWideButton);
-    component.CancelButton =
-        CreateButton(world, "CancelButton", dialog, "Cancel", {0.5f, 0.14f}, kWideButton);
+        CreateButton(world, "LogoutButton", dialog, "Sign out", {0.5f, 0.5f}, kWideButton);
+    component.CancelButton = CreateButton(world, "CancelButton", dialog, "Cancel", {0.5f, 0.5f}, kWideButton,
+                                          ButtonKind::Secondary);
+    StackInPanel(dialog);
     return screen;
 }
 
@@ -80,7 +96,7 @@ SignInScreens BuildSignInScreens(World& world, GameObject& canvas) {
 
     GameObject& upgrading = CreateFullScreen(world, "SignInLoading", layer);
     AddImage(upgrading, kDimColor);
-    CreateText(world, "Message", upgrading, "Signing in...", 56, {0.5f, 0.5f}, {800, 120});
+    CreateText(world, "Message", upgrading, "Signing in...", theme::kHeadingSize, {0.5f, 0.5f}, {800, 120});
     upgrading.SetActive(false);
 
     return SignInScreens{

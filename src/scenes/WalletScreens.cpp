@@ -44,18 +44,26 @@ GameObject& Marker(World& world, const char* name, GameObject& parent, Vector2 p
 
 GameObject& CurrencyButtonTemplate(World& world) {
     GameObject& button = world.CreateObject("CurrencyButton", &world.templates());
-    button.rectTransform()->SetSizeDelta({700, 120});
-    AddImage(button, kPanelColor);
+    button.rectTransform()->SetSizeDelta({760, 128});
+    platform::ui::RoundedRect& look = AddPanelLook(button);
+    look.cornerRadius = 64;
+    look.shadow.blur = 0;
     button.AddComponent<platform::ui::Button>();
 
-    GameObject& box = CreatePlaced(world, "Toggle", button, {0.12f, 0.5f}, {80, 80});
+    GameObject& box = CreatePlaced(world, "Toggle", button, {0.11f, 0.5f}, {80, 80});
     // One currency is chosen: round boxes, and a tick badge on the chosen one.
-    AddPicture(box, kTextColor, "circle");
+    auto& ring = box.AddComponent<platform::ui::RoundedRect>();
+    ring.color = platform::Color(1, 1, 1, 0.1f);
+    ring.cornerRadius = 40;
+    ring.borderWidth = theme::kBorderWidth;
+    ring.borderColor = theme::kSecondaryBorder;
+    ring.raycastTarget = false;
     auto& toggle = box.AddComponent<platform::ui::Toggle>();
     GameObject& check = CreatePlaced(world, "Checkmark", box, {0.5f, 0.5f}, {72, 72});
     toggle.graphic = AddPicture(check, platform::Color::White(), "checkmark");
 
-    CreateText(world, "Label", button, "", 52, {0.58f, 0.5f}, {520, 120});
+    CreateText(world, "Label", button, "", theme::kLabelSize, {0.58f, 0.5f}, {520, 120}).fontStyle =
+        platform::ui::Text::FontStyle::Bold;
     return button;
 }
 
@@ -64,16 +72,22 @@ GameObject& CurrencyButtonTemplate(World& world) {
 WalletBar BuildWalletBar(World& world, GameObject& canvas, app::ValueAssets& values) {
     GameObject& bar = CreatePlaced(world, "WalletBar", canvas, {0.5f, 1}, {1080, 140});
     bar.rectTransform()->SetPivot({0.5f, 1});
-    AddPicture(bar, kPanelColor);
+    auto& barLook = bar.AddComponent<platform::ui::RoundedRect>();
+    barLook.color = kPanelColor;
+    barLook.cornerRadius = 0;
+    barLook.raycastTarget = false;
+    barLook.shadow = {{0, -6}, 24, platform::Color(0, 0, 0, 0.45f)};
 
     AddPicture(CreatePlaced(world, "TokenIcon", bar, {0.08f, 0.5f}, {90, 90}), platform::Color::White(),
                "token");
     platform::ui::Text& tokens = CreateText(world, "Tokens", bar, "0", 52, {0.3f, 0.5f}, {340, 120});
+    tokens.fontStyle = platform::ui::Text::FontStyle::Bold;
     tokens.gameObject().AddComponent<app::TextCounter>()._intToWatch = values.tokens();
 
     GameObject& currencyIcon = CreatePlaced(world, "CurrencyIcon", bar, {0.58f, 0.5f}, {90, 90});
     platform::ui::Image& icon = AddPicture(currencyIcon, platform::Color::White());
     platform::ui::Text& money = CreateText(world, "Money", bar, "", 52, {0.8f, 0.5f}, {340, 120});
+    money.fontStyle = platform::ui::Text::FontStyle::Bold;
     auto& moneyCounter = money.gameObject().AddComponent<app::FloatTextCounter>();
     moneyCounter._floatToWatch = values.money();
     moneyCounter.money = true;
@@ -98,19 +112,21 @@ wallet::CurrencyConroller& BuildCurrencyChoice(World& world, GameObject& canvas,
     GameObject& popup = CreateFullScreen(world, "CurrencyPopup", layer);
     popup.SetActive(false);
     AddImage(popup, kBackgroundColor);
-    CreateText(world, "Title", popup, "Choose your currency", 72, {0.5f, 0.8f}, {960, 160});
-    CreateText(world, "Message", popup, "Your winnings are paid in it. You choose once.", 40, {0.5f, 0.72f},
-               {960, 100});
-    GameObject& choices = CreatePlaced(world, "Choices", popup, {0.5f, 0.5f}, {700, 600});
+    CreateText(world, "Title", popup, "Choose your currency", theme::kTitleSize, {0.5f, 0.8f}, {1000, 160})
+        .fontStyle = platform::ui::Text::FontStyle::Bold;
+    CreateText(world, "Message", popup, "Your winnings are paid in it. You choose once.", theme::kBodySize,
+               {0.5f, 0.72f}, {960, 100})
+        .color = theme::kTextMuted;
+    GameObject& choices = CreatePlaced(world, "Choices", popup, {0.5f, 0.48f}, {780, 640});
     auto& list = choices.AddComponent<platform::ui::VerticalLayoutGroup>();
-    list.spacing = 20;
+    list.spacing = theme::kGap;
     list.childAlignment = platform::ui::TextAnchor::UpperCenter;
     list.childControlWidth = false;
     list.childControlHeight = false;
     list.childForceExpandWidth = false;
     list.childForceExpandHeight = false;
     platform::ui::Button& confirm =
-        CreateButton(world, "ContinueButton", popup, "Continue", {0.5f, 0.18f}, {600, 140});
+        CreateButton(world, "ContinueButton", popup, "Continue", {0.5f, 0.2f}, {600, theme::kButtonHeight});
 
     auto& chooser = layer.AddComponent<wallet::CurrencyConroller>();
     chooser.continueBtn = confirm;

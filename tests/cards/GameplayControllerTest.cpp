@@ -361,6 +361,26 @@ TEST_F(GameplayControllerTest, TheLastSpinLeavesTheCard) {
     EXPECT_TRUE(StateOf("Card6").isComplete);
 }
 
+// The finished card's counter and prompt ("0/1", "Spin Again!") fade out before the screen slides
+// away; the next card opens with its own, shown.
+TEST_F(GameplayControllerTest, AFinishedCardsCounterFadesAsItLeavesAndTheNextCardShowsItsOwn) {
+    ReceiveState(
+        Json::array({Card("Card6", Json::array({Outcome(0)})), Card("Card7", Json::array({Outcome(0)}))}));
+    OpenCard("Card6");
+    SpinToResult();
+    RunUntil([this] { return play->spinAmountText->RenderedColor().a == 0; }, 30);
+    EXPECT_EQ(play->spinAmountText->text, "0/1");
+    EXPECT_EQ(play->spinAmountText->RenderedColor().a, 0);
+    EXPECT_EQ(play->bottomText->RenderedColor().a, 0);
+    EXPECT_FALSE(BackInTheLobby()) << "faded before the screen leaves";
+    RunUntil([this] { return BackInTheLobby(); }, 200);
+
+    OpenCard("Card7");
+    EXPECT_EQ(play->spinAmountText->text, "1/1");
+    EXPECT_EQ(play->spinAmountText->RenderedColor().a, 1);
+    EXPECT_EQ(play->bottomText->RenderedColor().a, 1);
+}
+
 // A card received with every spin played but not complete: nothing starts, nothing counts it as
 // finished, and the player is not kept on a screen with nothing to do.
 TEST_F(GameplayControllerTest, ACardWithNoSpinLeftSaysDoneStartsNothingAndGoesBack) {

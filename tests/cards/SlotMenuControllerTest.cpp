@@ -9,8 +9,11 @@
 #include "cards/SlotButton.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
+#include "platform/ui/LayoutCheck.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/VerticalLayoutGroup.h"
+#include "scenes/ScreenLayoutRules.h"
 
 namespace cards {
 namespace {
@@ -86,6 +89,25 @@ TEST(SlotMenuControllerTest, TheFirstStateAfterTheSettingsLaysOutSevenCardsOnThr
     EXPECT_FALSE(rig.lobby->noMore->activeSelf());
     // The refresh schedule was worked out when the settings came.
     EXPECT_EQ(rig.lobby->nextRefreshTime, At(18));
+}
+
+// A page fills the screen's height; the pages below the first scroll up into view, their tiles (of
+// two shapes on a one-big page) keeping to the layout rules all the way.
+TEST(SlotMenuControllerTest, SevenCardsOnThreePagesScrollIntoViewKeepingToTheLayoutRules) {
+    LobbyRig rig;
+    rig.Start(StateWith(Cards(1, 7), "USD", 2));
+    rig.Frames(2);
+    const platform::ui::LayoutRules rules = scenes::ScreenLayoutRules();
+    EXPECT_EQ(platform::ui::Describe(platform::ui::CheckLayout(rig.world, rules)), "");
+    auto* scrolling = rig.lobby->slotsScreen->GetComponent<platform::ui::ScrollRect>();
+    ASSERT_NE(scrolling, nullptr);
+    EXPECT_FLOAT_EQ(scrolling->verticalNormalizedPosition(), 1);
+    const platform::GameObject& last = *rig.lobby->buttons().at(rig.definitions->Find("Card 7"));
+    const float topBefore = last.rectTransform()->worldRect().max().y;
+    scrolling->SetVerticalNormalizedPosition(0);
+    rig.Frames(2);
+    EXPECT_GT(last.rectTransform()->worldRect().max().y, topBefore + 1000);
+    EXPECT_EQ(platform::ui::Describe(platform::ui::CheckLayout(rig.world, rules)), "");
 }
 
 TEST(SlotMenuControllerTest, PagesRunThreeCardRightLeftThreeThreeLeftThreeThreeLeftRightThreeThree) {

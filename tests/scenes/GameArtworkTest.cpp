@@ -67,6 +67,32 @@ TEST(GameArtworkTest, GluedCardNamesAreCaptionedAsShown) {
     EXPECT_EQ(named.Draw("logo_starburst", 300, 80).pixels, plain.Draw("logo_starburst", 300, 80).pixels);
 }
 
+// A card's own pictures are drawn in the card's colour, whatever their names say, so that its
+// background agrees with the frames the screens colour from the same colour.
+TEST(GameArtworkTest, ACardsPicturesAreDrawnInItsColour) {
+    auto mean = [](const platform::render::Picture& picture) {
+        float red = 0;
+        float blue = 0;
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x) {
+                red += picture.At(x, y).r;
+                blue += picture.At(x, y).b;
+            }
+        }
+        return std::pair{red, blue};
+    };
+    for (const auto& [colour, redder] : {std::pair{platform::Color(0.2f, 0.45f, 0.85f), false},
+                                         std::pair{platform::Color(0.85f, 0.2f, 0.2f), true}}) {
+        platform::render::ArtworkCatalog catalog;
+        GameArtwork::AddTo(catalog);
+        GameArtwork::AddCard(catalog, {"bg_diamondmine", "crd_diamondmine"}, "Diamond Mine", colour);
+        for (const char* name : {"bg_diamondmine", "crd_diamondmine"}) {
+            const auto [red, blue] = mean(catalog.Draw(name, 60, 100));
+            EXPECT_EQ(red > blue, redder) << name;
+        }
+    }
+}
+
 // Three equal pictures must mean three equal symbols: a card's own lettered symbols, its jackpot and
 // the symbols every card shares all look different. The lettered ones are symbols, the first the one
 // the card is named after.

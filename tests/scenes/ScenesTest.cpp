@@ -24,8 +24,10 @@
 #include "platform/storage/MemoryPreferenceStore.h"
 #include "platform/storage/TemporaryFolder.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/Text.h"
 #include "scenes/SceneCatalog.h"
+#include "scenes/ScreenLayoutRules.h"
 #include "scenes/SplashScene.h"
 
 namespace scenes {
@@ -213,6 +215,37 @@ TEST_F(ScenesTest, HelpScreenClosesWithItsButton) {
     EXPECT_EQ(clicked->name(), "CloseButton");
     world.Step(kFrame);
     EXPECT_EQ(world.Find("MainCanvas/HelpScreen(Clone)"), nullptr);
+}
+
+}  // namespace
+}  // namespace scenes
+
+namespace scenes {
+namespace {
+
+// The screens an autoplay day does not pass through keep to the layout rules too: each is shown on
+// its own over the first screens of the main scene, as the game would show it.
+TEST_F(ScenesTest, ScreensOffTheDaysPathKeepToTheLayoutRules) {
+    ASSERT_GT(RunUntilMain(), 0);
+    world.Step(kFrame);
+    const platform::ui::LayoutRules rules = ScreenLayoutRules();
+    auto check = [&](platform::GameObject& screen) {
+        screen.SetActive(true);
+        world.Step(kFrame);
+        EXPECT_EQ(platform::ui::Describe(platform::ui::CheckLayout(world, rules)), "") << screen.name();
+        screen.SetActive(false);
+    };
+    for (const char* path :
+         {"MainCanvas/Popups/NotLoading", "MainCanvas/Popups/ServersDown", "MainCanvas/Popups/UpdateRequired",
+          "MainCanvas/Popups/Offline", "MainCanvas/Prompts/SignInLoading", "MainCanvas/BusyOverlay/Panel"}) {
+        check(Get(path));
+    }
+    // The templates the game shows as pop-ups, in the layer it shows them in.
+    for (const char* name : {"LogoutPrompt", "FacebookAccountWarning", "HelpScreen"}) {
+        platform::GameObject* made = world.templates().FindChild(name);
+        ASSERT_NE(made, nullptr) << name;
+        check(world.Instantiate(*made, &Get("MainCanvas/Prompts")));
+    }
 }
 
 }  // namespace

@@ -15,10 +15,12 @@
 #include "platform/render/Canvas.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/RenderModule.h"
+#include "platform/render/RoundedRectPictures.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectMask2D.h"
+#include "platform/ui/RoundedRect.h"
 #include "platform/ui/ScreenMapping.h"
 #include "platform/ui/Text.h"
 
@@ -63,6 +65,7 @@ struct UiRenderer::Impl {
     int requestedHeight = 0;
     std::unordered_map<std::string, CachedTexture> pictures;
     std::unordered_map<std::string, CachedText> textBlocks;
+    RoundedRectPictures boxes;
     uint64_t artworkRevision = ~uint64_t{0};
     std::set<std::string> reportedMissing;
     std::set<std::string> reportedCut;
@@ -87,6 +90,7 @@ UiRenderer::~UiRenderer() {
     // Images belong to the canvas that made them: drop them first.
     impl_->pictures.clear();
     impl_->textBlocks.clear();
+    impl_->boxes.Clear();
     impl_->canvas.reset();
 }
 
@@ -183,6 +187,7 @@ void UiRenderer::DrawNow() {
     if (!impl.canvas || impl.canvas->width() != width || impl.canvas->height() != height) {
         impl.pictures.clear();
         impl.textBlocks.clear();
+        impl.boxes.Clear();
         impl.canvas.reset();
         auto backend = RenderModule::Backend();
         auto made = backend ? (*backend)->CreateCanvas(width, height)
@@ -295,12 +300,19 @@ void UiRenderer::DrawNow() {
         for (const ui::TextRun& run : text.runs()) {
             TextSpan span;
             span.text = run.text;
-            span.style = {.bold = run.bold, .italic = run.italic};
+            span.style = {.bold = run.bold || text.fontStyle == ui::Text::FontStyle::Bold,
+                          .italic = run.italic};
             span.color = run.color ? *run.color : Color(color.r, color.g, color.b, 1);
             if (run.size) {
                 span.size = static_cast<float>(*run.size) * unit;
             }
-            box.spans.push_back(std::move(span));
+            // Runs that look alike are laid out as one, so their letters space as in one word.
+            if (!box.spans.empty() && box.spans.back().style == span.style &&
+                box.spans.back().color == span.color && box.spans.back().size == span.size) {
+                box.spans.back().text += span.text;
+            } else {
+                box.spans.push_back(std::move(span));
+            }
         }
         box.fontSize = static_cast<float>(text.fontSize) * unit;
         box.size = {static_cast<float>(target.width), static_cast<float>(target.height)};
@@ -313,7 +325,10 @@ void UiRenderer::DrawNow() {
         box.minSize = static_cast<float>(text.resizeTextMinSize) * unit;
         box.maxSize = static_cast<float>(text.resizeTextMaxSize) * unit;
         if (!text.richText) {
-            box.spans = {TextSpan{text.text, {}, Color(color.r, color.g, color.b, 1), std::nullopt}};
+            box.spans = {TextSpan{text.text,
+                                  {.bold = text.fontStyle == ui::Text::FontStyle::Bold},
+                                  Color(color.r, color.g, color.b, 1),
+                                  std::nullopt}};
         }
         if (withCaret) {
             // Tags typed into a rich text move its letters: the caret then waits at the end.
@@ -324,11 +339,11 @@ void UiRenderer::DrawNow() {
             box.caret = letters == text.text ? std::min(caretPosition, letters.size()) : letters.size();
         }
 
-        std::string key =
-            fmt::format("{}|{}|{:.2f}|{}x{}|{}{}{}{}|{:.2f}|{:.2f}-{:.2f}|{},{},{}", text.text, text.richText,
-                        box.fontSize, target.width, target.height, static_cast<int>(text.alignment), box.wrap,
-                        box.truncate, box.bestFit, box.lineSpacing, box.minSize, box.maxSize, Byte(color.r),
-                        Byte(color.g), Byte(color.b));
+        std::string key = fmt::format(
+            "{}|{}{}|{:.2f}|{}x{}|{}{}{}{}|{:.2f}|{:.2f}-{:.2f}|{},{},{}", text.text, text.richText,
+            static_cast<int>(text.fontStyle), box.fontSize, target.width, target.height,
+            static_cast<int>(text.alignment), box.wrap, box.truncate, box.bestFit, box.lineSpacing,
+            box.minSize, box.maxSize, Byte(color.r), Byte(color.g), Byte(color.b));
         if (box.caret) {
             key += fmt::format("|caret {}", *box.caret);
         }
@@ -377,6 +392,9 @@ void UiRenderer::DrawNow() {
                     drawImage(*image, target, clip);
                 } else if (auto* text = dynamic_cast<ui::Text*>(component.get())) {
                     drawText(*text, target, clip);
+                } else if (auto* box = dynamic_cast<ui::RoundedRect*>(component.get())) {
+                    output.SetClip(clip);
+                    impl.boxes.Draw(output, *box, target, frame.PixelsPerUnit(), impl.drawing);
                 }
             }
         }
@@ -401,6 +419,7 @@ void UiRenderer::DrawNow() {
                   [&](const auto& entry) { return impl.drawing - entry.second.lastUsed > kTextureLifetime; });
     std::erase_if(impl.textBlocks,
                   [&](const auto& entry) { return impl.drawing - entry.second.lastUsed > kTextureLifetime; });
+    impl.boxes.DropUnused(impl.drawing, kTextureLifetime);
 }
 
 Picture UiRenderer::ReadScreenPixels() {

@@ -17,6 +17,10 @@ class Text : public Behaviour<Text, Graphic> {
 
     std::string text;
     int fontSize = 14;
+    // The weight of the whole text; a bold tag inside a bold text changes nothing, so a line can be
+    // one weight throughout.
+    enum class FontStyle { Normal, Bold };
+    FontStyle fontStyle = FontStyle::Normal;
     TextAnchor alignment = TextAnchor::UpperLeft;
     // When false the tags are shown as written.
     bool richText = true;

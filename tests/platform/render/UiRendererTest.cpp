@@ -3,6 +3,7 @@
 #include "platform/render/RenderScene.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectMask2D.h"
+#include "platform/ui/Text.h"
 
 namespace platform::render {
 namespace {
@@ -48,6 +49,24 @@ TEST(UiRendererTest, PicturesAreTintedByColourAndButtonTint) {
     Picture picture = scene.Draw();
     EXPECT_TRUE(Near(At(picture, -50, 0), Color(0, 1, 0)));
     EXPECT_TRUE(Near(At(picture, 50, 0), Color(0.5f, 1, 0)));
+}
+
+// A line set in bold throughout draws a bold tag inside it as the rest: the currency sign of
+// "= <b>$</b>50" once came out heavier than the digits after it.
+TEST(UiRendererTest, ABoldTextIsOneWeightWhateverItsTagsSay) {
+    auto draw = [](const std::string& words, ui::Text::FontStyle style) {
+        RenderScene scene;
+        ui::Text& text = scene.Panel("Line", scene.canvas, {}, {200, 60}).AddComponent<ui::Text>();
+        text.text = words;
+        text.fontSize = 30;
+        text.color = Color::White();
+        text.fontStyle = style;
+        return scene.Draw().pixels;
+    };
+    using Style = ui::Text::FontStyle;
+    EXPECT_EQ(draw("= <b>$</b>50", Style::Bold), draw("= $50", Style::Bold));
+    EXPECT_NE(draw("= <b>$</b>50", Style::Normal), draw("= $50", Style::Normal));
+    EXPECT_NE(draw("= $50", Style::Bold), draw("= $50", Style::Normal));
 }
 
 TEST(UiRendererTest, GroupOpacityMultipliesDownTheTree) {

@@ -1,0 +1,74 @@
+#include "scenes/ScreenLayoutRules.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "devtools/Autoplay.h"
+#include "devtools/BackendBalances.h"
+#include "platform/physics/PhysicsSystem2D.h"
+#include "platform/render/ScreenshotRecorder.h"
+#include "platform/render/UiRenderer.h"
+#include "scenes/LoopbackGameTest.h"
+#include "scenes/SceneCatalog.h"
+
+namespace scenes {
+namespace {
+
+// A new player's day, played by the autoplay against the development backend, with the layout of
+// every screen it passes through checked once that screen has settled: the screens the screenshots
+// of a run show.
+class ScreenLayoutTest : public testing::LoopbackGameTest {
+  protected:
+    platform::physics::PhysicsSystem2D& physics_ = world_.AddSystem<platform::physics::PhysicsSystem2D>();
+    server::testing::TemporaryFolder pictures_;
+};
+
+TEST_F(ScreenLayoutTest, EveryScreenOfADayKeepsToTheLayoutRules) {
+    // Two cards of a few spins, one of them with a money win: the day shows every kind of screen.
+    StartGame(server::testing::TestSettings(
+        {{"dailyRefreshAmounts", 2}, {"spinsPerMachine", 4}},
+        {{"tokenWinsPerCard", 1}, {"jackpotChance", 0}, {"moneyWinsPerCard", 1}}));
+    auto& renderer = world_.AddSystem<platform::render::UiRenderer>(
+        world_,
+        platform::render::UiRenderer::Options{.drawing = platform::render::UiRenderer::Drawing::OnRequest});
+    // Small pictures: the check reads the tree, and the pictures only mark when a screen has settled.
+    renderer.SetOutputSize(135, 240);
+    auto& screenshots = world_.AddSystem<platform::render::ScreenshotRecorder>(world_, renderer);
+    screenshots.CaptureScreenChanges(pictures_.path());
+    std::ostringstream out;
+    devtools::Autoplay::Options options;
+    options.holdWhile = [&screenshots] {
+        return screenshots.screenPending();
+    };
+    auto& player =
+        world_.AddSystem<devtools::Autoplay>(world_, &devtools::BackendBalances::Fetch, out, options);
+    world_.LoadSceneNow(kSplashScene);
+
+    const platform::ui::LayoutRules rules = ScreenLayoutRules();
+    int checked = 0;
+    std::string faults;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            if (screenshots.screensWritten() > checked) {
+                checked = screenshots.screensWritten();
+                const std::string found = platform::ui::Describe(platform::ui::CheckLayout(world_, rules));
+                if (!found.empty()) {
+                    faults += fmt::format("screen {}:\n{}", checked, found);
+                }
+            }
+            return world_.quitRequested();
+        },
+        90))
+        << out.str();
+    ASSERT_TRUE(player.succeeded()) << player.failure();
+    // The sign-in prompts, the loading and currency screens, the lobby, card play and its pop-ups.
+    EXPECT_GE(checked, 10);
+    EXPECT_EQ(faults, "");
+}
+
+}  // namespace
+}  // namespace scenes

@@ -12,6 +12,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/storage/AppPaths.h"
+#include "server/admin/AdminCommands.h"
 #include "server/http/DevServer.h"
 
 namespace {
@@ -101,6 +102,25 @@ int main(int argc, char** argv) {
     app.add_flag(
         "--dev-mode", options.devMode,
         "Also serve operator addresses: GET /dev/events?user=ID&limit=N lists recorded analytics events");
+    // Operator commands on the same database, instead of serving it.
+    CLI::App* admin = app.add_subcommand(
+        "admin", "Operator commands on the database --db names (a running server may use it meanwhile)");
+    admin->require_subcommand(1);
+    app.fallthrough();
+    bool all = false;
+    int64_t payoutId = 0;
+    std::string reason;
+    CLI::App* payouts = admin->add_subcommand("payouts", "List the pending payout requests, newest first");
+    payouts->add_flag("--all", all, "Every payout, settled ones too");
+    CLI::App* pay = admin->add_subcommand("pay", "Mark a pending payout paid");
+    pay->add_option("ID", payoutId, "The payout's number, as `admin payouts` lists it")->required();
+    CLI::App* refuse = admin->add_subcommand(
+        "refuse", "Mark a pending payout refused and give its amount back to the player through the ledger");
+    refuse->add_option("ID", payoutId, "The payout's number")->required();
+    refuse->add_option("REASON", reason, "Why, kept with the payout and in the ledger")->required();
+    CLI::App* messages =
+        admin->add_subcommand("messages", "List the unanswered support messages, newest first");
+    messages->add_flag("--all", all, "Every message, answered ones too");
     CLI11_PARSE(app, argc, argv);
     options.durability =
         syncMode == "full" ? server::Durability::PowerLoss : server::Durability::ProcessCrash;
@@ -108,6 +128,30 @@ int main(int argc, char** argv) {
         options.postgresUri = database;
     } else {
         options.databaseFile = database;
+    }
+
+    if (admin->parsed()) {
+        auto backend = server::Backend::Open(options.BackendOptions());
+        if (!backend) {
+            std::cerr << "tarrowin-server: " << backend.error().message << "\n";
+            return 1;
+        }
+        server::AdminCommands commands(**backend);
+        platform::Status done;
+        if (payouts->parsed()) {
+            done = commands.ListPayouts(std::cout, all);
+        } else if (pay->parsed()) {
+            done = commands.Pay(payoutId, std::cout);
+        } else if (refuse->parsed()) {
+            done = commands.Refuse(payoutId, reason, std::cout);
+        } else {
+            done = commands.ListMessages(std::cout, all);
+        }
+        if (!done) {
+            std::cerr << "tarrowin-server: " << done.error().message << "\n";
+            return 1;
+        }
+        return 0;
     }
 
     platform::log::SetTerminal(true);

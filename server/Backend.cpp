@@ -12,6 +12,7 @@
 #include "server/functions/CardFunctions.h"
 #include "server/functions/CashOutFunctions.h"
 #include "server/functions/EventFunctions.h"
+#include "server/functions/LeaderboardFunctions.h"
 #include "server/functions/FunctionFailure.h"
 #include "server/functions/PlayerFunctions.h"
 
@@ -75,6 +76,7 @@ Backend::Backend(Options options, ServerSettings settings, CardCatalog catalog)
     RegisterPlayerFunctions(functions_, settings_);
     RegisterEventFunctions(functions_);
     RegisterCashOutFunctions(functions_);
+    RegisterProgressFunctions(functions_);
 }
 
 Backend::~Backend() {

@@ -121,6 +121,24 @@ int main(int argc, char** argv) {
     CLI::App* messages =
         admin->add_subcommand("messages", "List the unanswered support messages, newest first");
     messages->add_flag("--all", all, "Every message, answered ones too");
+    server::InboxMessage inbox;
+    std::vector<std::string> buttons;
+    int64_t messageId = 0;
+    CLI::App* message = admin->add_subcommand("message", "Add an inbox message for one player or everyone");
+    message->add_option("--type", inbox.type, "fullscreen, toast or inbox")->required();
+    message->add_option("--title", inbox.title, "Heading");
+    message->add_option("--body", inbox.body, "Text (none: a picture-only full-screen message)");
+    message->add_option("--image", inbox.imageUrl, "Address of a picture")->type_name("URL");
+    message
+        ->add_option(
+            "--button", buttons,
+            "A button, TYPE|TEXT|LINK (TYPE primary, image or secondary; LINK may be empty); repeatable")
+        ->type_name("SPEC");
+    message->add_option("--to", inbox.userId, "The player's id (FBid); none: everyone")->type_name("ID");
+    CLI::App* inboxList = admin->add_subcommand("inbox", "List the inbox messages, newest first");
+    CLI::App* withdraw =
+        admin->add_subcommand("withdraw", "Withdraw an inbox message (it is no longer offered)");
+    withdraw->add_option("ID", messageId, "The message's number, as `admin inbox` lists it")->required();
     CLI11_PARSE(app, argc, argv);
     options.durability =
         syncMode == "full" ? server::Durability::PowerLoss : server::Durability::ProcessCrash;
@@ -144,6 +162,12 @@ int main(int argc, char** argv) {
             done = commands.Pay(payoutId, std::cout);
         } else if (refuse->parsed()) {
             done = commands.Refuse(payoutId, reason, std::cout);
+        } else if (message->parsed()) {
+            done = commands.AddMessage(inbox, buttons, std::cout);
+        } else if (inboxList->parsed()) {
+            done = commands.ListInbox(std::cout);
+        } else if (withdraw->parsed()) {
+            done = commands.WithdrawMessage(messageId, std::cout);
         } else {
             done = commands.ListMessages(std::cout, all);
         }

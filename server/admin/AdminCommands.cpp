@@ -120,4 +120,64 @@ platform::Status AdminCommands::ListMessages(std::ostream& out, bool all) {
     return {};
 }
 
+platform::Status AdminCommands::AddMessage(InboxMessage message, const std::vector<std::string>& buttons,
+                                           std::ostream& out) {
+    if (message.type != "fullscreen" && message.type != "toast" && message.type != "inbox") {
+        return platform::Error{fmt::format("the type '{}' is not fullscreen, toast or inbox", message.type)};
+    }
+    if (message.title.empty() && message.body.empty() && message.imageUrl.empty()) {
+        return platform::Error{"a message needs a title, a body or a picture"};
+    }
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& button : buttons) {
+        const auto first = button.find('|');
+        const auto second = first == std::string::npos ? std::string::npos : button.find('|', first + 1);
+        if (second == std::string::npos) {
+            return platform::Error{fmt::format("the button '{}' is not TYPE|TEXT|LINK", button)};
+        }
+        list.push_back({{"type", button.substr(0, first)},
+                        {"text", button.substr(first + 1, second - first - 1)},
+                        {"link", button.substr(second + 1)}});
+    }
+    message.buttons = list.dump();
+    message.createdAt = backend_.NowMs();
+    int64_t id = 0;
+    if (auto added = backend_.Transact([&](Sql& sql) { id = MessageStore(sql).Add(message); }); !added) {
+        return added;
+    }
+    out << fmt::format("message {} added for {}\n", id,
+                       message.userId.empty() ? "everyone" : "player " + message.userId);
+    return {};
+}
+
+platform::Status AdminCommands::ListInbox(std::ostream& out) {
+    std::vector<InboxMessage> messages;
+    if (auto read = backend_.Inspect([&](Sql& sql) { messages = MessageStore(sql).List(kListLimit); });
+        !read) {
+        return read;
+    }
+    if (messages.empty()) {
+        out << "no inbox messages\n";
+    }
+    for (const auto& message : messages) {
+        out << fmt::format(
+            "message {}{}: {} for {}, {}: {}{}\n", message.id, message.withdrawn ? " (withdrawn)" : "",
+            message.type, message.userId.empty() ? "everyone" : "player " + message.userId,
+            Time(message.createdAt), message.title, message.body.empty() ? "" : " - " + message.body);
+    }
+    return {};
+}
+
+platform::Status AdminCommands::WithdrawMessage(int64_t id, std::ostream& out) {
+    bool found = false;
+    if (auto done = backend_.Transact([&](Sql& sql) { found = MessageStore(sql).Withdraw(id); }); !done) {
+        return done;
+    }
+    if (!found) {
+        return platform::Error{fmt::format("there is no inbox message {}", id)};
+    }
+    out << fmt::format("message {} withdrawn\n", id);
+    return {};
+}
+
 }  // namespace server

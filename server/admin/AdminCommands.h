@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/core/Result.h"
 #include "server/Backend.h"
+#include "server/storage/MessageStore.h"
 
 namespace server {
 
@@ -24,6 +26,15 @@ class AdminCommands {
     platform::Status Refuse(int64_t id, const std::string& reason, std::ostream& out);
     // The unanswered support messages (every message with `all`), newest first.
     platform::Status ListMessages(std::ostream& out, bool all);
+
+    // An inbox message for one player (`message.userId`) or everyone (empty): "fullscreen", "toast"
+    // or "inbox", with buttons written "TYPE|TEXT|LINK" (TYPE "primary", "image" or another for a
+    // secondary button; LINK may be empty).
+    platform::Status AddMessage(InboxMessage message, const std::vector<std::string>& buttons,
+                                std::ostream& out);
+    // The inbox messages, newest first.
+    platform::Status ListInbox(std::ostream& out);
+    platform::Status WithdrawMessage(int64_t id, std::ostream& out);
 
     // The most rows a list shows.
     static constexpr int64_t kListLimit = 1000;

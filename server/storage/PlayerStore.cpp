@@ -97,9 +97,9 @@ PlayerStore::Wallet PlayerStore::RecordSpin(const Wallet& before, int64_t coins,
     // per call.
     Write(
         sql_,
-        "UPDATE players SET spins_done = spins_done + 1, coins = coins + ?2, money_cents = money_cents + ?3 "
-        "WHERE id = ?1",
-        before.id, coins, cents);
+        "UPDATE players SET spins_done = spins_done + 1, coins = coins + ?2, money_cents = money_cents + ?3, "
+        "tokens_won = tokens_won + ?2, tokens_won_at = CASE WHEN ?2 > 0 THEN ?4 ELSE tokens_won_at END WHERE id = ?1",
+        before.id, coins, cents, nowMs);
     for (const auto& [asset, delta] : {std::pair{"coins", coins}, std::pair{"money_cents", cents}}) {
         if (delta != 0) {
             Write(sql_,

@@ -9,6 +9,7 @@
 
 #include "server/LogMask.h"
 #include "server/functions/FunctionFailure.h"
+#include "server/storage/StatsStore.h"
 
 namespace server {
 namespace {
@@ -86,6 +87,65 @@ void Store(CallContext& call, const nlohmann::json& event, const std::string& te
                     TextOr(event, "eventDescription"), text);
 }
 
+double NumberOr(const nlohmann::json& event, const char* field) {
+    const auto found = event.find(field);
+    return found != event.end() && found->is_number() ? found->get<double>() : 0.0;
+}
+
+// Adds the events to their players' lifetime stats as the game counts them (the settings'
+// "statsSettings": which event descriptions raise which stats, by 1, by the event's number or by its
+// second number), each player's record read and written once.
+void CountStats(CallContext& call, const nlohmann::json& events) {
+    const auto& settings = call.settings.clientSettings();
+    const auto stats = settings.find("statsSettings");
+    if (stats == settings.end() || !stats->is_object()) {
+        return;
+    }
+    const std::string prefix = stats->value("totalPrefix", std::string());
+    const auto tracked = stats->find("trackedStats");
+    if (tracked == stats->end() || !tracked->is_object()) {
+        return;
+    }
+    std::map<std::string, nlohmann::json> records;
+    StatsStore store(call.sql);
+    for (const auto& event : events) {
+        const auto rules = tracked->find(TextOr(event, "eventDescription"));
+        if (rules == tracked->end() || !rules->is_array()) {
+            continue;
+        }
+        const std::string player = TextOr(event, "UID");
+        if (player.empty()) {
+            continue;
+        }
+        auto record = records.find(player);
+        if (record == records.end()) {
+            auto stored = store.Find(player);
+            auto parsed = stored ? nlohmann::json::parse(*stored, nullptr, false) : nlohmann::json::object();
+            record = records.emplace(player, parsed.is_object() ? parsed : nlohmann::json::object()).first;
+        }
+        for (const auto& rule : *rules) {
+            if (!rule.is_object() || !rule.contains("propertyToIncrement") ||
+                !rule["propertyToIncrement"].is_string()) {
+                continue;
+            }
+            const std::string by = rule.value("incrementBy", std::string("1"));
+            const double amount = by == "1"            ? 1.0
+                                  : by == "numberInfo" ? NumberOr(event, "numberInfo")
+                                                       : NumberOr(event, "numberInfo2");
+            auto& value = record->second[prefix + rule["propertyToIncrement"].get<std::string>()];
+            value = (value.is_number() ? value.get<double>() : 0.0) + amount;
+        }
+    }
+    for (const auto& [player, record] : records) {
+        store.Save(player, record.dump(), call.nowMs);
+    }
+}
+
+nlohmann::json GetLifetimeStats(CallContext& call, const Payload& payload) {
+    const auto stored = StatsStore(call.sql).Find(payload.Text("UID"));
+    return {{"dictionary", stored.value_or("")}};
+}
+
 // Stores the events (`texts` as StoredText wrote them) once per send id of their player; the answer is
 // the same either way.
 nlohmann::json StoreOnce(CallContext& call, const std::string& player, const nlohmann::json& events,
@@ -99,6 +159,7 @@ nlohmann::json StoreOnce(CallContext& call, const std::string& player, const nlo
     for (size_t i = 0; i < events.size(); ++i) {
         Store(call, events[i], texts[i]);
     }
+    CountStats(call, events);
     if (sendId) {
         Remember(call, player, *sendId);
     }
@@ -132,6 +193,7 @@ nlohmann::json RecordEventBatch(CallContext& call, const Payload& payload) {
 void RegisterEventFunctions(FunctionTable& table) {
     table["Framework-RecordEvent"] = {RecordEvent};
     table["Framework-RecordEventBatch"] = {RecordEventBatch};
+    table["Framework-GetLifetimeStats"] = {GetLifetimeStats};
 }
 
 }  // namespace server

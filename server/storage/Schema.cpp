@@ -244,6 +244,13 @@ constexpr std::array kSteps = {
         user_id TEXT PRIMARY KEY,
         last_seen_id INTEGER NOT NULL
     ) WITHOUT ROWID;
+    -- the lifetime stats the analytics events add up to, as the game keeps them: a JSON object of
+    -- stat names and numbers
+    CREATE TABLE lifetime_stats (
+        user_id TEXT PRIMARY KEY,
+        dictionary TEXT NOT NULL,
+        updated_at INTEGER NOT NULL
+    ) WITHOUT ROWID;
     )sql",
 };
 
@@ -320,6 +327,11 @@ constexpr std::array<std::pair<int, const char*>, 3> kPostgresSteps = {{
     CREATE TABLE message_seen (
         user_id TEXT PRIMARY KEY,
         last_seen_id BIGINT NOT NULL
+    );
+    CREATE TABLE lifetime_stats (
+        user_id TEXT PRIMARY KEY,
+        dictionary TEXT NOT NULL,
+        updated_at BIGINT NOT NULL
     );
     )sql"},
 }};

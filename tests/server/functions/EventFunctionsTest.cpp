@@ -154,6 +154,29 @@ TEST_P(EventFunctionsTest, AnEventOverTheSizeBoundAndAPlayersDayPastItsBoundAreR
     EXPECT_EQ(Stored("player-c"), Names(0, 101));
 }
 
+// Stored events add up to the player's lifetime stats as the settings count them, once per send.
+TEST_P(EventFunctionsTest, StoredEventsAddUpToTheLifetimeStats) {
+    EXPECT_EQ(backend_->Invoke("Framework-GetLifetimeStats", {{"UID", "player-a"}}).body["dictionary"], "");
+    auto won = Event("player-a", "Tokens_Won");
+    won["numberInfo"] = 25;
+    auto money = Event("player-a", "Money_Won");
+    money["numberInfo"] = 0.5;
+    const nlohmann::json batch{
+        {"events", {won, money, Event("player-a", "Nothing_Won"), Event("player-a", "Other")}}};
+    for (int send = 0; send < 2; ++send) {
+        ASSERT_EQ(Send(batch, SendContext("send-1")).status, Backend::Invocation::Status::Answered);
+    }
+    ASSERT_EQ(Send({{"events", {won}}}, SendContext("send-2")).status, Backend::Invocation::Status::Answered);
+    const auto answer =
+        backend_->Invoke("Framework-GetLifetimeStats", {{"gameName", "tarrowin"}, {"UID", "player-a"}});
+    ASSERT_EQ(answer.status, Backend::Invocation::Status::Answered);
+    const auto stats = nlohmann::json::parse(answer.body["dictionary"].get<std::string>());
+    EXPECT_EQ(
+        stats,
+        (nlohmann::json{
+            {"Total_TokensWon", 50.0}, {"Total_MoneyWon", 0.5}, {"Total_Wins", 3.0}, {"Total_Losses", 1.0}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, EventFunctionsTest, TARROWIN_EVERY_STORE);
 
 TEST(EventFunctionsSettingsTest, TheDaysBoundHasADefaultAndRefusesNonsense) {

@@ -15,6 +15,7 @@
 #include "server/functions/LeaderboardFunctions.h"
 #include "server/functions/FunctionFailure.h"
 #include "server/functions/PlayerFunctions.h"
+#include "server/functions/ReferralFunctions.h"
 
 namespace server {
 namespace {
@@ -77,6 +78,7 @@ Backend::Backend(Options options, ServerSettings settings, CardCatalog catalog)
     RegisterEventFunctions(functions_);
     RegisterCashOutFunctions(functions_);
     RegisterProgressFunctions(functions_);
+    RegisterRewardFunctions(functions_);
 }
 
 Backend::~Backend() {

@@ -86,19 +86,66 @@ nlohmann::json ServerSettings::Defaults() {
                            {"type", "cpa"},
                            {"criteria", json::array({json{{"token", "first_win"}, {"threshold", 1.0}},
                                                      json{{"token", "ten_wins"}, {"threshold", 10.0}}})}}})},
-        {"server", json{{"settingsFunction", "Korvane-GetSettings"},
-                        {"initCheckCountry", ""},
-                        {"geoCountry", "GB"},
-                        {"tokenWinsPerCard", 3},
-                        {"jackpotChance", 0.1},
-                        {"moneyWinsPerCard", 1},
-                        {"moneyWinMinCents", 1},
-                        {"moneyWinMaxCents", 25},
-                        {"eventsPerPlayerPerDay", 5000},
-                        // What a token balance can be traded for, by name, at its cost in tokens.
-                        {"giftCards", json::array({json{{"cardName", "GiftCard5"}, {"coinCost", 5000}},
-                                                   json{{"cardName", "GiftCard10"}, {"coinCost", 9500}},
-                                                   json{{"cardName", "GiftCard25"}, {"coinCost", 22500}}})}}},
+        {"server",
+         json{{"settingsFunction", "Korvane-GetSettings"},
+              {"initCheckCountry", ""},
+              {"geoCountry", "GB"},
+              {"tokenWinsPerCard", 3},
+              {"jackpotChance", 0.1},
+              {"moneyWinsPerCard", 1},
+              {"moneyWinMinCents", 1},
+              {"moneyWinMaxCents", 25},
+              {"eventsPerPlayerPerDay", 5000},
+              // What a token balance can be traded for, by name, at its cost in tokens.
+              {"giftCards", json::array({json{{"cardName", "GiftCard5"}, {"coinCost", 5000}},
+                                         json{{"cardName", "GiftCard10"}, {"coinCost", 9500}},
+                                         json{{"cardName", "GiftCard25"}, {"coinCost", 22500}}})},
+              // What a redeemed referral code pays the redeeming player, and the friend whose
+              // code it was; and whether a guest's code may be redeemed.
+              {"referralRewardTokens", 100000},
+              {"guestCodesRedeemable", false},
+              // The achievements: "progress" ones complete when the player's counter
+              // ("cardsCompleted", "tokensWon", "spinsDone" or "adsWatched") reaches "amount",
+              // "external_link" ones when claimed after following the link; the first
+              // reward's "info" is the tokens paid.
+              {"achievements",
+               json::array(
+                   {json{{"key", "first_card"},
+                         {"title", "First card"},
+                         {"description", "Finish your first card"},
+                         {"groupName", "Getting started"},
+                         {"counter", "cardsCompleted"},
+                         {"condition",
+                          json{{"eventKey", "card_completed"}, {"type", "progress"}, {"amount", 1}}},
+                         {"rewards", json::array({json{{"type", "tokens"}, {"info", "500"}}})}},
+                    json{{"key", "ten_cards"},
+                         {"title", "Card collector"},
+                         {"description", "Finish ten cards"},
+                         {"groupName", "Getting started"},
+                         {"counter", "cardsCompleted"},
+                         {"condition",
+                          json{{"eventKey", "card_completed"}, {"type", "progress"}, {"amount", 10}}},
+                         {"rewards", json::array({json{{"type", "tokens"}, {"info", "2000"}}})}},
+                    json{{"key", "token_hunter"},
+                         {"title", "Token hunter"},
+                         {"description", "Win 1,000 tokens"},
+                         {"groupName", "Winnings"},
+                         {"counter", "tokensWon"},
+                         {"condition",
+                          json{{"eventKey", "tokens_won"}, {"type", "progress"}, {"amount", 1000}}},
+                         {"rewards", json::array({json{{"type", "tokens"}, {"info", "1000"}}})}},
+                    json{{"key", "visit_page"},
+                         {"title", "Say hello"},
+                         {"description", "Visit the game's page"},
+                         {"groupName", "Social"},
+                         {"condition", json{{"eventKey", "link"},
+                                            {"type", "external_link"},
+                                            {"amount", 1},
+                                            {"info", json{{"ios", "https://example.com/tarrowin"},
+                                                          {"android", "https://example.com/tarrowin"}}}}},
+                         {"rewards", json::array({json{{"type", "tokens"}, {"info", "250"}}})}}})},
+              // The free-token screen's link tasks, paid once each.
+              {"linkTasks", json::array({json{{"name", "Visit Our Page"}, {"rewardTokens", 250}}})}}},
     };
 }
 
@@ -255,6 +302,45 @@ platform::Result<ServerSettings> ServerSettings::FromJson(const nlohmann::json& 
                 fmt::format("gift card '{}': {}", name->get<std::string>(), cost.error().message)};
         }
         settings.giftCards.push_back({name->get<std::string>(), *cost});
+    }
+
+    auto referral = ReadInt(own, "referralRewardTokens", 0, 1000000000);
+    if (!referral) {
+        return referral.error();
+    }
+    settings.referralRewardTokens = *referral;
+    const auto guestCodes = own.find("guestCodesRedeemable");
+    if (guestCodes == own.end() || !guestCodes->is_boolean()) {
+        return platform::Error{"'server.guestCodesRedeemable' must be true or false"};
+    }
+    settings.guestCodesRedeemable = guestCodes->get<bool>();
+    const auto achievements = own.find("achievements");
+    if (achievements == own.end() || !achievements->is_array()) {
+        return platform::Error{"'server.achievements' must be a list"};
+    }
+    for (const auto& entry : *achievements) {
+        if (!entry.is_object() || !entry.contains("key") || !entry["key"].is_string() ||
+            !entry.contains("condition") || !entry["condition"].is_object()) {
+            return platform::Error{"every entry of 'server.achievements' needs a 'key' and a 'condition'"};
+        }
+        settings.achievements.push_back(entry);
+    }
+    const auto tasks = own.find("linkTasks");
+    if (tasks == own.end() || !tasks->is_array()) {
+        return platform::Error{"'server.linkTasks' must be a list of {\"name\", \"rewardTokens\"}"};
+    }
+    for (const auto& task : *tasks) {
+        const auto name = task.is_object() ? task.find("name") : task.end();
+        if (!task.is_object() || name == task.end() || !name->is_string() ||
+            name->get<std::string>().empty()) {
+            return platform::Error{"every entry of 'server.linkTasks' needs a 'name'"};
+        }
+        auto reward = ReadInt(task, "rewardTokens", 0, 1000000000);
+        if (!reward) {
+            return platform::Error{
+                fmt::format("link task '{}': {}", name->get<std::string>(), reward.error().message)};
+        }
+        settings.linkTasks.push_back({name->get<std::string>(), *reward});
     }
 
     merged.erase("server");

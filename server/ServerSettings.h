@@ -62,6 +62,17 @@ class ServerSettings {
     };
     std::vector<GiftCard> giftCards;
 
+    // Referral codes: what a redemption pays each side, and whether guests' codes count.
+    int64_t referralRewardTokens = 0;
+    bool guestCodesRedeemable = false;
+    // The achievements as the settings list them (checked for a key and a condition).
+    std::vector<nlohmann::json> achievements;
+    struct LinkTask {
+        std::string name;
+        int64_t rewardTokens = 0;
+    };
+    std::vector<LinkTask> linkTasks;
+
   private:
     nlohmann::json client_;
 };

@@ -248,6 +248,9 @@ Answer ClaimRewards(CallContext& call, const Payload& payload) {
         }
     }
     cards.MarkClaimed(*card, spinIndex, winType == win_type::kJackpot);
+    if (winType == win_type::kJackpot || spinIndex == card->spinCount - 1) {
+        call.players.CountCardCompleted(player.id);
+    }
     const auto after = call.players.RecordSpin(player, coins, cents, reason,
                                                fmt::format("{} spin {}", machineName, spinIndex), call.nowMs);
     return Answer::Later([after] { return after.ToJson(); });

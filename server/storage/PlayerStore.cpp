@@ -98,7 +98,8 @@ PlayerStore::Wallet PlayerStore::RecordSpin(const Wallet& before, int64_t coins,
     Write(
         sql_,
         "UPDATE players SET spins_done = spins_done + 1, coins = coins + ?2, money_cents = money_cents + ?3, "
-        "tokens_won = tokens_won + ?2, tokens_won_at = CASE WHEN ?2 > 0 THEN ?4 ELSE tokens_won_at END WHERE id = ?1",
+        "tokens_won = tokens_won + ?2, tokens_won_at = CASE WHEN ?2 > 0 THEN ?4 ELSE tokens_won_at END WHERE "
+        "id = ?1",
         before.id, coins, cents, nowMs);
     for (const auto& [asset, delta] : {std::pair{"coins", coins}, std::pair{"money_cents", cents}}) {
         if (delta != 0) {
@@ -189,6 +190,20 @@ void PlayerStore::StartRefreshDay(int64_t playerId, int64_t day, int64_t refresh
 
 void PlayerStore::UseRefresh(int64_t playerId) {
     Write(sql_, "UPDATE players SET refreshes_remaining = refreshes_remaining - 1 WHERE id = ?1", playerId);
+}
+
+void PlayerStore::CountCardCompleted(int64_t playerId) {
+    Write(sql_, "UPDATE players SET cards_completed = cards_completed + 1 WHERE id = ?1", playerId);
+}
+
+PlayerStore::Counters PlayerStore::CountersOf(int64_t playerId) {
+    Query query(sql_,
+                "SELECT cards_completed, tokens_won, spins_done, ads_watched FROM players WHERE id = ?1",
+                playerId);
+    if (!query.Next()) {
+        return {};
+    }
+    return {query.Int(0), query.Int(1), query.Int(2), query.Int(3)};
 }
 
 std::string PlayerStore::LedgerMismatches() {

@@ -94,6 +94,15 @@ class PlayerStore {
     // Starts the UTC day's count of extra-card refreshes.
     void StartRefreshDay(int64_t playerId, int64_t day, int64_t refreshes);
     void UseRefresh(int64_t playerId);
+    void CountCardCompleted(int64_t playerId);
+    // The counters achievements measure progress by.
+    struct Counters {
+        int64_t cardsCompleted = 0;
+        int64_t tokensWon = 0;
+        int64_t spinsDone = 0;
+        int64_t adsWatched = 0;
+    };
+    Counters CountersOf(int64_t playerId);
 
     // Per player whose balances are not the sums of their ledger entries, a line ("id: coins 5 vs
     // ledger 3, money 0 vs ledger 0; "); empty when every balance matches.

@@ -251,6 +251,24 @@ constexpr std::array kSteps = {
         dictionary TEXT NOT NULL,
         updated_at INTEGER NOT NULL
     ) WITHOUT ROWID;
+    -- a redeemed referral code: the redeeming player (once), the player whose code it was, and
+    -- whether that player has collected the reward for it
+    CREATE TABLE referrals (
+        referee_id INTEGER PRIMARY KEY REFERENCES players(id),
+        referer_id INTEGER NOT NULL REFERENCES players(id),
+        collected INTEGER NOT NULL DEFAULT 0,
+        created_at INTEGER NOT NULL
+    );
+    CREATE INDEX referrals_by_referer ON referrals (referer_id, collected);
+    -- the cards a player has finished, for the achievements that count them
+    ALTER TABLE players ADD COLUMN cards_completed INTEGER NOT NULL DEFAULT 0;
+    -- achievements and link tasks a player has been paid for
+    CREATE TABLE achievement_claims (
+        player_id INTEGER NOT NULL REFERENCES players(id),
+        achievement TEXT NOT NULL,
+        claimed_at INTEGER NOT NULL,
+        PRIMARY KEY (player_id, achievement)
+    ) WITHOUT ROWID;
     )sql",
 };
 
@@ -332,6 +350,20 @@ constexpr std::array<std::pair<int, const char*>, 3> kPostgresSteps = {{
         user_id TEXT PRIMARY KEY,
         dictionary TEXT NOT NULL,
         updated_at BIGINT NOT NULL
+    );
+    CREATE TABLE referrals (
+        referee_id BIGINT PRIMARY KEY REFERENCES players(id),
+        referer_id BIGINT NOT NULL REFERENCES players(id),
+        collected BIGINT NOT NULL DEFAULT 0,
+        created_at BIGINT NOT NULL
+    );
+    CREATE INDEX referrals_by_referer ON referrals (referer_id, collected);
+    ALTER TABLE players ADD COLUMN cards_completed BIGINT NOT NULL DEFAULT 0;
+    CREATE TABLE achievement_claims (
+        player_id BIGINT NOT NULL REFERENCES players(id),
+        achievement TEXT NOT NULL,
+        claimed_at BIGINT NOT NULL,
+        PRIMARY KEY (player_id, achievement)
     );
     )sql"},
 }};

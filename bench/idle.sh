@@ -33,7 +33,7 @@ game_pid=""
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
+  cp -r "$work" /tmp/idlebench/last; rm -rf "$work"
 }
 trap cleanup EXIT
 
@@ -62,6 +62,8 @@ sign_in=(
 )
 # The first card the seeded backend deals.
 first_card="MainCanvas/Screens/Menu/SlotsScreen/Pages/All Cards Page/Diamond Mine"
+# The help a first card opens with.
+help_close=MainCanvas/HelpScreen/CloseButton
 spin=MainCanvas/Screens/Gameplay/SpinStand/SpinButton
 
 ticks="$(getconf CLK_TCK)"
@@ -128,7 +130,7 @@ for size in 540x960 1080x1920; do
   start_game "$size" "${sign_in[@]}"
   printf '%-10s %-10s %8s %8s\n' "$size" lobby "$(measure_still)" "$goal"
   stop_game
-  start_game "$size" "${sign_in[@]}" "$first_card"
+  start_game "$size" "${sign_in[@]}" "$first_card" "$help_close"
   printf '%-10s %-10s %8s %8s\n' "$size" card_play "$(measure_still)" "$goal"
   stop_game
 done
@@ -136,7 +138,7 @@ done
 # The reels: the window logs each run of frames it showed one after another; the longest run after
 # the Spin press is the reels' spin (and what follows it while the screen keeps moving).
 for size in 540x960 1080x1920; do
-  start_game "$size" "${sign_in[@]}" "$first_card" "$spin"
+  start_game "$size" "${sign_in[@]}" "$first_card" "$help_close" "$spin"
   sleep 4
   stop_game
   run="$(sed -n "/Scripted input pressed ${spin//\//\\/}/,\$p" "$log" |

@@ -425,7 +425,9 @@ void UiRenderer::Paint() {
         const PixelRect& target = look.target;
         output.SetClip(look.clip);
         if (look.sprite.empty()) {
-            output.Fill(target, color, Canvas::Blend::Over);
+            // An opaque colour replaces what lies below, with the same pixels as blending would give;
+            // blending a screen-sized area in software costs most of a frame.
+            output.Fill(target, color, color.a >= 1 ? Canvas::Blend::Replace : Canvas::Blend::Over);
             return;
         }
         ArtworkCatalog::Found found = catalog.Find(look.sprite);

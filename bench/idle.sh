@@ -8,7 +8,8 @@
 #   bench/idle.sh [SECONDS] [-- extra game options]
 #
 # SECONDS is how long each still screen is measured (default 30). Each run uses a fresh data folder
-# and the embedded backend, seeded so that the same card comes first.
+# and the embedded backend, seeded alike. TARROWIN_GAME names another build of the game to measure
+# (an older one, for a before-and-after).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +18,7 @@ shift || true
 [ "${1:-}" = "--" ] && shift
 extra=("$@")
 
-game=build/dev/src/tarrowin
+game="${TARROWIN_GAME:-build/dev/src/tarrowin}"
 if [ ! -x "$game" ]; then
   cmake --preset dev >/dev/null
   cmake --build --preset dev --parallel "$(nproc 2>/dev/null || echo 2)" --target tarrowin
@@ -33,7 +34,7 @@ game_pid=""
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  cp -r "$work" /tmp/idlebench/last; rm -rf "$work"
+  rm -rf "$work"
 }
 trap cleanup EXIT
 
@@ -60,8 +61,10 @@ sign_in=(
   MainCanvas/CurrencyChoice/CurrencyPopup/Choices/USD
   MainCanvas/CurrencyChoice/CurrencyPopup/ContinueButton
 )
-# The first card the seeded backend deals.
-first_card="MainCanvas/Screens/Menu/SlotsScreen/Pages/All Cards Page/Diamond Mine"
+# The lobby's first card, named after the card the backend dealt first (the deal changes from day to
+# day): read from the lobby run's log.
+cards="MainCanvas/Screens/Menu/SlotsScreen/Pages/All Cards Page"
+first_card=""
 # The help a first card opens with.
 help_close=MainCanvas/HelpScreen/CloseButton
 spin=MainCanvas/Screens/Gameplay/SpinStand/SpinButton
@@ -84,17 +87,24 @@ start_game() {
   for path in "$@"; do
     presses+=(--press "$path")
   done
-  DISPLAY=":$display" "$game" --seed 1 --data-dir "$data" --window-size "$size" "${presses[@]}" "${extra[@]}" \
+  DISPLAY=":$display" "$game" --seed 6 --data-dir "$data" --window-size "$size" "${presses[@]}" "${extra[@]}" \
     >"$work/out" 2>"$work/err" &
   game_pid=$!
   log="$data/tarrowin.log"
   local last="${*: -1}"
+  # The last press, as often as it is asked for (the spins repeat one path).
+  local times=0
+  for path in "$@"; do
+    [ "$path" = "$last" ] && times=$((times + 1))
+  done
   for _ in $(seq 1 300); do
     if ! kill -0 "$game_pid" 2>/dev/null; then
       echo "bench: the game stopped early: $(tail -n 1 "$work/err")" >&2
       exit 1
     fi
-    if grep -qF "Scripted input pressed $last" "$log" 2>/dev/null; then
+    local pressed
+    pressed="$(grep -cF "Scripted input pressed $last" "$log" 2>/dev/null || true)"
+    if [ "${pressed:-0}" -ge "$times" ]; then
       sleep 2
       return
     fi
@@ -130,25 +140,39 @@ for size in 540x960 1080x1920; do
   start_game "$size" "${sign_in[@]}"
   printf '%-10s %-10s %8s %8s\n' "$size" lobby "$(measure_still)" "$goal"
   stop_game
+  if [ -z "$first_card" ]; then
+    name="$(sed -n 's/.*Controller - creating\(.*\)$/\1/p' "$log" | head -n 1)"
+    if [ -z "$name" ]; then
+      echo "bench: the lobby showed no card to open" >&2
+      exit 1
+    fi
+    first_card="$cards/$name"
+  fi
   start_game "$size" "${sign_in[@]}" "$first_card" "$help_close"
   printf '%-10s %-10s %8s %8s\n' "$size" card_play "$(measure_still)" "$goal"
   stop_game
 done
 
-# The reels: the window logs each run of frames it showed one after another; the longest run after
-# the Spin press is the reels' spin (and what follows it while the screen keeps moving).
+# The reels: six spins one after another (the reels, and the short pop-ups of the token wins between
+# them). The window logs the frame rate of each second in which it kept showing new frames; the median
+# of those after the first press (less the first, which began before it) is the reels' rate, the
+# slowest tells how far a pop-up's entrance falls behind.
+spins=()
+for _ in 1 2 3 4 5 6; do
+  spins+=("$spin")
+done
 for size in 540x960 1080x1920; do
-  start_game "$size" "${sign_in[@]}" "$first_card" "$help_close" "$spin"
-  sleep 4
+  start_game "$size" "${sign_in[@]}" "$first_card" "$help_close" "${spins[@]}"
   stop_game
-  run="$(sed -n "/Scripted input pressed ${spin//\//\\/}/,\$p" "$log" |
-    sed -n 's/.*Window: \([0-9]*\) frames shown one after another in \([0-9.]*\) s (\([0-9.]*\) a second).*/\1 \2 \3/p' |
-    sort -n -k1,1 | tail -n 1)"
-  if [ -z "$run" ]; then
-    echo "bench: no run of frames was logged after the Spin press at $size" >&2
+  rates="$(sed -n "/Scripted input pressed ${spin//\//\\/}/,\$p" "$log" |
+    sed -n 's/.*Window: \([0-9.]*\) frames a second over the last.*/\1/p' | tail -n +2 | sort -n)"
+  if [ -z "$rates" ]; then
+    echo "bench: no frame rate was logged after the Spin press at $size" >&2
     exit 1
   fi
-  read -r frames span rate <<<"$run"
-  printf '%-10s %-10s %8s frames in %s s: %s frames a second (goal 60)\n' "$size" spinning "$frames" \
-    "$span" "$rate"
+  count="$(wc -l <<<"$rates")"
+  median="$(sed -n "$(((count + 1) / 2))p" <<<"$rates")"
+  slowest="$(head -n 1 <<<"$rates")"
+  printf '%-10s %-10s %8s frames a second (median of %s seconds; slowest %s; goal 60)\n' "$size" spinning \
+    "$median" "$count" "$slowest"
 done

@@ -30,10 +30,13 @@ struct Window::Impl {
     int64_t presentedDrawing = -1;
     bool mustPresent = true;
     int64_t presented = 0;
-    // Frames shown one after another, for the log: how many, and the real time of the first and last.
+    // Frames shown one after another, for the log: how many, the real time of the first and last, and
+    // those shown since the last second's line.
     int64_t run = 0;
     double runStart = 0;
     double runEnd = 0;
+    int64_t secondFrames = 0;
+    double secondStart = 0;
 };
 
 Window::Window(World& world, UiRenderer& renderer, Options options)
@@ -245,8 +248,8 @@ void Window::Render(World& world) {
     Impl& impl = *impl_;
     const double now = world.time().realtimeAsDouble();
     if (renderer_->framesDrawn() == impl.presentedDrawing && !impl.mustPresent) {
-        // A still frame ends a run of shown ones; the log tells the frame rate of each longer run (an
-        // animation), which the idle benchmark reads.
+        // A still frame ends a run of shown ones. The log tells the frame rate of each longer run (an
+        // animation), and of each second within it, which the idle benchmark reads.
         if (impl.run >= 2 && impl.runEnd > impl.runStart) {
             log::Debug("Window: {} frames shown one after another in {:.3f} s ({:.1f} a second)", impl.run,
                        impl.runEnd - impl.runStart,
@@ -261,6 +264,13 @@ void Window::Render(World& world) {
     ++impl.presented;
     if (impl.run++ == 0) {
         impl.runStart = now;
+        impl.secondStart = now;
+        impl.secondFrames = 0;
+    } else if (++impl.secondFrames, now - impl.secondStart >= 1) {
+        log::Debug("Window: {:.1f} frames a second over the last {:.3f} s",
+                   static_cast<double>(impl.secondFrames) / (now - impl.secondStart), now - impl.secondStart);
+        impl.secondStart = now;
+        impl.secondFrames = 0;
     }
     impl.runEnd = now;
 }

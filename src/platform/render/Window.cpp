@@ -266,11 +266,15 @@ void Window::Render(World& world) {
         impl.runStart = now;
         impl.secondStart = now;
         impl.secondFrames = 0;
-    } else if (++impl.secondFrames, now - impl.secondStart >= 1) {
-        log::Debug("Window: {:.1f} frames a second over the last {:.3f} s",
-                   static_cast<double>(impl.secondFrames) / (now - impl.secondStart), now - impl.secondStart);
-        impl.secondStart = now;
-        impl.secondFrames = 0;
+    } else {
+        ++impl.secondFrames;
+        if (now - impl.secondStart >= 1) {
+            log::Debug("Window: {:.1f} frames a second over the last {:.3f} s",
+                       static_cast<double>(impl.secondFrames) / (now - impl.secondStart),
+                       now - impl.secondStart);
+            impl.secondStart = now;
+            impl.secondFrames = 0;
+        }
     }
     impl.runEnd = now;
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/Routine.h"
 #include "platform/render/RenderScene.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/CanvasGroup.h"
@@ -258,6 +259,27 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"InactiveRetexted", [](StillScene& s) { s.hidden->text = "Still hidden"; }, false},
         ChangeCase{"Nothing", [](StillScene&) {}, false}),
     [](const ::testing::TestParamInfo<ChangeCase>& param) { return std::string(param.param.name); });
+
+TEST(FrameChangeTest, TheGameKeepsItsTimeWhileNothingIsDrawnAndItsChangeShowsInTheFrameItIsMade) {
+    StillScene scene;
+    int resumedInFrame = -1;
+    auto countdown = [&]() -> Routine {
+        co_await WaitForSeconds(0.5f);
+        scene.label->text = "Time's up";
+        resumedInFrame = static_cast<int>(scene.world.time().frameCount());
+    };
+    scene.label->StartCoroutine(countdown());
+    const int64_t started = scene.world.time().frameCount();
+    int64_t drawings = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        drawings += scene.DrawingsInAFrame();
+    }
+    // 0.5 s of 60 frames a second: the wait ends in the 30th or 31st frame after it began, drawn or not.
+    EXPECT_NEAR(resumedInFrame - started, 30, 1);
+    EXPECT_NEAR(scene.world.time().timeAsDouble(), 41 * testing::kFrame, 1e-9);
+    EXPECT_EQ(drawings, 1);
+    EXPECT_EQ(scene.renderer->lastDrawnFrame(), resumedInFrame);
+}
 
 TEST(FrameChangeTest, ATweenDrawsEachFrameItMovesAndNoneOnceItEnds) {
     StillScene scene;

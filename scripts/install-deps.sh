@@ -12,7 +12,7 @@ packages=(
   libcpp-httplib-dev libzip-dev libspdlog-dev libfmt-dev libcli11-dev
   postgresql libpq-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-dejavu-core libcairo2-dev
-  time
+  time xvfb
 )
 
 missing=()

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -47,6 +49,28 @@ volatile std::sig_atomic_t stopSignal = 0;
 
 void OnStopSignal(int /*signal*/) {
     stopSignal = 1;
+}
+
+// "WIDTHxHEIGHT" in pixels.
+std::optional<std::pair<int, int>> WindowSize(std::string_view text) {
+    const size_t by = text.find('x');
+    if (by == std::string_view::npos) {
+        return std::nullopt;
+    }
+    auto number = [](std::string_view digits) -> std::optional<int> {
+        int value = 0;
+        auto [end, failure] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (failure != std::errc{} || end != digits.data() + digits.size() || value < 1 || value > 16384) {
+            return std::nullopt;
+        }
+        return value;
+    };
+    auto width = number(text.substr(0, by));
+    auto height = number(text.substr(by + 1));
+    if (!width || !height) {
+        return std::nullopt;
+    }
+    return std::pair{*width, *height};
 }
 
 }  // namespace
@@ -104,6 +128,17 @@ int main(int argc, char** argv) {
     app.add_option("--screenshots", screenshotFolder,
                    "Write a PNG file into this folder each time the screen changes, once it has settled")
         ->type_name("DIR");
+    std::string windowSize;
+    app.add_option("--window-size", windowSize,
+                   "Size of the window in pixels (default: 540x960; the game's own canvas is 1080x1920)")
+        ->type_name("WIDTHxHEIGHT")
+        ->check(CLI::Validator(
+            [](const std::string& text) -> std::string {
+                return WindowSize(text)
+                           ? ""
+                           : "expected WIDTHxHEIGHT in pixels, each from 1 to 16384, not '" + text + "'";
+            },
+            ""));
     app.add_option(
            "--backend", backend,
            "Base address of the backend, e.g. http://127.0.0.1:8080: functions at URL, configuration "
@@ -163,6 +198,11 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         // Help and version end well; every other mistake on the command line has one status.
         return app.exit(error) == 0 ? 0 : app::CommandLineHelp::kUsageError;
+    }
+    platform::render::Window::Options window;
+    if (auto size = WindowSize(windowSize)) {
+        window.width = size->first;
+        window.height = size->second;
     }
 
     auto paths = platform::AppPaths::Create(
@@ -224,8 +264,8 @@ int main(int argc, char** argv) {
     world.AddSystem<platform::physics::PhysicsSystem2D>();
     platform::ui::EventSystem::Of(world);
     using platform::render::DisplaySetup;
-    DisplaySetup display =
-        DisplaySetup::Install(world, headless ? DisplaySetup::Mode::Headless : DisplaySetup::Mode::Windowed);
+    DisplaySetup display = DisplaySetup::Install(
+        world, headless ? DisplaySetup::Mode::Headless : DisplaySetup::Mode::Windowed, window);
     // A run that wanted a window but has no display to open one on plays by itself, unless it was
     // asked to do something else.
     if (!headless && !display.windowed() && frames == 0 && screenshotFile.empty() && presses.empty() &&

@@ -72,7 +72,7 @@ TEST_F(CommandLineTest, HelpAndReadmeAgree) {
     EXPECT_NE(readme.find(block), std::string::npos) << block;
 
     // Every option with its argument's name, as the README's list names it.
-    const std::regex optionLine(R"(^  (--[a-z-]+)((?: [A-Z]+)?))");
+    const std::regex optionLine(R"(^  (--[a-z-]+)((?: [A-Z][A-Za-z]*)?))");
     int options = 0;
     std::istringstream lines(help.out);
     for (std::string line; std::getline(lines, line);) {

@@ -17,6 +17,9 @@ int64_t FrameLoop::Run() {
     Clock::time_point wallAnchor;
     double gameAnchor = 0;
     double gameClock = 0;
+    // Real-time pacing: when the current frame is due to end.
+    bool scheduled = false;
+    Clock::time_point deadline;
     while (options_.maxFrames <= 0 || frames < options_.maxFrames) {
         if (world_->quitRequested() || (options_.stopRequested && options_.stopRequested())) {
             break;
@@ -47,8 +50,19 @@ int64_t FrameLoop::Run() {
         gameClock += delta;
         ++frames;
         if (options_.pacing == Pacing::RealTime) {
-            std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
-                                                           std::chrono::duration<double>(frameLength)));
+            // Frames keep to a schedule, one every frameLength: a sleep always wakes a little late,
+            // and counting each frame from its own start would let that lateness add up to a frame
+            // rate below the target. A frame that ran past the next one's time starts the schedule
+            // afresh instead of rushing the frames after it.
+            const auto length =
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameLength));
+            deadline = (scheduled ? deadline : frameStart) + length;
+            scheduled = true;
+            const Clock::time_point now = Clock::now();
+            if (now > deadline + length) {
+                deadline = now;
+            }
+            std::this_thread::sleep_until(deadline);
         } else if (options_.waitingOnOutside && options_.waitingOnOutside()) {
             if (!waiting) {
                 waiting = true;

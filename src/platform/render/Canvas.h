@@ -16,6 +16,7 @@ struct PixelRect {
     int y = 0;
     int width = 0;
     int height = 0;
+    constexpr bool operator==(const PixelRect&) const = default;
 };
 
 // A picture made ready for drawing onto the canvas that made it; it must go before that canvas.

@@ -11,7 +11,7 @@
 
 namespace platform::render {
 
-DisplaySetup DisplaySetup::Install(World& world, Mode wanted) {
+DisplaySetup DisplaySetup::Install(World& world, Mode wanted, Window::Options window) {
     if (!world.GetSystem<display::Screen>()) {
         world.AddSystem<display::Screen>();
     }
@@ -22,8 +22,8 @@ DisplaySetup DisplaySetup::Install(World& world, Mode wanted) {
     if (wanted == Mode::Headless) {
         return {Mode::Headless, renderer, nullptr};
     }
-    auto& window = world.AddSystem<Window>(world, renderer);
-    if (Status opened = window.Open(); !opened) {
+    auto& shown = world.AddSystem<Window>(world, renderer, std::move(window));
+    if (Status opened = shown.Open(); !opened) {
         log::Warning("No window ({}): running headless on a virtual clock, as with --headless",
                      opened.error().message);
         return {Mode::Headless, renderer, nullptr};
@@ -31,7 +31,7 @@ DisplaySetup DisplaySetup::Install(World& world, Mode wanted) {
     if (world.time().targetFrameRate() <= 0) {
         world.time().SetTargetFrameRate(60);
     }
-    return {Mode::Windowed, renderer, &window};
+    return {Mode::Windowed, renderer, &shown};
 }
 
 std::function<bool()> DisplaySetup::pump() const {

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "platform/render/Window.h"
+
 namespace platform {
 class World;
 namespace device {
@@ -12,7 +14,6 @@ class LocalDeviceServices;
 namespace platform::render {
 
 class UiRenderer;
-class Window;
 
 // How a run shows its frames: the renderer always, and a window unless the run is headless or there
 // is no display to open one on, in which case the run goes on headless and says so in the log.
@@ -22,7 +23,7 @@ class DisplaySetup {
 
     // Adds the renderer (and the window) to the world. A windowed run keeps 60 frames per second
     // unless the game has set a frame rate of its own.
-    static DisplaySetup Install(World& world, Mode wanted);
+    static DisplaySetup Install(World& world, Mode wanted, Window::Options window = {});
 
     Mode mode() const { return mode_; }
     bool windowed() const { return mode_ == Mode::Windowed; }

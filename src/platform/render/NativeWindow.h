@@ -16,6 +16,8 @@ struct WindowEvent {
     enum class Kind {
         Closed,
         Resized,
+        // The window's content was lost (uncovered, restored) and must be shown again.
+        Exposed,
         FocusGained,
         FocusLost,
         MouseDown,

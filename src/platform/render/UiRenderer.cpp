@@ -55,6 +55,99 @@ struct CachedText {
     int64_t lastUsed = 0;
 };
 
+// Everything a text's picture depends on, as the text holds it.
+struct TextLook {
+    std::string text;
+    bool richText = true;
+    ui::Text::FontStyle fontStyle = ui::Text::FontStyle::Normal;
+    int fontSize = 0;
+    ui::TextAnchor alignment = ui::TextAnchor::UpperLeft;
+    ui::Text::HorizontalWrapMode horizontalOverflow = ui::Text::HorizontalWrapMode::Wrap;
+    ui::Text::VerticalWrapMode verticalOverflow = ui::Text::VerticalWrapMode::Truncate;
+    float lineSpacing = 1;
+    bool bestFit = false;
+    int minSize = 0;
+    int maxSize = 0;
+    bool withCaret = false;
+    size_t caretPosition = 0;
+    bool caretShown = false;
+    bool operator==(const TextLook&) const = default;
+};
+
+// One picture or text to draw, with all that decides how it looks, so that two frames whose lists
+// are equal show the same pixels.
+// What decides how a rounded box looks, besides its rectangle and colour.
+struct BoxLook {
+    float cornerRadius = 0;
+    float borderWidth = 0;
+    Color borderColor;
+    float sheen = 0;
+    Vector2 shadowOffset;
+    float shadowBlur = 0;
+    Color shadowColor;
+    bool operator==(const BoxLook&) const = default;
+};
+
+struct DrawItem {
+    enum class Kind { Picture, Text, Box };
+    struct Look {
+        Kind kind = Kind::Picture;
+        PixelRect target;
+        PixelRect clip;
+        Color color;
+        std::string sprite;
+        TextLook text;
+        BoxLook box;
+        bool operator==(const Look&) const = default;
+    };
+    Look look;
+    // For drawing, in the frame the list was made in only: it may be gone by the next.
+    Component* source = nullptr;
+};
+
+// What one drawing shows: the output and its mapping, then the items in drawing order.
+struct DrawList {
+    struct Header {
+        int width = 0;
+        int height = 0;
+        Rect viewport;
+        ui::ScreenMapping mapping;
+        uint64_t artworkRevision = 0;
+        Color background;
+        Color bars;
+        bool operator==(const Header& other) const {
+            return width == other.width && height == other.height && viewport == other.viewport &&
+                   mapping.referenceResolution == other.mapping.referenceResolution &&
+                   mapping.screenSize == other.mapping.screenSize &&
+                   mapping.matchWidthOrHeight == other.mapping.matchWidthOrHeight &&
+                   artworkRevision == other.artworkRevision && background == other.background &&
+                   bars == other.bars;
+        }
+    };
+    Header header;
+    std::vector<DrawItem> items;
+    // Items in use; the vector keeps the rest, with their strings' storage, for the next list.
+    size_t count = 0;
+
+    DrawItem& Add() {
+        if (count == items.size()) {
+            items.emplace_back();
+        }
+        return items[count++];
+    }
+    bool SameAs(const DrawList& other) const {
+        if (!(header == other.header) || count != other.count) {
+            return false;
+        }
+        for (size_t index = 0; index < count; ++index) {
+            if (!(items[index].look == other.items[index].look)) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
 }  // namespace
 
 struct UiRenderer::Impl {
@@ -76,11 +169,11 @@ struct UiRenderer::Impl {
     std::vector<Capture> captures;
     bool reportedFailure = false;
 
-    // Per drawing.
-    ui::ScreenMapping mapping;
-    Rect viewport;  // output pixels, top left origin
-    float pixelsPerScreenPixel = 1;
     int64_t drawing = 0;
+    // What the canvas shows, and the list of the frame being looked at, made into the one the
+    // other's storage is reused for.
+    DrawList drawn;
+    DrawList next;
 };
 
 UiRenderer::UiRenderer(World& world, Options options)
@@ -180,10 +273,152 @@ std::optional<PixelRect> Intersect(const PixelRect& a, const PixelRect& b) {
 
 }  // namespace
 
-void UiRenderer::DrawNow() {
+void UiRenderer::Collect() {
     Impl& impl = *impl_;
-    const int width = outputWidth();
-    const int height = outputHeight();
+    DrawList& list = impl.next;
+    list.count = 0;
+    ui::ScreenMapping mapping;
+    if (auto* events = world_->GetSystem<ui::EventSystem>()) {
+        mapping = events->mapping();
+    } else {
+        mapping.screenSize = ScreenSizeOf(*world_);
+    }
+    const Rect area = viewport();
+    list.header = {.width = outputWidth(),
+                   .height = outputHeight(),
+                   .viewport = area,
+                   .mapping = mapping,
+                   .artworkRevision = ArtworkCatalog::Of(*world_).revision(),
+                   .background = options_.background,
+                   .bars = options_.bars};
+    const Frame frame{mapping, area, area.size.x / mapping.screenSize.x, mapping.screenSize.y};
+
+    // The text being typed into shows a caret; an empty one too, where typing will appear.
+    const ui::Text* caretText = nullptr;
+    size_t caretPosition = 0;
+    bool caretShown = false;
+    if (auto* events = world_->GetSystem<ui::EventSystem>(); events && events->currentSelected()) {
+        const auto* field = events->currentSelected()->GetComponent<ui::InputField>();
+        if (field && field->isFocused() && field->textComponent) {
+            caretText = field->textComponent.get();
+            caretPosition = field->caretPosition();
+            caretShown = field->caretVisible();
+        }
+    }
+
+    auto addImage = [&](ui::Image& image, const PixelRect& target, const PixelRect& clip) {
+        const Color color = image.RenderedColor();
+        if (color.a <= 0.5f / 255 || target.width <= 0 || target.height <= 0) {
+            return;
+        }
+        DrawItem& item = list.Add();
+        item.source = &image;
+        item.look.kind = DrawItem::Kind::Picture;
+        item.look.target = target;
+        item.look.clip = clip;
+        item.look.color = color;
+        item.look.sprite = image.sprite;
+        item.look.text = {};
+        item.look.box = {};
+    };
+    auto addBox = [&](ui::RoundedRect& box, const PixelRect& target, const PixelRect& clip) {
+        // A clear fill may still show its border and shadow: what shows is the drawing's to decide.
+        const Color color = box.RenderedColor();
+        if (target.width <= 0 || target.height <= 0) {
+            return;
+        }
+        DrawItem& item = list.Add();
+        item.source = &box;
+        item.look.kind = DrawItem::Kind::Box;
+        item.look.target = target;
+        item.look.clip = clip;
+        item.look.color = color;
+        item.look.sprite.clear();
+        item.look.text = {};
+        item.look.box = {.cornerRadius = box.cornerRadius,
+                         .borderWidth = box.borderWidth,
+                         .borderColor = box.borderColor,
+                         .sheen = box.sheen,
+                         .shadowOffset = box.shadow.offset,
+                         .shadowBlur = box.shadow.blur,
+                         .shadowColor = box.shadow.color};
+    };
+    auto addText = [&](ui::Text& text, const PixelRect& target, const PixelRect& clip) {
+        const Color color = text.RenderedColor();
+        const bool withCaret = &text == caretText;
+        if (color.a <= 0.5f / 255 || (text.text.empty() && !withCaret)) {
+            return;
+        }
+        DrawItem& item = list.Add();
+        item.source = &text;
+        item.look.kind = DrawItem::Kind::Text;
+        item.look.target = target;
+        item.look.clip = clip;
+        item.look.color = color;
+        item.look.sprite.clear();
+        TextLook& look = item.look.text;
+        look.text = text.text;
+        look.richText = text.richText;
+        look.fontStyle = text.fontStyle;
+        look.fontSize = text.fontSize;
+        look.alignment = text.alignment;
+        look.horizontalOverflow = text.horizontalOverflow;
+        look.verticalOverflow = text.verticalOverflow;
+        look.lineSpacing = text.lineSpacing;
+        look.bestFit = text.resizeTextForBestFit;
+        look.minSize = text.resizeTextMinSize;
+        look.maxSize = text.resizeTextMaxSize;
+        look.withCaret = withCaret;
+        look.caretPosition = withCaret ? caretPosition : 0;
+        look.caretShown = withCaret && caretShown;
+    };
+
+    std::function<void(GameObject&, const PixelRect&)> visit = [&](GameObject& object,
+                                                                   const PixelRect& clip) {
+        if (!object.activeInHierarchy()) {
+            return;
+        }
+        const RectTransform* rect = object.rectTransform();
+        PixelRect target{};
+        if (rect) {
+            target = frame.ToPixels(rect->worldRect());
+            for (const auto& component : object.components()) {
+                if (!component->enabled()) {
+                    continue;
+                }
+                if (auto* image = dynamic_cast<ui::Image*>(component.get())) {
+                    addImage(*image, target, clip);
+                } else if (auto* text = dynamic_cast<ui::Text*>(component.get())) {
+                    addText(*text, target, clip);
+                } else if (auto* box = dynamic_cast<ui::RoundedRect*>(component.get())) {
+                    addBox(*box, target, clip);
+                }
+            }
+        }
+        PixelRect inner = clip;
+        if (const auto* mask = object.GetComponent<ui::RectMask2D>(); rect && mask && mask->enabled()) {
+            std::optional<PixelRect> clipped = Intersect(clip, target);
+            if (!clipped) {
+                return;  // everything below is outside the mask
+            }
+            inner = *clipped;
+        }
+        for (size_t index = 0; index < object.childCount(); ++index) {
+            visit(*object.GetChild(index), inner);
+        }
+    };
+    const PixelRect canvas{static_cast<int>(area.min.x), static_cast<int>(area.min.y),
+                           static_cast<int>(area.size.x), static_cast<int>(area.size.y)};
+    for (size_t index = 0; index < world_->roots().size(); ++index) {
+        visit(*world_->roots()[index], canvas);
+    }
+}
+
+void UiRenderer::Paint() {
+    Impl& impl = *impl_;
+    const DrawList& list = impl.next;
+    const int width = list.header.width;
+    const int height = list.header.height;
     if (!impl.canvas || impl.canvas->width() != width || impl.canvas->height() != height) {
         impl.pictures.clear();
         impl.textBlocks.clear();
@@ -205,8 +440,8 @@ void UiRenderer::DrawNow() {
         impl.reportedFailure = false;
     }
     auto& catalog = ArtworkCatalog::Of(*world_);
-    if (catalog.revision() != impl.artworkRevision) {
-        impl.artworkRevision = catalog.revision();
+    if (list.header.artworkRevision != impl.artworkRevision) {
+        impl.artworkRevision = list.header.artworkRevision;
         impl.pictures.clear();
     }
     // A text that changes every frame (a counter) must not grow these without end.
@@ -218,14 +453,9 @@ void UiRenderer::DrawNow() {
     impl.drawing = framesDrawn_;
     cutTexts_.clear();
 
-    ui::ScreenMapping mapping;
-    if (auto* events = world_->GetSystem<ui::EventSystem>()) {
-        mapping = events->mapping();
-    } else {
-        mapping.screenSize = ScreenSizeOf(*world_);
-    }
-    const Rect area = viewport();
-    const Frame frame{mapping, area, area.size.x / mapping.screenSize.x, mapping.screenSize.y};
+    const Rect area = list.header.viewport;
+    const Frame frame{list.header.mapping, area, area.size.x / list.header.mapping.screenSize.x,
+                      list.header.mapping.screenSize.y};
     Canvas& output = *impl.canvas;
 
     output.SetClip(std::nullopt);
@@ -235,20 +465,20 @@ void UiRenderer::DrawNow() {
     output.Fill(canvas, Color(options_.background.r, options_.background.g, options_.background.b, 1),
                 Canvas::Blend::Replace);
 
-    auto drawImage = [&](ui::Image& image, const PixelRect& target, const PixelRect& clip) {
-        const Color color = image.RenderedColor();
-        if (color.a <= 0.5f / 255 || target.width <= 0 || target.height <= 0) {
+    auto drawImage = [&](const ui::Image& image, const DrawItem::Look& look) {
+        const Color color = look.color;
+        const PixelRect& target = look.target;
+        output.SetClip(look.clip);
+        if (look.sprite.empty()) {
+            // An opaque colour replaces what lies below, with the same pixels as blending would give;
+            // blending a screen-sized area in software costs most of a frame.
+            output.Fill(target, color, color.a >= 1 ? Canvas::Blend::Replace : Canvas::Blend::Over);
             return;
         }
-        output.SetClip(clip);
-        if (image.sprite.empty()) {
-            output.Fill(target, color, Canvas::Blend::Over);
-            return;
-        }
-        ArtworkCatalog::Found found = catalog.Find(image.sprite);
+        ArtworkCatalog::Found found = catalog.Find(look.sprite);
         if (!found) {
-            if (impl.reportedMissing.insert(image.sprite).second) {
-                log::Warning("Renderer: no picture named '{}' (shown by {})", image.sprite,
+            if (impl.reportedMissing.insert(look.sprite).second) {
+                log::Warning("Renderer: no picture named '{}' (shown by {})", look.sprite,
                              PathOf(image.gameObject()));
             }
             return;
@@ -257,15 +487,15 @@ void UiRenderer::DrawNow() {
         const int drawWidth = found.picture ? found.picture->width : std::min(target.width, kLargestDrawing);
         const int drawHeight =
             found.picture ? found.picture->height : std::min(target.height, kLargestDrawing);
-        std::string key = fmt::format("{}#{}x{}", image.sprite, drawWidth, drawHeight);
+        std::string key = fmt::format("{}#{}x{}", look.sprite, drawWidth, drawHeight);
         auto it = impl.pictures.find(key);
         if (it == impl.pictures.end()) {
             Picture picture =
-                found.picture ? *found.picture : catalog.Draw(image.sprite, drawWidth, drawHeight);
+                found.picture ? *found.picture : catalog.Draw(look.sprite, drawWidth, drawHeight);
             auto made = output.MakeImage(picture);
             if (!made) {
-                if (impl.reportedMissing.insert(image.sprite).second) {
-                    log::Error("Renderer: cannot make the picture '{}': {}", image.sprite,
+                if (impl.reportedMissing.insert(look.sprite).second) {
+                    log::Error("Renderer: cannot make the picture '{}': {}", look.sprite,
                                made.error().message);
                 }
                 return;
@@ -276,31 +506,16 @@ void UiRenderer::DrawNow() {
         output.Draw(*it->second.image, target, color);
     };
 
-    // The text being typed into shows a caret; an empty one too, where typing will appear.
-    const ui::Text* caretText = nullptr;
-    size_t caretPosition = 0;
-    bool caretShown = false;
-    if (auto* events = world_->GetSystem<ui::EventSystem>(); events && events->currentSelected()) {
-        const auto* field = events->currentSelected()->GetComponent<ui::InputField>();
-        if (field && field->isFocused() && field->textComponent) {
-            caretText = field->textComponent.get();
-            caretPosition = field->caretPosition();
-            caretShown = field->caretVisible();
-        }
-    }
-
-    auto drawText = [&](ui::Text& text, const PixelRect& target, const PixelRect& clip) {
-        const Color color = text.RenderedColor();
-        const bool withCaret = &text == caretText;
-        if (color.a <= 0.5f / 255 || (text.text.empty() && !withCaret)) {
-            return;
-        }
+    auto drawText = [&](const ui::Text& text, const DrawItem::Look& look) {
+        const Color color = look.color;
+        const PixelRect& target = look.target;
+        const TextLook& shown = look.text;
         const float unit = frame.PixelsPerUnit();
         TextBox box;
         for (const ui::TextRun& run : text.runs()) {
             TextSpan span;
             span.text = run.text;
-            span.style = {.bold = run.bold || text.fontStyle == ui::Text::FontStyle::Bold,
+            span.style = {.bold = run.bold || shown.fontStyle == ui::Text::FontStyle::Bold,
                           .italic = run.italic};
             span.color = run.color ? *run.color : Color(color.r, color.g, color.b, 1);
             if (run.size) {
@@ -314,35 +529,36 @@ void UiRenderer::DrawNow() {
                 box.spans.push_back(std::move(span));
             }
         }
-        box.fontSize = static_cast<float>(text.fontSize) * unit;
+        box.fontSize = static_cast<float>(shown.fontSize) * unit;
         box.size = {static_cast<float>(target.width), static_cast<float>(target.height)};
-        box.alignX = ui::HorizontalFraction(text.alignment);
-        box.alignY = ui::VerticalFraction(text.alignment);
-        box.wrap = text.horizontalOverflow == ui::Text::HorizontalWrapMode::Wrap;
-        box.truncate = text.verticalOverflow == ui::Text::VerticalWrapMode::Truncate;
-        box.lineSpacing = text.lineSpacing;
-        box.bestFit = text.resizeTextForBestFit;
-        box.minSize = static_cast<float>(text.resizeTextMinSize) * unit;
-        box.maxSize = static_cast<float>(text.resizeTextMaxSize) * unit;
-        if (!text.richText) {
-            box.spans = {TextSpan{text.text,
-                                  {.bold = text.fontStyle == ui::Text::FontStyle::Bold},
+        box.alignX = ui::HorizontalFraction(shown.alignment);
+        box.alignY = ui::VerticalFraction(shown.alignment);
+        box.wrap = shown.horizontalOverflow == ui::Text::HorizontalWrapMode::Wrap;
+        box.truncate = shown.verticalOverflow == ui::Text::VerticalWrapMode::Truncate;
+        box.lineSpacing = shown.lineSpacing;
+        box.bestFit = shown.bestFit;
+        box.minSize = static_cast<float>(shown.minSize) * unit;
+        box.maxSize = static_cast<float>(shown.maxSize) * unit;
+        if (!shown.richText) {
+            box.spans = {TextSpan{shown.text,
+                                  {.bold = shown.fontStyle == ui::Text::FontStyle::Bold},
                                   Color(color.r, color.g, color.b, 1),
                                   std::nullopt}};
         }
-        if (withCaret) {
+        if (shown.withCaret) {
             // Tags typed into a rich text move its letters: the caret then waits at the end.
             std::string letters;
             for (const TextSpan& span : box.spans) {
                 letters += span.text;
             }
-            box.caret = letters == text.text ? std::min(caretPosition, letters.size()) : letters.size();
+            box.caret =
+                letters == shown.text ? std::min(shown.caretPosition, letters.size()) : letters.size();
         }
 
         std::string key = fmt::format(
-            "{}|{}{}|{:.2f}|{}x{}|{}{}{}{}|{:.2f}|{:.2f}-{:.2f}|{},{},{}", text.text, text.richText,
-            static_cast<int>(text.fontStyle), box.fontSize, target.width, target.height,
-            static_cast<int>(text.alignment), box.wrap, box.truncate, box.bestFit, box.lineSpacing,
+            "{}|{}{}|{:.2f}|{}x{}|{}{}{}{}|{:.2f}|{:.2f}-{:.2f}|{},{},{}", shown.text, shown.richText,
+            static_cast<int>(shown.fontStyle), box.fontSize, target.width, target.height,
+            static_cast<int>(shown.alignment), box.wrap, box.truncate, box.bestFit, box.lineSpacing,
             box.minSize, box.maxSize, Byte(color.r), Byte(color.g), Byte(color.b));
         if (box.caret) {
             key += fmt::format("|caret {}", *box.caret);
@@ -356,18 +572,18 @@ void UiRenderer::DrawNow() {
         if (block.cut) {
             std::string path = PathOf(text.gameObject());
             cutTexts_.push_back(path);
-            if (impl.reportedCut.insert(path + "|" + text.text).second) {
+            if (impl.reportedCut.insert(path + "|" + shown.text).second) {
                 log::Warning("Renderer: text of {} does not fit its rectangle: \"{}\"", path,
                              text.shownText());
             }
         }
-        output.SetClip(clip);
+        output.SetClip(look.clip);
         if (block.image) {
             const PixelRect placed{target.x + block.x, target.y + block.y, block.width, block.height};
             // The letters carry their colours; only the text's opacity applies on top.
             output.Draw(*block.image, placed, Color(1, 1, 1, color.a));
         }
-        if (withCaret && caretShown && block.caret) {
+        if (shown.caretShown && block.caret) {
             const int thickness = std::max(1, static_cast<int>(std::lround(box.fontSize / 10)));
             const PixelRect bar{target.x + block.caret->x - thickness / 2, target.y + block.caret->y,
                                 thickness, block.caret->height};
@@ -375,43 +591,17 @@ void UiRenderer::DrawNow() {
         }
     };
 
-    std::function<void(GameObject&, const PixelRect&)> visit = [&](GameObject& object,
-                                                                   const PixelRect& clip) {
-        if (!object.activeInHierarchy()) {
-            return;
+    for (size_t index = 0; index < list.count; ++index) {
+        const DrawItem& item = list.items[index];
+        if (item.look.kind == DrawItem::Kind::Picture) {
+            drawImage(static_cast<const ui::Image&>(*item.source), item.look);
+        } else if (item.look.kind == DrawItem::Kind::Text) {
+            drawText(static_cast<const ui::Text&>(*item.source), item.look);
+        } else {
+            output.SetClip(item.look.clip);
+            impl.boxes.Draw(output, static_cast<const ui::RoundedRect&>(*item.source), item.look.target,
+                            frame.PixelsPerUnit(), impl.drawing);
         }
-        const RectTransform* rect = object.rectTransform();
-        PixelRect target{};
-        if (rect) {
-            target = frame.ToPixels(rect->worldRect());
-            for (const auto& component : object.components()) {
-                if (!component->enabled()) {
-                    continue;
-                }
-                if (auto* image = dynamic_cast<ui::Image*>(component.get())) {
-                    drawImage(*image, target, clip);
-                } else if (auto* text = dynamic_cast<ui::Text*>(component.get())) {
-                    drawText(*text, target, clip);
-                } else if (auto* box = dynamic_cast<ui::RoundedRect*>(component.get())) {
-                    output.SetClip(clip);
-                    impl.boxes.Draw(output, *box, target, frame.PixelsPerUnit(), impl.drawing);
-                }
-            }
-        }
-        PixelRect inner = clip;
-        if (const auto* mask = object.GetComponent<ui::RectMask2D>(); rect && mask && mask->enabled()) {
-            std::optional<PixelRect> clipped = Intersect(clip, target);
-            if (!clipped) {
-                return;  // everything below is outside the mask
-            }
-            inner = *clipped;
-        }
-        for (size_t index = 0; index < object.childCount(); ++index) {
-            visit(*object.GetChild(index), inner);
-        }
-    };
-    for (size_t index = 0; index < world_->roots().size(); ++index) {
-        visit(*world_->roots()[index], canvas);
     }
     output.Flush();
 
@@ -422,10 +612,24 @@ void UiRenderer::DrawNow() {
     impl.boxes.DropUnused(impl.drawing, kTextureLifetime);
 }
 
-Picture UiRenderer::ReadScreenPixels() {
-    if (lastDrawnFrame_ != world_->time().frameCount() || !impl_->canvas) {
-        DrawNow();
+void UiRenderer::DrawNow() {
+    Collect();
+    Paint();
+    std::swap(impl_->drawn, impl_->next);
+}
+
+bool UiRenderer::DrawIfChanged() {
+    Collect();
+    if (impl_->canvas && impl_->next.SameAs(impl_->drawn)) {
+        return false;
     }
+    Paint();
+    std::swap(impl_->drawn, impl_->next);
+    return true;
+}
+
+Picture UiRenderer::ReadScreenPixels() {
+    DrawIfChanged();
     if (!impl_->canvas) {
         return {};
     }
@@ -440,7 +644,7 @@ void UiRenderer::Render(World& /*world*/) {
     if (options_.drawing == Drawing::OnRequest && impl_->captures.empty()) {
         return;
     }
-    DrawNow();
+    DrawIfChanged();
     std::vector<Impl::Capture> captures = std::move(impl_->captures);
     impl_->captures.clear();
     if (captures.empty()) {

@@ -32,16 +32,22 @@ class Canvas;
 // is fitted into the output with bars where their shapes differ. The window presents the output; an
 // off-screen output of the screen's size serves screenshots without a display. The drawing itself is
 // the rendering module's, loaded with the first drawing: a renderer that never draws never loads it.
+//
+// Each frame the renderer first lists what it would draw (every rectangle, colour, picture name, text
+// and its settings, caret, clip, the output's size and mapping), which is cheap; only when that list
+// differs from the one last drawn does it paint. Widgets keep their looks in plain fields that game
+// code sets directly, so the list, not a flag raised by setters, is what tells a change: whatever
+// the renderer reads is in it, and nothing that changes the picture can be missed.
 class UiRenderer final : public EngineSystem {
   public:
     enum class Drawing {
-        // Every frame: a window shows each one.
-        EveryFrame,
+        // In every frame whose picture differs from the last one drawn: a window shows each new one.
+        WhenChanged,
         // Only in frames that capture the screen: headless runs skip the work otherwise.
         OnRequest,
     };
     struct Options {
-        Drawing drawing = Drawing::EveryFrame;
+        Drawing drawing = Drawing::WhenChanged;
         // Behind everything inside the canvas, and in the bars outside it.
         Color background = Color::FromBytes(24, 28, 52);
         Color bars = Color::FromBytes(8, 8, 14);
@@ -68,13 +74,16 @@ class UiRenderer final : public EngineSystem {
 
     // Draws the world as it is now.
     void DrawNow();
-    // The frame drawn in this frame's render phase, or one drawn now when none was.
+    // Draws the world when it would look different from the last drawing; true when it drew.
+    bool DrawIfChanged();
+    // The world as it looks now: the last drawing, or a new one when the picture has changed since.
     Picture ReadScreenPixels();
     // Writes this frame's picture as PNG after the render phase (the next frame's when the render
     // phase has passed). `done` gets the outcome; failures are logged either way.
     void CaptureScreenshot(std::filesystem::path file, std::function<void(const Status&)> done = {});
 
-    // Frames drawn so far; the number of the frame (Time::frameCount) last drawn.
+    // Drawings made so far (a frame that looks as the last drawing did makes none); the number of the
+    // frame (Time::frameCount) last drawn.
     int64_t framesDrawn() const { return framesDrawn_; }
     int64_t lastDrawnFrame() const { return lastDrawnFrame_; }
     // Texts of the last drawing that did not fit their rectangles, by object path.
@@ -87,6 +96,11 @@ class UiRenderer final : public EngineSystem {
 
   private:
     struct Impl;
+    // Lists what the world shows now, for the comparison and the painting.
+    void Collect();
+    // Paints the list Collect made.
+    void Paint();
+
     World* world_;
     Options options_;
     std::unique_ptr<Impl> impl_;

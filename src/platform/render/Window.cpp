@@ -26,6 +26,17 @@ struct Window::Impl {
     // The game starts with focus (the world tells its components so at start-up); only changes
     // from there are handed on, so opening the window is no second "focus gained".
     bool focused = true;
+    // The renderer's drawing last shown, and whether the window lost what it showed.
+    int64_t presentedDrawing = -1;
+    bool mustPresent = true;
+    int64_t presented = 0;
+    // Frames shown one after another, for the log: how many, the real time of the first and last, and
+    // those shown since the last second's line.
+    int64_t run = 0;
+    double runStart = 0;
+    double runEnd = 0;
+    int64_t secondFrames = 0;
+    double secondStart = 0;
 };
 
 Window::Window(World& world, UiRenderer& renderer, Options options)
@@ -52,7 +63,7 @@ Status Window::Open() {
     const int width = impl_->window->width();
     const int height = impl_->window->height();
     Resized(width, height);
-    renderer_->SetDrawing(UiRenderer::Drawing::EveryFrame);
+    renderer_->SetDrawing(UiRenderer::Drawing::WhenChanged);
     log::Info("Window opened: {}x{} on the {} video driver", width, height, impl_->window->driver());
     return {};
 }
@@ -111,6 +122,10 @@ void Window::Handle(const WindowEvent& event) {
             break;
         case Kind::Resized:
             Resized(event.width, event.height);
+            impl_->mustPresent = true;
+            break;
+        case Kind::Exposed:
+            impl_->mustPresent = true;
             break;
         case Kind::FocusGained:
         case Kind::FocusLost: {
@@ -225,11 +240,47 @@ void Window::Key(const WindowEvent& event) {
     }
 }
 
-void Window::Render(World& /*world*/) {
+void Window::Render(World& world) {
     const Canvas* frame = renderer_->canvas();
-    if (impl_->window && frame) {
-        impl_->window->Present(*frame);
+    if (!impl_->window || !frame) {
+        return;
     }
+    Impl& impl = *impl_;
+    const double now = world.time().realtimeAsDouble();
+    if (renderer_->framesDrawn() == impl.presentedDrawing && !impl.mustPresent) {
+        // A still frame ends a run of shown ones. The log tells the frame rate of each longer run (an
+        // animation), and of each second within it, which the idle benchmark reads.
+        if (impl.run >= 2 && impl.runEnd > impl.runStart) {
+            log::Debug("Window: {} frames shown one after another in {:.3f} s ({:.1f} a second)", impl.run,
+                       impl.runEnd - impl.runStart,
+                       static_cast<double>(impl.run - 1) / (impl.runEnd - impl.runStart));
+        }
+        impl.run = 0;
+        return;
+    }
+    impl.window->Present(*frame);
+    impl.presentedDrawing = renderer_->framesDrawn();
+    impl.mustPresent = false;
+    ++impl.presented;
+    if (impl.run++ == 0) {
+        impl.runStart = now;
+        impl.secondStart = now;
+        impl.secondFrames = 0;
+    } else {
+        ++impl.secondFrames;
+        if (now - impl.secondStart >= 1) {
+            log::Debug("Window: {:.1f} frames a second over the last {:.3f} s",
+                       static_cast<double>(impl.secondFrames) / (now - impl.secondStart),
+                       now - impl.secondStart);
+            impl.secondStart = now;
+            impl.secondFrames = 0;
+        }
+    }
+    impl.runEnd = now;
+}
+
+int64_t Window::framesPresented() const {
+    return impl_->presented;
 }
 
 std::string Window::ClipboardText() {

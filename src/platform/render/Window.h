@@ -25,8 +25,10 @@ class UiRenderer;
 //
 // The screen the game sees (display::Screen) is the largest part of the window with the canvas's
 // shape; the rest shows bars. Add the window after the renderer, so that it presents what the
-// renderer drew in the same render phase. The window itself comes from the rendering module, loaded
-// when the window opens.
+// renderer drew in the same render phase. A frame that looks as the last one did is not drawn, and
+// the window shows nothing new then: a still screen costs next to nothing. The game's frames go on
+// all the same, so its timing does not depend on what is on the screen. The window itself comes from the
+// rendering module, loaded when the window opens.
 class Window final : public EngineSystem {
   public:
     struct Options {
@@ -55,6 +57,9 @@ class Window final : public EngineSystem {
     void Handle(const WindowEvent& event);
 
     void Render(World& world) override;
+
+    // Frames shown in the window so far.
+    int64_t framesPresented() const;
 
     // The system clipboard, for the device services (empty, and not set, without the module).
     static std::string ClipboardText();

@@ -1,6 +1,13 @@
+#include <functional>
+#include <ostream>
+
 #include <gtest/gtest.h>
 
+#include "platform/ui/RoundedRect.h"
+
+#include "platform/engine/Routine.h"
 #include "platform/render/RenderScene.h"
+#include "platform/tween/TweenSystem.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/Text.h"
@@ -153,6 +160,168 @@ TEST(UiRendererTest, HeadlessDrawingWaitsForACapture) {
     // Reading the screen at the end of a frame draws it then.
     EXPECT_TRUE(Near(At(scene.renderer->ReadScreenPixels(), 0, 0), kRed));
     EXPECT_EQ(scene.renderer->framesDrawn(), 1);
+}
+
+// A scene drawn once and then left alone: a picture, a text in a group, an invisible box and an
+// inactive text, each there to be changed by one case below.
+struct StillScene : RenderScene {
+    StillScene() {
+        box = &Box("Box", canvas, {-40, 0}, {40, 40}, kRed);
+        box->sprite = "white";
+        GameObject& panel = Panel("Group", canvas, {40, 0}, {80, 80});
+        group = &panel.AddComponent<ui::CanvasGroup>();
+        label = &Panel("Label", panel, {}, {80, 30}).AddComponent<ui::Text>();
+        label->text = "Ready";
+        ghost = &Box("Ghost", canvas, {0, 100}, {20, 20}, Color(1, 1, 1, 0));
+        GameObject& off = Panel("Off", canvas, {0, -100}, {80, 30});
+        hidden = &off.AddComponent<ui::Text>();
+        hidden->text = "Hidden";
+        off.SetActive(false);
+        rounded = &Panel("Rounded", canvas, {0, 60}, {60, 30}).AddComponent<ui::RoundedRect>();
+        Draw();
+    }
+    // Drawings made by the next frame.
+    int64_t DrawingsInAFrame() {
+        const int64_t before = renderer->framesDrawn();
+        world.Step(testing::kFrame);
+        return renderer->framesDrawn() - before;
+    }
+
+    ui::Image* box = nullptr;
+    ui::CanvasGroup* group = nullptr;
+    ui::Text* label = nullptr;
+    ui::Image* ghost = nullptr;
+    ui::Text* hidden = nullptr;
+    ui::RoundedRect* rounded = nullptr;
+};
+
+struct ChangeCase {
+    const char* name;
+    std::function<void(StillScene&)> change;
+    // Whether the picture differs afterwards, and so one drawing is made.
+    bool drawn;
+};
+
+void PrintTo(const ChangeCase& change, std::ostream* out) {
+    *out << change.name;
+}
+
+class FrameChangeTest : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(FrameChangeTest, OneDrawingForAChangeAndNoneForAStillFrame) {
+    StillScene scene;
+    ASSERT_EQ(scene.DrawingsInAFrame(), 0) << "a still frame";
+    GetParam().change(scene);
+    EXPECT_EQ(scene.DrawingsInAFrame(), GetParam().drawn ? 1 : 0);
+    EXPECT_EQ(scene.DrawingsInAFrame(), 0) << "the frame after";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, FrameChangeTest,
+    ::testing::Values(
+        ChangeCase{"Moved",
+                   [](StillScene& s) {
+                       s.box->rectTransform()->SetAnchoredPosition({-30, 0});
+                   },
+                   true},
+        ChangeCase{"Resized",
+                   [](StillScene& s) {
+                       s.box->rectTransform()->SetSizeDelta({50, 40});
+                   },
+                   true},
+        ChangeCase{"Scaled",
+                   [](StillScene& s) {
+                       s.box->rectTransform()->SetLocalScale({2, 2, 1});
+                   },
+                   true},
+        ChangeCase{"Reanchored",
+                   [](StillScene& s) {
+                       s.box->rectTransform()->SetAnchors({0, 0}, {0, 0});
+                   },
+                   true},
+        ChangeCase{"ParentMoved",
+                   [](StillScene& s) {
+                       s.group->gameObject().rectTransform()->SetAnchoredPosition({0, 50});
+                   },
+                   true},
+        ChangeCase{"Coloured", [](StillScene& s) { s.box->color = kBlue; }, true},
+        ChangeCase{"OtherPicture", [](StillScene& s) { s.box->sprite.clear(); }, true},
+        ChangeCase{"Tinted", [](StillScene& s) { s.box->SetRendererColor(Color(0.5f, 0.5f, 0.5f)); }, true},
+        ChangeCase{"GroupFaded", [](StillScene& s) { s.group->alpha = 0.5f; }, true},
+        ChangeCase{"Retexted", [](StillScene& s) { s.label->text = "Go"; }, true},
+        ChangeCase{"FontSize", [](StillScene& s) { s.label->fontSize = 20; }, true},
+        ChangeCase{"Bolded", [](StillScene& s) { s.label->fontStyle = ui::Text::FontStyle::Bold; }, true},
+        ChangeCase{"CornersRounded", [](StillScene& s) { s.rounded->cornerRadius = 4; }, true},
+        ChangeCase{"Bordered", [](StillScene& s) { s.rounded->borderWidth = 3; }, true},
+        ChangeCase{"Shadowed", [](StillScene& s) { s.rounded->shadow.blur = 6; }, true},
+        ChangeCase{"Realigned", [](StillScene& s) { s.label->alignment = ui::TextAnchor::MiddleCenter; },
+                   true},
+        ChangeCase{"Deactivated", [](StillScene& s) { s.box->gameObject().SetActive(false); }, true},
+        ChangeCase{"Activated", [](StillScene& s) { s.hidden->gameObject().SetActive(true); }, true},
+        ChangeCase{"Disabled", [](StillScene& s) { s.label->SetEnabled(false); }, true},
+        ChangeCase{"Added",
+                   [](StillScene& s) {
+                       s.Box("New", s.canvas, {0, 50}, {10, 10}, kBlue);
+                   },
+                   true},
+        ChangeCase{"Destroyed", [](StillScene& s) { s.world.Destroy(s.box->gameObject()); }, true},
+        ChangeCase{"Reordered", [](StillScene& s) { s.box->gameObject().SetAsLastSibling(); }, true},
+        ChangeCase{"Masked", [](StillScene& s) { s.group->gameObject().AddComponent<ui::RectMask2D>(); },
+                   true},
+        ChangeCase{"ScreenResized",
+                   [](StillScene& s) { s.world.GetSystem<display::Screen>()->SetResolution(100, 200); },
+                   true},
+        ChangeCase{"OutputResized", [](StillScene& s) { s.renderer->SetOutputSize(400, 400); }, true},
+        ChangeCase{"ArtworkAdded",
+                   [](StillScene& s) {
+                       ArtworkCatalog::Of(s.world).AddDrawing("other", [](Painter&, std::string_view) {});
+                   },
+                   true},
+        // What leaves the picture as it was draws nothing.
+        ChangeCase{"SameColour", [](StillScene& s) { s.box->color = kRed; }, false},
+        ChangeCase{"SameText", [](StillScene& s) { s.label->text = "Ready"; }, false},
+        ChangeCase{"InvisibleMoved", [](StillScene& s) { s.ghost->rectTransform()->SetAnchoredPosition({}); },
+                   false},
+        ChangeCase{"InactiveRetexted", [](StillScene& s) { s.hidden->text = "Still hidden"; }, false},
+        ChangeCase{"Nothing", [](StillScene&) {}, false}),
+    [](const ::testing::TestParamInfo<ChangeCase>& param) { return std::string(param.param.name); });
+
+TEST(FrameChangeTest, TheGameKeepsItsTimeWhileNothingIsDrawnAndItsChangeShowsInTheFrameItIsMade) {
+    StillScene scene;
+    int resumedInFrame = -1;
+    auto countdown = [&]() -> Routine {
+        co_await WaitForSeconds(0.5f);
+        scene.label->text = "Time's up";
+        resumedInFrame = static_cast<int>(scene.world.time().frameCount());
+    };
+    scene.label->StartCoroutine(countdown());
+    const int64_t started = scene.world.time().frameCount();
+    int64_t drawings = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        drawings += scene.DrawingsInAFrame();
+    }
+    // 0.5 s of 60 frames a second: the wait ends in the 30th or 31st frame after it began, drawn or not.
+    EXPECT_NEAR(resumedInFrame - started, 30, 1);
+    EXPECT_NEAR(scene.world.time().timeAsDouble(), 41 * testing::kFrame, 1e-9);
+    EXPECT_EQ(drawings, 1);
+    EXPECT_EQ(scene.renderer->lastDrawnFrame(), resumedInFrame);
+}
+
+TEST(FrameChangeTest, ATweenDrawsEachFrameItMovesAndNoneOnceItEnds) {
+    StillScene scene;
+    RectTransform& moved = *scene.box->rectTransform();
+    tween::TweenSystem::Of(scene.world).AnchoredPosition(moved, {-40, 0}, {-40, 60}, 0.1f);
+    int frames = 0;
+    int64_t drawings = 0;
+    while (moved.anchoredPosition().y < 60 && frames < 20) {
+        drawings += scene.DrawingsInAFrame();
+        ++frames;
+    }
+    EXPECT_EQ(drawings, frames);
+    EXPECT_EQ(scene.DrawingsInAFrame(), 0);
+    // The drawing kept is the last one: the box where the tween left it.
+    EXPECT_TRUE(Near(At(scene.renderer->ReadScreenPixels(), -40, 60), kRed));
+    EXPECT_TRUE(Near(At(scene.renderer->ReadScreenPixels(), -40, 0), kBackground));
 }
 
 }  // namespace

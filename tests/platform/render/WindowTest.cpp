@@ -151,5 +151,26 @@ TEST_F(WindowTest, ClosingTheWindowAsksTheWorldToQuit) {
     EXPECT_TRUE(world.quitRequested());
 }
 
+TEST_F(WindowTest, AStillScreenShowsNoNewFrameUntilItChangesOrIsUncovered) {
+    Frame();
+    const int64_t shown = window->framesPresented();
+    ASSERT_GE(shown, 1);
+    Frame();
+    Frame();
+    EXPECT_EQ(window->framesPresented(), shown);
+    button->GetComponent<ui::Image>()->color = Color(0, 0, 1);
+    Frame();
+    Frame();
+    EXPECT_EQ(window->framesPresented(), shown + 1);
+    // The window lost its pixels: the same picture is shown again.
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    Push(exposed);
+    Frame();
+    Frame();
+    EXPECT_EQ(window->framesPresented(), shown + 2);
+}
+
 }  // namespace
 }  // namespace platform::render

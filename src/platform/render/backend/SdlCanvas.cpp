@@ -18,9 +18,21 @@ SDL_Rect ToSdl(const PixelRect& rect) {
 struct SdlImage final : CanvasImage {
     explicit SdlImage(TexturePtr made) : texture(std::move(made)) {}
     TexturePtr texture;
+    // Every pixel fully opaque: drawn without its tint's alpha it covers what lies below, and is
+    // copied instead of blended (the same pixels, in a fraction of the time).
+    bool opaque = false;
 };
 
-std::unique_ptr<CanvasImage> ImageOf(SDL_Renderer* renderer, SDL_Surface& pixels) {
+bool Opaque(const Picture& picture) {
+    for (size_t alpha = 3; alpha < picture.pixels.size(); alpha += 4) {
+        if (picture.pixels[alpha] != 255) {
+            return false;
+        }
+    }
+    return !picture.pixels.empty();
+}
+
+std::unique_ptr<SdlImage> ImageOf(SDL_Renderer* renderer, SDL_Surface& pixels) {
     TexturePtr texture(SDL_CreateTextureFromSurface(renderer, &pixels));
     if (!texture) {
         return nullptr;
@@ -78,11 +90,12 @@ void SdlCanvas::Fill(const PixelRect& area, Color color, Blend blend) {
 
 Result<std::unique_ptr<CanvasImage>> SdlCanvas::MakeImage(const Picture& picture) {
     SurfacePtr pixels = SurfaceFromPicture(picture);
-    std::unique_ptr<CanvasImage> image = pixels ? ImageOf(renderer_.get(), *pixels) : nullptr;
+    std::unique_ptr<SdlImage> image = pixels ? ImageOf(renderer_.get(), *pixels) : nullptr;
     if (!image) {
         return Error{SDL_GetError()};
     }
-    return image;
+    image->opaque = Opaque(picture);
+    return std::unique_ptr<CanvasImage>(std::move(image));
 }
 
 DrawnText SdlCanvas::MakeText(const TextBox& box) {
@@ -101,9 +114,12 @@ DrawnText SdlCanvas::MakeText(const TextBox& box) {
 }
 
 void SdlCanvas::Draw(CanvasImage& image, const PixelRect& target, Color tint) {
-    SDL_Texture* texture = static_cast<SdlImage&>(image).texture.get();
+    auto& drawn = static_cast<SdlImage&>(image);
+    SDL_Texture* texture = drawn.texture.get();
     SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
     SDL_SetTextureAlphaMod(texture, Byte(tint.a));
+    SDL_SetTextureBlendMode(texture,
+                            drawn.opaque && Byte(tint.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const SDL_Rect rect = ToSdl(target);
     SDL_RenderCopy(renderer_.get(), texture, nullptr, &rect);
 }

@@ -70,6 +70,9 @@ std::optional<WindowEvent> Translate(const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 return of(Kind::FocusLost);
             }
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                return of(Kind::Exposed);
+            }
             return std::nullopt;
         // Touches arrive as touches; the mouse events SDL makes from them are left out.
         case SDL_MOUSEBUTTONDOWN:

@@ -3,13 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/RoundedRect.h"
-
 #include "platform/engine/Routine.h"
 #include "platform/render/RenderScene.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectMask2D.h"
+#include "platform/ui/RoundedRect.h"
 #include "platform/ui/Text.h"
 
 namespace platform::render {

@@ -21,6 +21,17 @@ void BuildAdNetworkScreens(platform::World& world, platform::ads::LocalAdNetwork
     auto& screen = canvas.AddComponent<platform::ads::LocalAdScreen>();
     screen.network = &network;
 
+    // First, so that a full-screen ad covers the banner too.
+    GameObject& banner = CreatePlaced(world, "Banner", canvas, {0.5f, 0}, {1080, 150});
+    banner.rectTransform()->SetPivot({0.5f, 0});
+    screen.bannerImage = AddImage(banner, kAdColor);
+    // The strip shows an ad and takes no taps, so the game's own buttons under it still work.
+    screen.bannerImage->raycastTarget = false;
+    // White on the game's own banner colour.
+    CreateText(world, "Label", banner, "Ad - your banner here", 44, {0.5f, 0.5f}, {1000, 120});
+    screen.banner = banner;
+    banner.SetActive(false);
+
     GameObject& ad = CreateFullScreen(world, "FullScreenAd", canvas);
     AddImage(ad, kAdColor);
     // The ad itself: a tap on it is a click on the ad.
@@ -39,16 +50,6 @@ void BuildAdNetworkScreens(platform::World& world, platform::ads::LocalAdNetwork
     screen.countdown = countdown;
     screen.closeButton = close;
     ad.SetActive(false);
-
-    GameObject& banner = CreatePlaced(world, "Banner", canvas, {0.5f, 0}, {1080, 150});
-    banner.rectTransform()->SetPivot({0.5f, 0});
-    screen.bannerImage = AddImage(banner, kAdColor);
-    // The strip shows an ad and takes no taps, so the game's own buttons under it still work.
-    screen.bannerImage->raycastTarget = false;
-    CreateText(world, "Label", banner, "Ad - your banner here", 44, {0.5f, 0.5f}, {1000, 120}).color =
-        kAdTextColor;
-    screen.banner = banner;
-    banner.SetActive(false);
 }
 
 }  // namespace scenes

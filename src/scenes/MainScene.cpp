@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "account/FacebookController.h"
+#include "ads/AdPlacementChecker.h"
 #include "ads/AdSettings.h"
 #include "ads/AdShow.h"
 #include "ads/Applovin.h"
@@ -144,7 +145,8 @@ GameObject& BuildHelpTemplate(World& world) {
     return screen;
 }
 
-// The ad-card component with the ad facade, the banner switch and the game-analytics starter. The
+// The ad-card component with the ad facade, the banner switch, the trigger-mode checker and the
+// game-analytics starter. The
 // facade shows the consent pop-up on a first start and starts the ads once it is answered.
 Pellum::Advert& BuildAdCard(World& world, app::GameServices& services, GameObject& consentPopup) {
     GameObject& card = world.CreateObject("AdCard", nullptr, platform::TransformKind::Plain);
@@ -167,6 +169,12 @@ Pellum::Advert& BuildAdCard(World& world, app::GameServices& services, GameObjec
     facade._bannerController = banner;
     facade._adsPopup = consentPopup;
     card.AddComponent<ads::AdShow>();
+    auto& checker = card.AddComponent<ads::AdPlacementChecker>();
+    checker._adMediator = facade;
+    checker.preferences = &services.preferences();
+    checker.userId = [] {
+        return account::FacebookController::FBid();
+    };
     auto& analytics = card.AddComponent<ads::GameAnalyticsStarter>();
     analytics.analytics = services.analytics();
     analytics.runsOnIPhone = services.device().IsAppleDevice();

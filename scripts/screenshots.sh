@@ -46,6 +46,8 @@ first() {
   done
 }
 
+# The consent pop-up's top screen is its dialog.
+consent="$(first '*-Main-Dialog.png')"
 guest="$(first '*-GuestWarningPrompt.png')"
 lobby="$(first '*-Main-Menu.png')"
 win="$(first '*-WinPopup.png')"
@@ -54,7 +56,7 @@ play="$(first '*-Gameplay.png' "$win")"
 [[ -n "$play" ]] || play="$(first '*-Gameplay.png')"
 
 mkdir -p "$output"
-for pair in "guest-dialog:$guest" "lobby:$lobby" "card-play:$play" "win-popup:$win"; do
+for pair in "consent-popup:$consent" "guest-dialog:$guest" "lobby:$lobby" "card-play:$play" "win-popup:$win"; do
   name="${pair%%:*}"
   shot="${pair#*:}"
   if [[ -z "$shot" ]]; then
@@ -65,3 +67,9 @@ for pair in "guest-dialog:$guest" "lobby:$lobby" "card-play:$play" "win-popup:$w
   cp "$shot" "$output/$name.png"
   echo "screenshots: $output/$name.png from $(basename "$shot")"
 done
+# An ad shows only where the day offers one; the picture of the last one is kept otherwise.
+ad="$(first '*-FullScreenAd.png')"
+if [[ -n "$ad" ]]; then
+  cp "$ad" "$output/ad-screen.png"
+  echo "screenshots: $output/ad-screen.png from $(basename "$ad")"
+fi

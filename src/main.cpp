@@ -24,6 +24,7 @@
 #include "devtools/Autoplay.h"
 #include "devtools/BackendBalances.h"
 #include "devtools/ScriptedPresses.h"
+#include "platform/ads/LocalAdNetworkSettings.h"
 #include "platform/device/LocalDeviceServices.h"
 #include "platform/display/Screen.h"
 #include "platform/engine/FrameLoop.h"
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
     std::string facebookUser;
     std::vector<std::string> presses;
     bool autoplay = false;
+    std::string adsMode;
     app.add_flag("--headless", headless,
                  "Run without a window, on a virtual clock that steps frames as fast as the machine allows. "
                  "Without a display the game runs headless by itself, and then plays the day as --autoplay "
@@ -193,6 +195,13 @@ int main(int argc, char** argv) {
            "the cards showed against what the backend paid during the run, and exit (0 when the day "
            "was played and both agree, else 1 with the reason; not with --press)")
         ->excludes(app.get_option("--press"));
+    app.add_option(
+           "--ads", adsMode,
+           "How the game's local ad network behaves, for quick tries (MODE): normal (ads load in 0.5 s and "
+           "show), slow (loads take 5 s) or fail (no ad ever loads or shows). Replaces the \"ads\" "
+           "entry of the settings file in the data folder")
+        ->type_name("MODE")
+        ->check(CLI::IsMember({"fail", "slow", "normal"}));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -294,13 +303,20 @@ int main(int argc, char** argv) {
     }
     platform::log::Info("Tarrowin {} starting ({}), data in {}", appVersion,
                         headless ? "headless" : "windowed", paths->DataFolder().string());
-    auto services = app::GameServices::Create(*paths,
-                                              {.addresses = std::move(addresses).value(),
-                                               .appVersion = appVersion,
-                                               .facebookUser = facebookUser,
-                                               .deviceTestUser = embeddedBackend != nullptr,
-                                               .headless = headless},
-                                              world.mainThreadQueue());
+    auto services = app::GameServices::Create(
+        *paths,
+        {.addresses = std::move(addresses).value(),
+         .appVersion = appVersion,
+         .facebookUser = facebookUser,
+         .deviceTestUser = embeddedBackend != nullptr,
+         .headless = headless,
+         .adNetwork =
+             adsMode.empty() ? settings->ads : *platform::ads::LocalAdNetworkSettings::ForMode(adsMode),
+         .adClock =
+             [&world] {
+                 return world.time().realtimeAsDouble();
+             }},
+        world.mainThreadQueue());
     if (!services) {
         platform::log::Error("tarrowin: {}", services.error().message);
         std::cerr << "tarrowin: " << services.error().message << "\n";

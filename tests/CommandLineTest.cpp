@@ -145,7 +145,13 @@ TEST_F(CommandLineTest, FacebookSignInWithoutANameUsesTheDeviceTestUser) {
     for (std::string& player : players) {
         // No kept log-in: the sign-in prompt shows again, as after signing out.
         fs::remove(login);
-        const Outcome run = Run("--headless --frames 300 --press MainCanvas/Prompts/FBLoginPrompt/LoginBtn");
+        // Only a first start asks for consent, and it must be answered before the sign-in.
+        const std::string consent = &player == &players[0]
+                                        ? "--press MainCanvas/GDPRPopup/Dialog/AgeToggle "
+                                          "--press MainCanvas/GDPRPopup/Dialog/AllowButton "
+                                        : "";
+        const Outcome run =
+            Run("--headless --frames 300 " + consent + "--press MainCanvas/Prompts/FBLoginPrompt/LoginBtn");
         ASSERT_EQ(run.status, 0) << run.err;
         ASSERT_TRUE(fs::exists(login)) << ReadText(data() / "tarrowin.log");
         player = nlohmann::json::parse(ReadText(login)).at("userId").get<std::string>();

@@ -1,23 +1,30 @@
 #pragma once
 
+#include "platform/engine/CloneMap.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/EngineObject.h"
+
+namespace Pellum {
+class Advert;
+}
 
 namespace ads {
 
-// The banner switch. Only what the help screen needs is here so far; the ad placements fill the rest
-// in, with the ad facade that actually shows and hides the banner.
+// The banner switch: whether the banner should show, applied through the ad facade.
 class BannerController : public platform::Behaviour<BannerController> {
   public:
+    // Set by the facade when it is created.
+    platform::Ref<Pellum::Advert> _advert;
     // Whether the banner should be visible.
     bool _shouldBeActive = true;
 
-    void SetBannerActive(bool active) {
-        _shouldBeActive = active;
-        SetBanner();
-    }
-
+    void SetBannerActive(bool active);
     // Shows or hides the banner through the facade; without one there is no banner to change.
-    void SetBanner() {}
+    void SetBanner();
+    void SetAdvertType(Pellum::Advert* ad);
+    void BannerLoaded() { SetBanner(); }
+
+    void RemapReferences(const platform::CloneMap& map) override;
 };
 
 }  // namespace ads

@@ -26,6 +26,52 @@ constexpr std::array<std::pair<std::string_view, Member>, 7> kMembers{{
     {"graph", &ClientSettings::graph},
 }};
 
+struct AdsMember {
+    std::string_view name;
+    double platform::ads::LocalAdNetworkSettings::*member;
+    double minimum;
+    double maximum;
+};
+
+constexpr std::array<AdsMember, 5> kAdsMembers{{
+    {"loadDelaySeconds", &platform::ads::LocalAdNetworkSettings::loadDelaySeconds, 0, 3600},
+    {"loadFailureRate", &platform::ads::LocalAdNetworkSettings::loadFailureRate, 0, 1},
+    {"displayFailureRate", &platform::ads::LocalAdNetworkSettings::displayFailureRate, 0, 1},
+    {"adLengthSeconds", &platform::ads::LocalAdNetworkSettings::adLengthSeconds, 0, 3600},
+    {"interstitialCloseDelaySeconds", &platform::ads::LocalAdNetworkSettings::interstitialCloseDelaySeconds,
+     0, 3600},
+}};
+
+platform::Status ParseAds(const nlohmann::json& value, platform::ads::LocalAdNetworkSettings& ads) {
+    if (!value.is_object()) {
+        return platform::Error{"setting \"ads\" must be an object"};
+    }
+    for (const auto& [key, number] : value.items()) {
+        if (key == "errorCode") {
+            if (!number.is_number_integer()) {
+                return platform::Error{"setting \"ads\": \"errorCode\" must be a whole number"};
+            }
+            ads.errorCode = number.get<int>();
+            continue;
+        }
+        const auto* member = std::find_if(kAdsMembers.begin(), kAdsMembers.end(),
+                                          [&](const AdsMember& entry) { return entry.name == key; });
+        if (member == kAdsMembers.end()) {
+            return platform::Error{fmt::format(
+                "setting \"ads\": unknown member \"{}\" (known: loadDelaySeconds, loadFailureRate, "
+                "displayFailureRate, errorCode, adLengthSeconds, interstitialCloseDelaySeconds)",
+                key)};
+        }
+        if (!number.is_number() || number.get<double>() < member->minimum ||
+            number.get<double>() > member->maximum) {
+            return platform::Error{fmt::format("setting \"ads\": \"{}\" must be a number from {} to {}", key,
+                                               member->minimum, member->maximum)};
+        }
+        ads.*(member->member) = number.get<double>();
+    }
+    return {};
+}
+
 }  // namespace
 
 platform::Result<ClientSettings> ClientSettings::Load(const std::filesystem::path& file) {
@@ -56,12 +102,18 @@ platform::Result<ClientSettings> ClientSettings::Parse(std::string_view text) {
     }
     ClientSettings settings;
     for (const auto& [key, value] : document->items()) {
+        if (key == "ads") {
+            if (platform::Status parsed = ParseAds(value, settings.ads); !parsed) {
+                return parsed.error();
+            }
+            continue;
+        }
         const auto* member = std::find_if(kMembers.begin(), kMembers.end(),
                                           [&](const auto& entry) { return entry.first == key; });
         if (member == kMembers.end()) {
             return platform::Error{
                 fmt::format("unknown setting \"{}\" (known: backend, functions, configuration, time, "
-                            "geolocation, content, graph)",
+                            "geolocation, content, graph, ads)",
                             key)};
         }
         if (!value.is_string()) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/BackendAddresses.h"
+#include "platform/ads/LocalAdNetworkSettings.h"
 #include "platform/core/Result.h"
 
 namespace app {
@@ -14,6 +15,9 @@ namespace app {
 //   "backend"        one base for every address (the --backend option replaces it)
 //   "functions", "configuration", "time", "geolocation", "content", "graph"
 //                    one address each, replacing what the base gives for it
+//   "ads"            the local ad network, an object of numbers, all optional:
+//                    "loadDelaySeconds", "loadFailureRate" and "displayFailureRate" (0 to 1),
+//                    "errorCode", "adLengthSeconds", "interstitialCloseDelaySeconds"
 // Unknown members are refused, so that a misspelt name does not go unnoticed.
 class ClientSettings {
   public:
@@ -26,6 +30,7 @@ class ClientSettings {
     std::optional<std::string> geolocation;
     std::optional<std::string> content;
     std::optional<std::string> graph;
+    platform::ads::LocalAdNetworkSettings ads;
 
     // A missing file is no settings at all; an unreadable or malformed one is an error naming it.
     static platform::Result<ClientSettings> Load(const std::filesystem::path& file);

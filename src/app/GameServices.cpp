@@ -3,6 +3,8 @@
 #include <cctype>
 #include <future>
 
+#include "platform/ads/LocalAdNetwork.h"
+#include "platform/analytics/LocalGameAnalytics.h"
 #include "platform/device/LocalDeviceServices.h"
 #include "platform/log/Log.h"
 #include "platform/log/LogMask.h"
@@ -63,6 +65,9 @@ platform::Result<std::unique_ptr<GameServices>> GameServices::Create(const platf
             .graphAddress = parts.addresses.graph,
             .testUser = std::move(facebookUser),
             .loginFile = paths.DataFolder() / kSocialLoginFileName});
+    parts.ads = std::make_unique<platform::ads::LocalAdNetwork>(mainThread, std::move(options.adClock),
+                                                                options.adNetwork);
+    parts.analytics = std::make_unique<platform::analytics::LocalGameAnalytics>(mainThread);
     return std::make_unique<GameServices>(std::move(parts));
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "app/BackendAddresses.h"
+#include "platform/ads/AdMediation.h"
+#include "platform/ads/LocalAdNetworkSettings.h"
+#include "platform/analytics/GameAnalytics.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Result.h"
 #include "platform/device/DeviceServices.h"
@@ -32,6 +36,9 @@ class GameServices {
         bool headless = false;
         // Last: it sends through `http`, so it must go first.
         std::unique_ptr<platform::social::SocialNetwork> social;
+        // None: the game runs without ads (every ad is "not loaded").
+        std::unique_ptr<platform::ads::AdMediation> ads = nullptr;
+        std::unique_ptr<platform::analytics::GameAnalytics> analytics = nullptr;
     };
 
     struct Options {
@@ -44,6 +51,10 @@ class GameServices {
         bool deviceTestUser = false;
         // No browser or mail program is started when headless.
         bool headless = false;
+        // The local ad network's behaviour, and the clock its waits run on (the world's real time,
+        // which a headless run steps virtually).
+        platform::ads::LocalAdNetworkSettings adNetwork{};
+        std::function<double()> adClock{};
     };
 
     // Where the social network keeps its log-in between runs, in the data folder.
@@ -73,6 +84,9 @@ class GameServices {
     platform::device::DeviceServices& device() const { return *parts_.device; }
     // Null when the program runs without one.
     platform::social::SocialNetwork* social() const { return parts_.social.get(); }
+    // Null when the program runs without one.
+    platform::ads::AdMediation* ads() const { return parts_.ads.get(); }
+    platform::analytics::GameAnalytics* analytics() const { return parts_.analytics.get(); }
     const BackendAddresses& addresses() const { return parts_.addresses; }
     const std::string& appVersion() const { return parts_.appVersion; }
     bool headless() const { return parts_.headless; }

@@ -76,7 +76,7 @@ class SlotMenuController : public platform::Behaviour<SlotMenuController> {
     platform::Ref<platform::State> refreshText;
     std::string _cardsStateFunction = "korvane-dev-getState";
     // The ad facade; none: no rewarded ads, so no extra cards.
-    platform::Ref<ads::Advert> _advert;
+    platform::Ref<Pellum::Advert> _advert;
     // Until the ad-card step exists the lobby holds its two pieces: the full-screen blocker a card
     // button turns on while its tap plays (off again whenever the lobby is shown), and the card play
     // screen the button then opens.

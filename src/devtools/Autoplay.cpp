@@ -31,6 +31,14 @@ constexpr std::string_view kSignInTaps[] = {
     "MainCanvas/Prompts/FBLoginPrompt/GuestLoginBtn",
 };
 constexpr std::string_view kHelpClose = "MainCanvas/HelpScreen/CloseButton";
+// The consent pop-up: the age toggle goes on first, then targeted ads are allowed.
+constexpr std::string_view kConsentPopup = "MainCanvas/GDPRPopup";
+constexpr std::string_view kAgeToggle = "MainCanvas/GDPRPopup/Dialog/AgeToggle";
+constexpr std::string_view kAllowAds = "MainCanvas/GDPRPopup/Dialog/AllowButton";
+constexpr std::string_view kAgeErrorClose = "MainCanvas/GDPRPopup/AgeError/Dialog/CloseButton";
+// An ad of the game's ad network covers everything until its close button shows and is pressed.
+constexpr std::string_view kFullScreenAd = "AdNetworkCanvas/FullScreenAd";
+constexpr std::string_view kAdClose = "AdNetworkCanvas/FullScreenAd/CloseButton";
 constexpr std::string_view kCurrencyPopup = "MainCanvas/CurrencyChoice/CurrencyPopup";
 constexpr std::string_view kErrorScreens[] = {
     "MainCanvas/Popups/NotLoading",
@@ -63,6 +71,10 @@ constexpr std::string_view kWatchedScreens[] = {
     "MainCanvas/Prompts/FBLoginPrompt",
     "MainCanvas/Prompts/GuestWarningPrompt",
     "MainCanvas/Prompts/SignInLoading",
+    kConsentPopup,
+    "MainCanvas/GDPRPopup/AgeError",
+    kFullScreenAd,
+    kAdClose,
 };
 constexpr std::string_view kWatchedTexts[] = {
     "MainCanvas/LoadingScreen/ProgressText",
@@ -249,7 +261,7 @@ void Autoplay::Play() {
         waitingFor_ = "a screenshot to be taken";
         return;
     }
-    if (TapHelp() || SignIn() || ChooseCurrency()) {
+    if (WatchAd() || AnswerConsent() || TapHelp() || SignIn() || ChooseCurrency()) {
         return;
     }
     if (Find(kCardPlay)) {
@@ -286,6 +298,43 @@ bool Autoplay::TapHelp() {
     }
     if (taps_.Press(close) != ButtonTaps::Outcome::Pressed) {
         waitingFor_ = "the help's close button (" + taps_.lastReason() + ")";
+    }
+    return true;
+}
+
+bool Autoplay::WatchAd() {
+    if (!Find(kFullScreenAd)) {
+        return false;
+    }
+    platform::GameObject* close = Find(kAdClose);
+    if (!close) {
+        waitingFor_ = "the ad's close button";
+        return true;
+    }
+    if (taps_.Press(close) == ButtonTaps::Outcome::Pressed) {
+        platform::log::Info("Autoplay: closed an ad");
+    } else {
+        waitingFor_ = "the ad's close button (" + taps_.lastReason() + ")";
+    }
+    return true;
+}
+
+bool Autoplay::AnswerConsent() {
+    if (!Find(kConsentPopup)) {
+        return false;
+    }
+    std::string_view path = kAllowAds;
+    if (Find(kAgeErrorClose)) {
+        path = kAgeErrorClose;
+    } else if (platform::GameObject* toggle = Find(kAgeToggle);
+               toggle && toggle->GetComponent<platform::ui::Toggle>() &&
+               !toggle->GetComponent<platform::ui::Toggle>()->isOn()) {
+        path = kAgeToggle;
+    }
+    if (taps_.Press(Find(path)) == ButtonTaps::Outcome::Pressed) {
+        platform::log::Info("Autoplay: pressed {}", path);
+    } else {
+        waitingFor_ = fmt::format("{} ({})", path, taps_.lastReason());
     }
     return true;
 }

@@ -18,7 +18,8 @@ class World;
 namespace devtools {
 
 // Plays the day as a new player would, by tapping the screen's own buttons (ButtonTaps) and reading
-// only what the screen shows: signs in as a guest through the prompts, chooses the first currency,
+// only what the screen shows: answers the consent pop-up (age confirmed, targeted ads allowed), closes
+// every ad once its close button shows, signs in as a guest through the prompts, chooses the first currency,
 // opens every card the lobby offers, spins until the card is left, banks money wins and closes the
 // pop-ups. A card that is only offered for a rewarded ad is not part of the day: once the lobby says
 // no card is left (or offers more for an ad), the wallet's display is compared with the balances the
@@ -81,6 +82,8 @@ class Autoplay final : public platform::EngineSystem {
 
     void Play();
     bool CheckErrorScreens();
+    bool WatchAd();
+    bool AnswerConsent();
     bool TapHelp();
     bool SignIn();
     bool ChooseCurrency();

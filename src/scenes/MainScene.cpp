@@ -6,6 +6,12 @@
 #include <utility>
 
 #include "account/FacebookController.h"
+#include "ads/AdPlacementChecker.h"
+#include "ads/AdSettings.h"
+#include "ads/AdShow.h"
+#include "ads/Applovin.h"
+#include "ads/BannerController.h"
+#include "ads/GameAnalyticsStarter.h"
 #include "app/loading/LoadingController.h"
 #include "app/loading/LoadingSpinnerController.h"
 #include "app/loading/RestartScene.h"
@@ -19,6 +25,7 @@
 #include "backend/GameStatusChecker.h"
 #include "cards/CardDealCheck.h"
 #include "cards/ClaimOutbox.h"
+#include "platform/ads/LocalAdNetwork.h"
 #include "platform/cloud/LambdaInvokeClient.h"
 #include "platform/engine/StateMachine.h"
 #include "platform/log/Log.h"
@@ -26,6 +33,8 @@
 #include "platform/render/PngFile.h"
 #include "platform/ui/Slider.h"
 #include "promotions/Onboarding.h"
+#include "scenes/AdNetworkScreens.h"
+#include "scenes/ConsentScreens.h"
 #include "scenes/GameArtwork.h"
 #include "scenes/GameplayScreen.h"
 #include "scenes/LobbyScreens.h"
@@ -172,6 +181,42 @@ GameObject& BuildHelpTemplate(World& world) {
     return screen;
 }
 
+// The ad-card component with the ad facade, the banner switch, the trigger-mode checker and the
+// game-analytics starter. The
+// facade shows the consent pop-up on a first start and starts the ads once it is answered.
+Pellum::Advert& BuildAdCard(World& world, app::GameServices& services, GameObject& consentPopup) {
+    GameObject& card = world.CreateObject("AdCard", nullptr, platform::TransformKind::Plain);
+    auto& banner = card.AddComponent<ads::BannerController>();
+    auto& facade = card.AddComponent<Pellum::Applovin>();
+    facade.ApplovinKey = "tarrowin-local-key";
+    facade.ApplovinInterstitialAdUnitId_Android = "tarrowin-interstitial-android";
+    facade.ApplovinInterstitialAdUnitId_IOS = "tarrowin-interstitial-ios";
+    facade.ApplovinRewardedAdUnitId_Android = "tarrowin-rewarded-android";
+    facade.ApplovinRewardedAdUnitId_IOS = "tarrowin-rewarded-ios";
+    facade.ApplovinBannerAdUnitId_Android = "tarrowin-banner-android";
+    facade.ApplovinBannerAdUnitId_IOS = "tarrowin-banner-ios";
+    facade._bannerBackgroundColor = kPanelColor;
+    facade.mediation = services.ads();
+    facade.runsOnIPhone = services.device().IsAppleDevice();
+    facade.userId = [] {
+        return account::FacebookController::FBid();
+    };
+    facade.preferences = &services.preferences();
+    facade._bannerController = banner;
+    facade._adsPopup = consentPopup;
+    card.AddComponent<ads::AdShow>();
+    auto& checker = card.AddComponent<ads::AdPlacementChecker>();
+    checker._adMediator = facade;
+    checker.preferences = &services.preferences();
+    checker.userId = [] {
+        return account::FacebookController::FBid();
+    };
+    auto& analytics = card.AddComponent<ads::GameAnalyticsStarter>();
+    analytics.analytics = services.analytics();
+    analytics.runsOnIPhone = services.device().IsAppleDevice();
+    return facade;
+}
+
 }  // namespace
 
 void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets& values,
@@ -191,6 +236,8 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
     LoadingScreen loading = BuildLoadingScreen(world, canvas);
     SignInScreens signIn = BuildSignInScreens(world, canvas);
     BuildCurrencyChoice(world, canvas, *wallet.currencyIcon);
+    // Under the error screens: a game that cannot go on says so over the consent pop-up.
+    ads::AdSettings& consent = BuildConsentPopup(world, canvas, services.preferences());
     Popups popups = BuildPopups(world, canvas);
 
     GameObject& systems = world.CreateObject("Systems", nullptr, platform::TransformKind::Plain);
@@ -229,7 +276,11 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
     device.deviceServices = &services.device();
     aws._deviceChecker = device;
 
+    Pellum::Advert& advert = BuildAdCard(world, services, consent.gameObject());
+    screens.lobby->_advert = advert;
+
     auto& gameSettings = systems.AddComponent<backend::GameSettings>();
+    gameSettings._bannerController = advert._bannerController;
     gameSettings.OnBoarding = BuildHelpTemplate(world);
     gameSettings.helpParent = canvas;
 
@@ -297,6 +348,11 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
     facebook.deviceServices = &services.device();
     facebook.social = services.social();
     facebook.http = &services.http();
+
+    // Last: an ad covers everything, as an SDK's own screen would.
+    if (auto* network = dynamic_cast<platform::ads::LocalAdNetwork*>(services.ads())) {
+        BuildAdNetworkScreens(world, *network);
+    }
 
     platform::log::Info("Scene built: {}", kMainScene);
 }

@@ -85,6 +85,18 @@ TEST(ClientSettingsTest, CommandLineBaseThenTheFilesOwnAddresses) {
     }
 }
 
+TEST(ClientSettingsTest, AdNetworkMembersReplaceOnlyTheirDefaults) {
+    auto settings = ClientSettings::Parse(
+        R"({"ads": {"loadDelaySeconds": 2, "loadFailureRate": 0.25, "errorCode": -5, "adLengthSeconds": 3}})");
+    ASSERT_TRUE(settings) << settings.error().message;
+    EXPECT_EQ(settings->ads.loadDelaySeconds, 2);
+    EXPECT_EQ(settings->ads.loadFailureRate, 0.25);
+    EXPECT_EQ(settings->ads.errorCode, -5);
+    EXPECT_EQ(settings->ads.adLengthSeconds, 3);
+    EXPECT_EQ(settings->ads.displayFailureRate, 0);
+    EXPECT_EQ(settings->ads.interstitialCloseDelaySeconds, 2);
+}
+
 TEST(ClientSettingsTest, MistakesAreNamed) {
     struct Case {
         const char* file;
@@ -96,6 +108,11 @@ TEST(ClientSettingsTest, MistakesAreNamed) {
         {R"(["http://x"])", "expected a JSON object"},
         {R"({"backend": "http://x")", ""},  // malformed: the reader's own message
         {R"({"geolocation": "geo.example.com"})", "setting \"geolocation\": 'geo.example.com'"},
+        {R"({"ads": 1})", "setting \"ads\" must be an object"},
+        {R"({"ads": {"loadFailureRate": 1.5}})", "\"loadFailureRate\" must be a number from 0 to 1"},
+        {R"({"ads": {"adLengthSeconds": "5"}})", "\"adLengthSeconds\" must be a number"},
+        {R"({"ads": {"errorCode": 2.5}})", "\"errorCode\" must be a whole number"},
+        {R"({"ads": {"loadDelay": 1}})", "unknown member \"loadDelay\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

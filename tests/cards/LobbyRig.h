@@ -41,7 +41,7 @@ constexpr const char* kStateFunction = "korvane-dev-getState";
 constexpr const char* kCurrencyFunction = "CurrencySelected";
 
 // An ad facade that has a rewarded ad loaded when told, and remembers what it was asked.
-class FakeAdvert : public platform::Behaviour<FakeAdvert, ads::Advert> {
+class FakeAdvert : public platform::Behaviour<FakeAdvert, Pellum::Advert> {
   public:
     bool loaded = false;
     int loadRequests = 0;
@@ -49,6 +49,7 @@ class FakeAdvert : public platform::Behaviour<FakeAdvert, ads::Advert> {
     std::function<void()> success;
 
     bool IsRewardedLoaded() override { return loaded; }
+    bool IsInterstitialLoaded() override { return false; }
     void LoadRewarded() override { ++loadRequests; }
     void ShowRewardedVideo(std::function<void()> onSuccess, std::function<void()> /*onFail*/) override {
         ++shows;

@@ -98,7 +98,9 @@ class LoopbackGameTest : public ::testing::Test {
     // main scene.
     void SignInAsGuest() {
         world_.AddSystem<devtools::ScriptedPresses>(
-            world_, std::vector<std::string>{"MainCanvas/Prompts/FBLoginPrompt/GuestLoginBtn",
+            world_, std::vector<std::string>{"MainCanvas/GDPRPopup/Dialog/AgeToggle",
+                                             "MainCanvas/GDPRPopup/Dialog/AllowButton",
+                                             "MainCanvas/Prompts/FBLoginPrompt/GuestLoginBtn",
                                              "MainCanvas/Prompts/GuestWarningPrompt/Dialog/GuestLogin"});
         world_.LoadSceneNow(kMainScene);
     }

@@ -167,7 +167,9 @@ TEST_F(ScenesTest, ScriptedPressesOfTheGuestButtonsSignInAsAGuest) {
     http->Answer("http://127.0.0.1:9/config/config2.0.1.json",
                  platform::net::HttpResponse::WithStatus(200, R"({"isLive":"1","mustUpdate":"0"})"));
     world.AddSystem<devtools::ScriptedPresses>(
-        world, std::vector<std::string>{"MainCanvas/Prompts/FBLoginPrompt/GuestLoginBtn",
+        world, std::vector<std::string>{"MainCanvas/GDPRPopup/Dialog/AgeToggle",
+                                        "MainCanvas/GDPRPopup/Dialog/AllowButton",
+                                        "MainCanvas/Prompts/FBLoginPrompt/GuestLoginBtn",
                                         "MainCanvas/Prompts/GuestWarningPrompt/Dialog/GuestLogin"});
     ASSERT_GT(RunUntilMain(), 0);
     world.RunFrames(30, kFrame);

@@ -46,8 +46,8 @@ first() {
   done
 }
 
-# The consent pop-up's top screen is its dialog.
-consent="$(first '*-Main-Dialog.png')"
+# The consent pop-up.
+consent="$(first '*-Main-GDPRPopup.png')"
 guest="$(first '*-GuestWarningPrompt.png')"
 lobby="$(first '*-Main-Menu.png')"
 win="$(first '*-WinPopup.png')"

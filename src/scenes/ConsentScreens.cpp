@@ -28,9 +28,10 @@ ads::AdSettings& BuildConsentPopup(World& world, GameObject& canvas, platform::P
     GameObject& popup = CreateFullScreen(world, "GDPRPopup", canvas);
     // Keeps touches from whatever lies under the pop-up.
     AddImage(popup, kDimColor);
-    GameObject& dialog = CreatePlaced(world, "Dialog", popup, {0.5f, 0.5f}, {960, 1300});
-    AddImage(dialog, kPanelColor);
-    CreateText(world, "Title", dialog, "Your privacy", 64, {0.5f, 0.92f}, {880, 120});
+    GameObject& dialog = CreatePanel(world, "Dialog", popup, {0.5f, 0.5f}, {960, 1300});
+    platform::ui::Text& title =
+        CreateText(world, "Title", dialog, "Your privacy", 64, {0.5f, 0.92f}, {880, 120});
+    title.fontStyle = platform::ui::Text::FontStyle::Bold;
     CreateText(world, "Message", dialog,
                "Tarrowin is free because of ads. May we show you ads picked for your interests? You can "
                "change this later in the settings.",
@@ -45,13 +46,12 @@ ads::AdSettings& BuildConsentPopup(World& world, GameObject& canvas, platform::P
 
     platform::ui::Button& allow =
         CreateButton(world, "AllowButton", dialog, "Allow", {0.5f, 0.3f}, kWideButton);
-    platform::ui::Button& deny =
-        CreateButton(world, "DenyButton", dialog, "Don't allow", {0.5f, 0.16f}, kWideButton);
+    platform::ui::Button& deny = CreateButton(world, "DenyButton", dialog, "Don't allow", {0.5f, 0.16f},
+                                              kWideButton, theme::ButtonKind::Secondary);
 
     GameObject& error = CreateFullScreen(world, "AgeError", popup);
     AddImage(error, kDimColor);
-    GameObject& errorDialog = CreatePlaced(world, "Dialog", error, {0.5f, 0.5f}, {900, 700});
-    AddImage(errorDialog, kPanelColor);
+    GameObject& errorDialog = CreatePanel(world, "Dialog", error, {0.5f, 0.5f}, {900, 700});
     platform::ui::Text& errorText =
         CreateText(world, "ErrorText", errorDialog, "", 44, {0.5f, 0.62f}, {820, 360});
     errorText.color = kErrorColor;

@@ -158,6 +158,13 @@ int main(int argc, char** argv) {
            "the cards showed against what the backend paid during the run, and exit (0 when the day "
            "was played and both agree, else 1 with the reason; not with --press)")
         ->excludes(app.get_option("--press"));
+    bool cashOut = false;
+    app.add_flag(
+           "--cash-out", cashOut,
+           "With the autoplay (which it turns on): once the day is played and checked, open the cash-out "
+           "entry and the token trade, request what a reached threshold allows through the cash-out "
+           "form (typing an address into it), and print what was requested")
+        ->excludes(app.get_option("--press"));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -174,6 +181,7 @@ int main(int argc, char** argv) {
     platform::log::OpenFile(paths->DataFolder() / "tarrowin.log");
     platform::log::SetTerminal(verbose);
 
+    autoplay = autoplay || cashOut;
     if (seed) {
         platform::Random::Default().Seed(*seed);
         platform::log::Info("Random numbers seeded with {}", *seed);
@@ -280,6 +288,7 @@ int main(int argc, char** argv) {
     devtools::Autoplay* player = nullptr;
     if (autoplay) {
         devtools::Autoplay::Options options;
+        options.cashOut = cashOut;
         // A claim waiting to be sent again changes the wallet once it is answered.
         options.answersPending = [&services] {
             return (*services)->http().RequestsInFlight() > 0 ||

@@ -26,6 +26,7 @@
 #include "platform/render/PngFile.h"
 #include "platform/ui/Slider.h"
 #include "promotions/Onboarding.h"
+#include "scenes/CashOutScreens.h"
 #include "scenes/GameArtwork.h"
 #include "scenes/GameplayScreen.h"
 #include "scenes/LobbyScreens.h"
@@ -59,6 +60,7 @@ Screens BuildScreens(World& world, GameObject& canvas, app::GameServices& servic
         BuildLobby(world, menu.gameObject(), values, std::move(definitions), services.preferences());
     GameplayScreen gameplay = BuildGameplayScreen(world, screens, machine, values);
     lobby.gameplayScreen = *gameplay.screen;
+    BuildCashOutScreens(world, screens, machine, menu, values);
     return {&lobby, gameplay.controller};
 }
 

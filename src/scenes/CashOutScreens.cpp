@@ -212,7 +212,7 @@ CashOutScreens BuildCashOutScreens(World& world, GameObject& screens, app::UiSta
 
     // ---- the forced cash-out pop-up
     platform::State& forcedState = PopupState(world, "ForcedCashOut", screens);
-    GameObject& forcedPanel = PopupPanel(world, forcedState.gameObject(), {920, 760});
+    GameObject& forcedPanel = PopupPanel(world, forcedState.gameObject(), {920, 860});
     Words(world, "Title", forcedPanel, "get that\nca-a-aash!", theme::kHeadingSize, {0.5f, 0.82f}, {800, 170})
         .fontStyle = platform::ui::Text::FontStyle::Bold;
     platform::ui::Text& forcedText = Words(world, "Message", forcedPanel, "", theme::kBodySize, {0.5f, 0.6f},
@@ -224,8 +224,8 @@ CashOutScreens BuildCashOutScreens(World& world, GameObject& screens, app::UiSta
     forcedCounter._floatToWatch = values.money();
     forcedCounter.money = true;
     platform::ui::Button& claim = CreateButton(world, "ClaimButton", forcedPanel, "Cash out now",
-                                               {0.5f, 0.25f}, {600, theme::kButtonHeight});
-    GoBackOn(CreateButton(world, "LaterButton", forcedPanel, "Later", {0.5f, 0.09f}, {600, 100},
+                                               {0.5f, 0.3f}, {600, theme::kButtonHeight});
+    GoBackOn(CreateButton(world, "LaterButton", forcedPanel, "Later", {0.5f, 0.12f}, {600, 100},
                           theme::ButtonKind::Secondary),
              machine);
     auto& forced = screens.AddComponent<wallet::ForceCashOut>();

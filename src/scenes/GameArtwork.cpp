@@ -557,7 +557,11 @@ void GiftCardFace(Painter& p, const Reading& r) {
     p.SetColor(Darker(kGold, 0.2f));
     p.Fill();
     Sparkle(p, {s.x * 0.1f, s.y * 0.15f}, std::min(s.x, s.y) * 0.07f, Color::White());
-    const std::string caption = Caption(r.caption);
+    // The colour is in the name for the picture, not for the card's words.
+    std::vector<std::string> words;
+    std::copy_if(r.caption.begin(), r.caption.end(), std::back_inserter(words),
+                 [](const std::string& word) { return !ColourWords().contains(word); });
+    const std::string caption = Caption(words);
     Lettering(p, caption.empty() ? std::string("Gift") : caption,
               {{s.x * 0.06f, s.y * 0.45f}, {across - band - s.x * 0.08f, s.y * 0.45f}}, Color::White(),
               Darker(base, 0.55f));

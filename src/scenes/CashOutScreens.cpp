@@ -228,7 +228,9 @@ CashOutScreens BuildCashOutScreens(World& world, GameObject& screens, app::UiSta
     GoBackOn(CreateButton(world, "LaterButton", forcedPanel, "Later", {0.5f, 0.12f}, {600, 100},
                           theme::ButtonKind::Secondary),
              machine);
-    auto& forced = screens.AddComponent<wallet::ForceCashOut>();
+    // On an object of its own beside the screens: a second copy removes its own object.
+    GameObject& checks = world.CreateObject("ForceCashOut", screens.parent());
+    auto& forced = checks.AddComponent<wallet::ForceCashOut>();
     forced.money = values.money();
     forced.tokens = values.tokens();
     forced.popup = forcedState.gameObject();

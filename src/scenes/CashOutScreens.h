@@ -18,7 +18,8 @@ namespace scenes {
 //   Screens/TokenTrade        the voucher for tokens
 //   Screens/CashOutStatus     how far the money balance is from a cash-out
 //   Screens/GiftCards         the gift card list, and Screens/GiftCardRedeeming for one card
-// and the lobby's entry row (Menu/EntryRow) gets the buttons that lead to them.
+// the forced cash-out check on an object of its own beside the screens (ForceCashOut), and the
+// lobby's entry row (Menu/EntryRow) gets the buttons that lead to them.
 struct CashOutScreens {
     wallet::RedeemForm* form = nullptr;
     wallet::ForceCashOut* forced = nullptr;

@@ -33,11 +33,6 @@ void RedeemForm::Awake() {
     }
 }
 
-// The component sits on the form's screen, so this runs whenever the form is shown.
-void RedeemForm::OnEnable() {
-    HoldForcedForm();
-}
-
 void RedeemForm::HoldForcedForm() {
     if (!forcedCashOut) {
         return;
@@ -108,7 +103,7 @@ void RedeemForm::ContinueCashout() {
     if (_formState) {
         _formState->Enter();
     }
-    // Shown already (a second opening): the hold is made here as well.
+    // The form is shown only from here, so this is where a forced one is held.
     HoldForcedForm();
 }
 

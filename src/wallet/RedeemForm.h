@@ -71,7 +71,6 @@ class RedeemForm : public platform::Behaviour<RedeemForm> {
 
   protected:
     void Awake() override;
-    void OnEnable() override;
 
   private:
     void ContinueCashout();

@@ -202,6 +202,13 @@ int main(int argc, char** argv) {
            "entry of the settings file in the data folder")
         ->type_name("MODE")
         ->check(CLI::IsMember({"fail", "slow", "normal"}));
+    bool cashOut = false;
+    app.add_flag(
+           "--cash-out", cashOut,
+           "With the autoplay (which it turns on): once the day is played and checked, open the cash-out "
+           "entry and the token trade, request what a reached threshold allows through the cash-out "
+           "form (typing an address into it), and print what was requested")
+        ->excludes(app.get_option("--press"));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -223,6 +230,7 @@ int main(int argc, char** argv) {
     platform::log::OpenFile(paths->DataFolder() / "tarrowin.log");
     platform::log::SetTerminal(verbose);
 
+    autoplay = autoplay || cashOut;
     if (seed) {
         platform::Random::Default().Seed(*seed);
         platform::log::Info("Random numbers seeded with {}", *seed);
@@ -336,6 +344,7 @@ int main(int argc, char** argv) {
     devtools::Autoplay* player = nullptr;
     if (autoplay) {
         devtools::Autoplay::Options options;
+        options.cashOut = cashOut;
         // A claim waiting to be sent again changes the wallet once it is answered.
         options.answersPending = [&services] {
             return (*services)->http().RequestsInFlight() > 0 ||

@@ -12,6 +12,8 @@
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 
@@ -56,6 +58,27 @@ constexpr std::string_view kSpinsLeft = "MainCanvas/Screens/Gameplay/SpinsLeft";
 constexpr std::string_view kWinPopup = "MainCanvas/Screens/Gameplay/WinPopup";
 constexpr std::string_view kWinAmount = "MainCanvas/Screens/Gameplay/WinPopup/Panel/Amount";
 constexpr std::string_view kBankButton = "MainCanvas/Screens/Gameplay/WinPopup/Panel/BankButton";
+constexpr std::string_view kForcedCashOut = "MainCanvas/Screens/ForcedCashOut";
+constexpr std::string_view kForcedLater = "MainCanvas/Screens/ForcedCashOut/Panel/LaterButton";
+constexpr std::string_view kCashOutEntryButton = "MainCanvas/Screens/Menu/EntryRow/CashOutEntry";
+constexpr std::string_view kCashOutEntry = "MainCanvas/Screens/CashOut";
+constexpr std::string_view kCashOutButton = "MainCanvas/Screens/CashOut/CashOutButton";
+constexpr std::string_view kTokenTradeButton = "MainCanvas/Screens/CashOut/TokenTradeButton";
+constexpr std::string_view kNotEnoughMoney = "MainCanvas/Screens/NotEnoughMoney";
+constexpr std::string_view kNotEnoughOk = "MainCanvas/Screens/NotEnoughMoney/Panel/OkButton";
+constexpr std::string_view kNotEnoughText = "MainCanvas/Screens/NotEnoughMoney/Panel/Message";
+constexpr std::string_view kCashOutForm = "MainCanvas/Screens/CashOutForm";
+constexpr std::string_view kFormAmount = "MainCanvas/Screens/CashOutForm/Panel/Amount";
+constexpr std::string_view kEmailInput = "MainCanvas/Screens/CashOutForm/Panel/EmailInput";
+constexpr std::string_view kSendButton = "MainCanvas/Screens/CashOutForm/Panel/CashoutButton";
+constexpr std::string_view kSendLabel = "MainCanvas/Screens/CashOutForm/Panel/CashoutButton/Label";
+constexpr std::string_view kFormSuccess = "MainCanvas/Screens/CashOutForm/SuccessPopup";
+constexpr std::string_view kFormDone = "MainCanvas/Screens/CashOutForm/SuccessPopup/Panel/DoneButton";
+constexpr std::string_view kFormBack = "MainCanvas/Screens/CashOutForm/BackButton";
+constexpr std::string_view kTokenTrade = "MainCanvas/Screens/TokenTrade";
+constexpr std::string_view kTradeRedeem = "MainCanvas/Screens/TokenTrade/RedeemButton";
+constexpr std::string_view kTradeStatus = "MainCanvas/Screens/TokenTrade/Status";
+constexpr std::string_view kTradeBack = "MainCanvas/Screens/TokenTrade/BackButton";
 constexpr std::string_view kWalletTokens = "MainCanvas/WalletBar/Tokens";
 constexpr std::string_view kWalletMoney = "MainCanvas/WalletBar/Money";
 // Screens whose showing or hiding is progress, besides the texts.
@@ -67,6 +90,12 @@ constexpr std::string_view kWatchedScreens[] = {
     kNoCardsLeft,
     kCardPlay,
     kWinPopup,
+    kForcedCashOut,
+    kCashOutEntry,
+    kNotEnoughMoney,
+    kCashOutForm,
+    kFormSuccess,
+    kTokenTrade,
     "MainCanvas/HelpScreen",
     "MainCanvas/Prompts/FBLoginPrompt",
     "MainCanvas/Prompts/GuestWarningPrompt",
@@ -83,6 +112,7 @@ constexpr std::string_view kWatchedTexts[] = {
     kSpinsLeft,
     kWalletTokens,
     kWalletMoney,
+    kSendLabel,
 };
 
 // The number in a displayed amount ("1,234", "$0.35", "A$12.50"); none when it shows no digit.
@@ -165,6 +195,9 @@ void Autoplay::Input(platform::World& /*world*/) {
             break;
         case Phase::Checking:
             WatchForStall();
+            break;
+        case Phase::CashingOut:
+            CashOut();
             break;
         case Phase::Succeeded:
         case Phase::Failed:
@@ -262,6 +295,13 @@ void Autoplay::Play() {
         return;
     }
     if (WatchAd() || AnswerConsent() || TapHelp() || SignIn() || ChooseCurrency()) {
+        return;
+    }
+    // Offered by itself when a balance reached its threshold: the day comes first.
+    if (Find(kForcedCashOut)) {
+        if (taps_.Press(kForcedLater) != ButtonTaps::Outcome::Pressed) {
+            waitingFor_ = "the forced cash-out's Later button (" + taps_.lastReason() + ")";
+        }
         return;
     }
     if (Find(kCardPlay)) {
@@ -583,10 +623,166 @@ void Autoplay::CheckBalances(const platform::Result<Balances>& balances) {
                         tokensWon_, moneyWon_, tokensPaid, moneyPaid));
         return;
     }
-    phase_ = Phase::Succeeded;
     // Frames and game seconds depend on how fast the answers came, so they stay out of the lines, which
     // a seeded run repeats; the log has them.
-    Say(fmt::format("cards={} spins={} tokens={} money={:.2f}", cards_, spins_, tokensShown_, moneyShown_));
+    finalLine_ =
+        fmt::format("cards={} spins={} tokens={} money={:.2f}", cards_, spins_, tokensShown_, moneyShown_);
+    if (options_.cashOut) {
+        phase_ = Phase::CashingOut;
+        cashOutStep_ = CashOutStep::OpenEntry;
+        return;
+    }
+    phase_ = Phase::Succeeded;
+    Say(finalLine_);
+    world_->RequestQuit();
+}
+
+// ---- the cash-out
+
+void Autoplay::CashOut() {
+    if (CheckErrorScreens()) {
+        return;
+    }
+    WatchForStall();
+    if (phase_ != Phase::CashingOut) {
+        return;
+    }
+    waitingFor_.clear();
+    if (options_.holdWhile && options_.holdWhile()) {
+        waitingFor_ = "a screenshot to be taken";
+        return;
+    }
+    auto press = [this](std::string_view path, const char* what) {
+        if (taps_.Press(path) == ButtonTaps::Outcome::Pressed) {
+            platform::log::Info("Autoplay: pressed {}", path);
+            return true;
+        }
+        waitingFor_ = fmt::format("{} ({})", what, taps_.lastReason());
+        return false;
+    };
+    switch (cashOutStep_) {
+        case CashOutStep::OpenEntry:
+            if (Find(kCashOutEntry)) {
+                cashOutStep_ = CashOutStep::PressCashOut;
+            } else if (Find(kForcedCashOut)) {
+                press(kForcedLater, "the forced cash-out's Later button");
+            } else {
+                press(kCashOutEntryButton, "the lobby's cash-out button");
+            }
+            return;
+        case CashOutStep::PressCashOut:
+            if (Find(kNotEnoughMoney) || Find(kCashOutForm)) {
+                cashOutStep_ = CashOutStep::MoneyAnswer;
+                formSent_ = false;
+            } else {
+                press(kCashOutButton, "the cash-out button");
+            }
+            return;
+        case CashOutStep::MoneyAnswer:
+            if (Find(kNotEnoughMoney)) {
+                if (moneyResult_.empty()) {
+                    moneyResult_ = "money not requested (" + OneLine(TextAt(kNotEnoughText)) + ")";
+                }
+                press(kNotEnoughOk, "the low-balance pop-up's OK button");
+                return;
+            }
+            if (Find(kCashOutForm)) {
+                if (moneyResult_.empty() && !SendForm(moneyResult_)) {
+                    return;
+                }
+                // Back to the entry for the trade: from the success pop-up through the lobby.
+                if (Find(kFormSuccess)) {
+                    press(kFormDone, "the success pop-up's Done button");
+                } else {
+                    press(kFormBack, "the form's Back button");
+                }
+                return;
+            }
+            cashOutStep_ = CashOutStep::OpenTrade;
+            return;
+        case CashOutStep::OpenTrade:
+            if (Find(kTokenTrade)) {
+                cashOutStep_ = CashOutStep::TradeAnswer;
+                formSent_ = false;
+            } else if (Find(kCashOutEntry)) {
+                press(kTokenTradeButton, "the token trade button");
+            } else {
+                press(kCashOutEntryButton, "the lobby's cash-out button");
+            }
+            return;
+        case CashOutStep::TradeAnswer: {
+            if (Find(kCashOutForm)) {
+                if (tokenResult_.empty() && !SendForm(tokenResult_)) {
+                    return;
+                }
+                cashOutStep_ = CashOutStep::Done;
+                return;
+            }
+            platform::GameObject* redeem = Find(kTradeRedeem);
+            const auto* button = redeem ? redeem->GetComponent<platform::ui::Button>() : nullptr;
+            if (button && button->IsInteractable()) {
+                press(kTradeRedeem, "the token trade's redeem button");
+                return;
+            }
+            tokenResult_ = "tokens not traded (" + OneLine(TextAt(kTradeStatus)) + ")";
+            cashOutStep_ = CashOutStep::Done;
+            return;
+        }
+        case CashOutStep::Done:
+            FinishCashOut();
+            return;
+    }
+}
+
+bool Autoplay::SendForm(std::string& result) {
+    const std::string kind = cashOutStep_ == CashOutStep::TradeAnswer ? "tokens" : "money";
+    if (!formSent_) {
+        platform::GameObject* input = Find(kEmailInput);
+        auto* field = input ? input->GetComponent<platform::ui::InputField>() : nullptr;
+        if (!field) {
+            waitingFor_ = "the form's e-mail field";
+            return false;
+        }
+        if (field->text() != options_.cashOutEmail) {
+            // As a player types: the field is tapped, and the keys go to the field that has the focus.
+            if (!field->isFocused()) {
+                if (taps_.Press(input) != ButtonTaps::Outcome::Pressed) {
+                    waitingFor_ = "the form's e-mail field (" + taps_.lastReason() + ")";
+                }
+                return false;
+            }
+            platform::GameObject* selected = platform::ui::EventSystem::Of(*world_).currentSelected();
+            auto* focused = selected ? selected->GetComponent<platform::ui::InputField>() : nullptr;
+            if (focused && focused->isFocused()) {
+                focused->InsertText(options_.cashOutEmail);
+            }
+            return false;
+        }
+        if (taps_.Press(kSendButton) != ButtonTaps::Outcome::Pressed) {
+            waitingFor_ = "the form's send button (" + taps_.lastReason() + ")";
+            return false;
+        }
+        formSent_ = true;
+        platform::log::Info("Autoplay: sent the {} cash-out of {}", kind, TextAt(kFormAmount));
+        return false;
+    }
+    if (Find(kFormSuccess)) {
+        result = fmt::format("{} requested ({})", kind, TextAt(kFormAmount));
+        return true;
+    }
+    if (TextAt(kSendLabel) == "Try Again") {
+        result = kind + " refused (the form says Try Again; see the log)";
+        formSent_ = false;
+        return true;
+    }
+    waitingFor_ = "the answer to the " + kind + " claim";
+    return false;
+}
+
+void Autoplay::FinishCashOut() {
+    phase_ = Phase::Succeeded;
+    Say("cash-out " + moneyResult_ + "; " + tokenResult_);
+    Say(finalLine_);
     world_->RequestQuit();
 }
 

@@ -51,6 +51,10 @@ class Autoplay final : public platform::EngineSystem {
         // While it says so, the wallet is not read at the end: answers still on their way (a spin's
         // claim is not waited for by the game) may change it.
         std::function<bool()> answersPending = {};
+        // Once the day is played and checked: open the cash-out entry and the token trade, and claim
+        // what a reached threshold allows, typing this address into the form.
+        bool cashOut = false;
+        std::string cashOutEmail = "autoplay@tarrowin.test";
     };
 
     Autoplay(platform::World& world, BalancesFetch fetchBalances, std::ostream& out, Options options);
@@ -70,7 +74,9 @@ class Autoplay final : public platform::EngineSystem {
     void Input(platform::World& world) override;
 
   private:
-    enum class Phase { Playing, Settling, Checking, Succeeded, Failed };
+    enum class Phase { Playing, Settling, Checking, CashingOut, Succeeded, Failed };
+    // The steps of the cash-out, in order.
+    enum class CashOutStep { OpenEntry, PressCashOut, MoneyAnswer, OpenTrade, TradeAnswer, Done };
     struct Card {
         std::string name;
         int spins = 0;
@@ -95,6 +101,10 @@ class Autoplay final : public platform::EngineSystem {
     void Settle();
     void CheckBalances(const platform::Result<Balances>& balances);
     void WatchForStall();
+    void CashOut();
+    // Types the address into the form and sends it; true once the answer is shown, with `result`.
+    bool SendForm(std::string& result);
+    void FinishCashOut();
     std::string ScreenSignature() const;
     std::string ShownScreen() const;
     void Fail(const std::string& reason);
@@ -128,6 +138,12 @@ class Autoplay final : public platform::EngineSystem {
 
     std::optional<Balances> startingBalances_;
     bool startingBalancesAsked_ = false;
+
+    CashOutStep cashOutStep_ = CashOutStep::OpenEntry;
+    bool formSent_ = false;
+    std::string moneyResult_;
+    std::string tokenResult_;
+    std::string finalLine_;
 
     std::string walletShown_;
     double walletSince_ = 0;

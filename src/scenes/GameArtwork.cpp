@@ -38,6 +38,7 @@ enum class Kind {
     Trophy,
     Chest,
     Gift,
+    GiftCard,
     Lock,
     Check,
     Close,
@@ -105,6 +106,8 @@ const std::map<std::string, Kind, std::less<>>& KindWords() {
         {"cup", Kind::Trophy},
         {"chest", Kind::Chest},
         {"gift", Kind::Gift},
+        {"giftcard", Kind::GiftCard},
+        {"voucher", Kind::GiftCard},
         {"present", Kind::Gift},
         {"lock", Kind::Lock},
         {"locked", Kind::Lock},
@@ -440,11 +443,12 @@ void Button(Painter& p) {
     p.Fill();
 }
 
-void Frame(Painter& p) {
+// A colour word in the name colours the border only ("input_box_red"): a field that says it is wrong.
+void Frame(Painter& p, std::optional<Color> edge = std::nullopt) {
     const Vector2 size = p.size();
     const float radius = std::min(size.x, size.y) * 0.07f;
-    const float border = std::max(3.f, std::min(size.x, size.y) * 0.025f);
-    p.SetColor(Color(0.8f, 0.8f, 0.84f));
+    const float border = std::max(3.f, std::min(size.x, size.y) * (edge ? 0.05f : 0.025f));
+    p.SetColor(edge.value_or(Color(0.8f, 0.8f, 0.84f)));
     p.RoundedRectangle({{0, 0}, size}, radius);
     p.Fill();
     const Stop fill[] = {{0, Color::White()}, {1, Color(0.93f, 0.93f, 0.96f)}};
@@ -528,6 +532,39 @@ void Currency(Painter& p, const Reading& r, std::string_view name) {
     const std::string sign = CurrencySign(GameArtwork::Words(name), name);
     Lettering(p, sign, {{c.x - radius * 0.6f, c.y - radius * 0.6f}, {radius * 1.2f, radius * 1.2f}},
               Color::White(), Darker(green, 0.5f));
+}
+
+// A gift card: a coloured card with a ribbon tied round it, a bow, and its caption (the value) in
+// the lettering of the titles.
+void GiftCardFace(Painter& p, const Reading& r) {
+    const Vector2 s = p.size();
+    const Color base = r.colour.value_or(kPalette[r.hash % kPalette.size()]);
+    const float radius = std::min(s.x, s.y) * 0.1f;
+    const Stop stops[] = {{0, Lighter(base, 0.3f)}, {0.6f, base}, {1, Darker(base, 0.35f)}};
+    p.SetLinearGradient({0, 0}, {0, s.y}, stops);
+    p.RoundedRectangle({{0, 0}, s}, radius);
+    p.Fill();
+    const float band = std::min(s.x, s.y) * 0.1f;
+    const float across = s.x * 0.72f;
+    p.SetColor(kGold);
+    p.RoundedRectangle({{across - band / 2, 0}, {band, s.y}}, 0);
+    p.Fill();
+    p.RoundedRectangle({{0, s.y * 0.3f - band / 2}, {s.x, band}}, 0);
+    p.Fill();
+    const Vector2 knot{across, s.y * 0.3f};
+    p.Ellipse({knot.x - band * 1.1f, knot.y - band * 0.2f}, {band * 1.1f, band * 0.7f});
+    p.Ellipse({knot.x + band * 1.1f, knot.y - band * 0.2f}, {band * 1.1f, band * 0.7f});
+    p.SetColor(Darker(kGold, 0.2f));
+    p.Fill();
+    Sparkle(p, {s.x * 0.1f, s.y * 0.15f}, std::min(s.x, s.y) * 0.07f, Color::White());
+    // The colour is in the name for the picture, not for the card's words.
+    std::vector<std::string> words;
+    std::copy_if(r.caption.begin(), r.caption.end(), std::back_inserter(words),
+                 [](const std::string& word) { return !ColourWords().contains(word); });
+    const std::string caption = Caption(words);
+    Lettering(p, caption.empty() ? std::string("Gift") : caption,
+              {{s.x * 0.06f, s.y * 0.45f}, {across - band - s.x * 0.08f, s.y * 0.45f}}, Color::White(),
+              Darker(base, 0.55f));
 }
 
 void DrawSymbol(Painter& p, Symbol symbol, Rect box) {
@@ -1034,7 +1071,7 @@ void GameArtwork::Draw(Painter& p, std::string_view name, const KnownNames& know
             Button(p);
             break;
         case Kind::Frame:
-            Frame(p);
+            Frame(p, r.colour);
             break;
         case Kind::Ribbon:
             Ribbon(p);
@@ -1047,6 +1084,9 @@ void GameArtwork::Draw(Painter& p, std::string_view name, const KnownNames& know
             break;
         case Kind::CardCover:
             CardCover(p, r);
+            break;
+        case Kind::GiftCard:
+            GiftCardFace(p, r);
             break;
         case Kind::Title:
             Title(p, r);

@@ -33,6 +33,8 @@ constexpr Vector2 kHugeCardSize{478, kOneBigPageSize.y};
 constexpr const char* kColumnName = "Vertical Spacing";
 // The top of the pages' view, just below the countdown.
 constexpr float kPagesTop = 0.85f;
+// The row of buttons to the screens off the lobby, under the pages.
+constexpr float kEntryRowTop = 0.075f;
 
 template <typename Layout>
 Layout& AddLayout(GameObject& object) {
@@ -149,7 +151,7 @@ cards::SlotMenuController& BuildLobby(World& world, GameObject& menu, app::Value
 
     // Below the countdown, a page fills the screen's height: the pages after it scroll up into view.
     GameObject& slotsScreen = CreateFullScreen(world, "SlotsScreen", menu);
-    slotsScreen.rectTransform()->SetAnchors({0, 0}, {1, kPagesTop});
+    slotsScreen.rectTransform()->SetAnchors({0, kEntryRowTop}, {1, kPagesTop});
     slotsScreen.AddComponent<platform::ui::RectMask2D>();
     // Clear, but it takes the drags that scroll the pages.
     slotsScreen.AddComponent<platform::ui::RoundedRect>().color = platform::Color(0, 0, 0, 0);
@@ -161,6 +163,10 @@ cards::SlotMenuController& BuildLobby(World& world, GameObject& menu, app::Value
     auto& scrolling = slotsScreen.AddComponent<platform::ui::ScrollRect>();
     scrolling.content = pages;
     scrolling.horizontal = false;
+
+    // Filled by the screens it leads to.
+    GameObject& entryRow = CreatePlaced(world, "EntryRow", menu, {0.5f, kEntryRowTop / 2}, {1040, 110});
+    AddLayout<platform::ui::HorizontalLayoutGroup>(entryRow).spacing = 40;
 
     GameObject& noMore = CreateFullScreen(world, "NoMore", menu);
     noMore.SetActive(false);

@@ -17,6 +17,7 @@ namespace scenes {
 //   Menu/SlotsScreen   the card pages (Pages), laid out by the lobby from its templates
 //   Menu/NoMore        shown once every card is played: the notice area with its two notices, no more
 //                      cards today (NoMoreCards) and the extra-cards offer (ExtraCards)
+//   Menu/EntryRow      the buttons to the screens off the lobby, under the pages, filled by those screens
 //   Menu/ClickBlock    over everything while a tapped card opens
 // `definitions` may be null when the built-in cards could not be read: every card is then left out.
 cards::SlotMenuController& BuildLobby(platform::World& world, platform::GameObject& menu,

@@ -34,6 +34,7 @@
 #include "platform/ui/Slider.h"
 #include "promotions/Onboarding.h"
 #include "scenes/AdNetworkScreens.h"
+#include "scenes/CashOutScreens.h"
 #include "scenes/ConsentScreens.h"
 #include "scenes/GameArtwork.h"
 #include "scenes/GameplayScreen.h"
@@ -68,6 +69,7 @@ Screens BuildScreens(World& world, GameObject& canvas, app::GameServices& servic
         BuildLobby(world, menu.gameObject(), values, std::move(definitions), services.preferences());
     GameplayScreen gameplay = BuildGameplayScreen(world, screens, machine, values);
     lobby.gameplayScreen = *gameplay.screen;
+    BuildCashOutScreens(world, screens, machine, menu, values);
     return {&lobby, gameplay.controller};
 }
 

@@ -11,7 +11,8 @@ namespace scenes {
 
 // The main scene, back to front:
 //   MainCanvas/Screens       the screen state machine of the game's screens: the card lobby (Menu,
-//                            first) and the card play screen (Gameplay)
+//                            first), the card play screen (Gameplay) and the cash-out screens
+//                            (CashOutScreens.h)
 //   MainCanvas/WalletBar     the balances, over every screen
 //   MainCanvas/CoinFlight    coins of a win flying into the balances
 //   MainCanvas/BusyOverlay   the busy overlay, over the screens while they wait for the backend

@@ -70,5 +70,65 @@ TEST_F(ScreenLayoutTest, EveryScreenOfADayKeepsToTheLayoutRules) {
     EXPECT_EQ(faults, "");
 }
 
+// A day played to its end and then cashed out, with thresholds low enough for both claims: the
+// cash-out entry, the form as it is filled in and answered, and the token trade are checked as the
+// autoplay passes them; the screens it does not pass are then shown one by one and checked too.
+TEST_F(ScreenLayoutTest, EveryCashOutScreenKeepsToTheLayoutRules) {
+    StartGame(server::testing::TestSettings(
+        {{"dailyRefreshAmounts", 2},
+         {"spinsPerMachine", 4},
+         {"minimumCashoutAmount", 0.01},
+         {"coinsPerVoucher", 1}},
+        {{"tokenWinsPerCard", 1}, {"jackpotChance", 0}, {"moneyWinsPerCard", 1}}));
+    auto& renderer = world_.AddSystem<platform::render::UiRenderer>(
+        world_,
+        platform::render::UiRenderer::Options{.drawing = platform::render::UiRenderer::Drawing::OnRequest});
+    renderer.SetOutputSize(135, 240);
+    auto& screenshots = world_.AddSystem<platform::render::ScreenshotRecorder>(world_, renderer);
+    screenshots.CaptureScreenChanges(pictures_.path());
+    std::ostringstream out;
+    devtools::Autoplay::Options options;
+    options.holdWhile = [&screenshots] {
+        return screenshots.screenPending();
+    };
+    options.cashOut = true;
+    auto& player =
+        world_.AddSystem<devtools::Autoplay>(world_, &devtools::BackendBalances::Fetch, out, options);
+    world_.LoadSceneNow(kSplashScene);
+
+    const platform::ui::LayoutRules rules = ScreenLayoutRules();
+    int checked = 0;
+    std::string faults;
+    auto check = [&](const std::string& screen) {
+        const std::string found = platform::ui::Describe(platform::ui::CheckLayout(world_, rules));
+        if (!found.empty()) {
+            faults += fmt::format("{}:\n{}", screen, found);
+        }
+    };
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            if (screenshots.screensWritten() > checked) {
+                checked = screenshots.screensWritten();
+                check(fmt::format("screen {}", checked));
+            }
+            return world_.quitRequested();
+        },
+        90))
+        << out.str();
+    ASSERT_TRUE(player.succeeded()) << player.failure();
+    EXPECT_NE(out.str().find("autoplay: cash-out money requested"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("; tokens requested (5.00)"), std::string::npos) << out.str();
+
+    platform::GameObject* screens = world_.Find("MainCanvas/Screens");
+    ASSERT_NE(screens, nullptr);
+    for (const char* name : {"CashOut", "NotEnoughMoney", "ForcedCashOut", "CashOutStatus", "TokenTrade",
+                             "GiftCards", "GiftCardRedeeming"}) {
+        screens->FindChild(name)->GetComponent<platform::State>()->Enter();
+        world_.RunFrames(3, testing::kFrame);
+        check(name);
+    }
+    EXPECT_EQ(faults, "");
+}
+
 }  // namespace
 }  // namespace scenes

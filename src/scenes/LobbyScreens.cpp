@@ -33,6 +33,8 @@ constexpr Vector2 kHugeCardSize{478, kOneBigPageSize.y};
 constexpr const char* kColumnName = "Vertical Spacing";
 // The top of the pages' view, just below the countdown.
 constexpr float kPagesTop = 0.85f;
+// The bottom of the pages' view, just above the row of entries to the other screens.
+constexpr float kPagesBottom = 0.075f;
 
 template <typename Layout>
 Layout& AddLayout(GameObject& object) {
@@ -149,7 +151,7 @@ cards::SlotMenuController& BuildLobby(World& world, GameObject& menu, app::Value
 
     // Below the countdown, a page fills the screen's height: the pages after it scroll up into view.
     GameObject& slotsScreen = CreateFullScreen(world, "SlotsScreen", menu);
-    slotsScreen.rectTransform()->SetAnchors({0, 0}, {1, kPagesTop});
+    slotsScreen.rectTransform()->SetAnchors({0, kPagesBottom}, {1, kPagesTop});
     slotsScreen.AddComponent<platform::ui::RectMask2D>();
     // Clear, but it takes the drags that scroll the pages.
     slotsScreen.AddComponent<platform::ui::RoundedRect>().color = platform::Color(0, 0, 0, 0);
@@ -209,6 +211,16 @@ cards::SlotMenuController& BuildLobby(World& world, GameObject& menu, app::Value
         }
     });
     return lobby;
+}
+
+platform::ui::Button& AddLobbyEntry(World& world, GameObject& menu, const char* name, std::string label) {
+    platform::GameObject* row = menu.Find("Entries");
+    if (row == nullptr) {
+        row = &CreatePlaced(world, "Entries", menu, {0.5f, kPagesBottom / 2}, {1040, 100});
+        AddLayout<platform::ui::HorizontalLayoutGroup>(*row).spacing = 40;
+    }
+    return CreateButton(world, name, *row, std::move(label), {0.5f, 0.5f}, {240, 96},
+                        theme::ButtonKind::Secondary);
 }
 
 platform::State& BuildCardPlayScreen(World& world, GameObject& screens, app::UiStateMachine& machine) {

@@ -32,6 +32,7 @@
 #include "scenes/SceneCatalog.h"
 #include "scenes/ScreenParts.h"
 #include "scenes/SignInScreens.h"
+#include "scenes/SupportScreens.h"
 #include "scenes/WalletScreens.h"
 #include "wallet/WalletController.h"
 
@@ -45,6 +46,7 @@ using platform::World;
 struct Screens {
     cards::SlotMenuController* lobby = nullptr;
     cards::GameplayController* gameplay = nullptr;
+    SupportScreens support;
 };
 
 Screens BuildScreens(World& world, GameObject& canvas, app::GameServices& services, app::ValueAssets& values,
@@ -59,7 +61,20 @@ Screens BuildScreens(World& world, GameObject& canvas, app::GameServices& servic
         BuildLobby(world, menu.gameObject(), values, std::move(definitions), services.preferences());
     GameplayScreen gameplay = BuildGameplayScreen(world, screens, machine, values);
     lobby.gameplayScreen = *gameplay.screen;
-    return {&lobby, gameplay.controller};
+    SupportScreens support = BuildSupportScreens(world, screens, machine, values, services.device());
+    for (platform::State* screen : {support.contact, support.settings}) {
+        const bool contact = screen == support.contact;
+        platform::ui::Button& entry =
+            AddLobbyEntry(world, menu.gameObject(), contact ? "ContactButton" : "SettingsButton",
+                          contact ? "Contact" : "Settings");
+        entry.onClick.AddListener(machine, [target = platform::Ref<app::UiStateMachine>(machine),
+                                            state = platform::Ref<GameObject>(screen->gameObject())] {
+            if (target && state) {
+                target->ChangeState(state.get());
+            }
+        });
+    }
+    return {&lobby, gameplay.controller, support};
 }
 
 void BuildBusyOverlay(World& world, GameObject& canvas) {
@@ -297,6 +312,12 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
     facebook.deviceServices = &services.device();
     facebook.social = services.social();
     facebook.http = &services.http();
+    screens.support.login->onClick.AddListener(
+        facebook, [target = platform::Ref<account::FacebookController>(facebook)] {
+            if (target) {
+                target->LoginToggle();
+            }
+        });
 
     platform::log::Info("Scene built: {}", kMainScene);
 }

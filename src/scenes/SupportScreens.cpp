@@ -163,13 +163,13 @@ SupportScreens BuildSettings(World& world, platform::State& state, app::UiStateM
     version.color = theme::kTextMuted;
 
     const Vector2 size{theme::kButtonWidth, theme::kButtonHeight};
-    platform::ui::Button& login = CreateButton(world, "LoginButton", screen, "Login", {0.5f, 0.6f}, size);
+    platform::ui::Button& login = CreateButton(world, "LoginButton", screen, "Login", {0.5f, 0.62f}, size);
     platform::ui::Button& consent = CreateButton(world, "AdConsentButton", screen, "Ad choices",
-                                                 {0.5f, 0.52f}, size, theme::ButtonKind::Secondary);
+                                                 {0.5f, 0.535f}, size, theme::ButtonKind::Secondary);
     platform::ui::Button& privacy = CreateButton(world, "PrivacyPolicyButton", screen, "Privacy policy",
-                                                 {0.5f, 0.44f}, size, theme::ButtonKind::Secondary);
+                                                 {0.5f, 0.45f}, size, theme::ButtonKind::Secondary);
     platform::ui::Button& facebook = CreateButton(world, "FacebookButton", screen, "Facebook page",
-                                                  {0.5f, 0.36f}, size, theme::ButtonKind::Secondary);
+                                                  {0.5f, 0.365f}, size, theme::ButtonKind::Secondary);
     platform::ui::Button& store = CreateButton(world, "StoreButton", screen, "Rate us in the store",
                                                {0.5f, 0.28f}, size, theme::ButtonKind::Secondary);
     BackButton(world, screen, machine, 0.18f);
@@ -178,7 +178,7 @@ SupportScreens BuildSettings(World& world, platform::State& state, app::UiStateM
     manager._gameId = values.userId();
     manager._gameIdText = gameId;
     manager._gameVersionText = version;
-    manager._loginText = *login.gameObject().GetComponentInChildren<platform::ui::Text>();
+    manager._loginText = *login.gameObject().GetComponentInChildren<platform::ui::Text>(true);
     manager._privacyPolicy = links.privacyPolicy;
     manager._facebook = links.facebook;
     manager._playStore = links.playStore;

@@ -20,7 +20,8 @@ platform::ui::InputField& CreateTextInput(platform::World& world, const char* na
                                           platform::Vector2 anchor, platform::Vector2 size,
                                           bool multiLine = false);
 
-// The addresses the settings screen's links open. The privacy policy is the project's own page.
+// The addresses the settings screen's links open, on the project's own site; the privacy policy
+// there is docs/privacy-policy.md.
 struct SupportLinks {
     std::string privacyPolicy = "https://tarrowin.example/privacy-policy";
     std::string facebook = "https://tarrowin.example/community";

@@ -158,6 +158,10 @@ SupportScreens BuildSettings(World& world, platform::State& state, app::UiStateM
     platform::ui::Text& gameId =
         CreateText(world, "GameId", screen, "", theme::kBodySize, {0.5f, 0.72f}, {960, 80});
     gameId.color = theme::kTextMuted;
+    // A device's id is 32 letters: smaller letters keep the whole of it on one line.
+    gameId.resizeTextForBestFit = true;
+    gameId.resizeTextMinSize = theme::kCaptionSize;
+    gameId.resizeTextMaxSize = theme::kBodySize;
     platform::ui::Text& version =
         CreateText(world, "Version", screen, "", theme::kBodySize, {0.5f, 0.68f}, {960, 80});
     version.color = theme::kTextMuted;

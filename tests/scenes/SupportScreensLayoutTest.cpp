@@ -1,8 +1,10 @@
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "account/SupportRig.h"
+#include "platform/render/UiRenderer.h"
 #include "platform/ui/LayoutCheck.h"
 #include "scenes/ScreenLayoutRules.h"
 
@@ -16,14 +18,28 @@ class SupportScreensLayoutTest : public account::testing::SupportRig {
         cloud->Answer("SendContactUsEmail", "{}");
         Start();
     }
+    // The texts that do not fit their rectangles once drawn.
+    std::vector<std::string> CutTexts() {
+        if (renderer == nullptr) {
+            renderer = &world.AddSystem<platform::render::UiRenderer>(
+                world, platform::render::UiRenderer::Options{
+                           .drawing = platform::render::UiRenderer::Drawing::OnRequest});
+            renderer->SetOutputSize(540, 960);
+        }
+        renderer->DrawNow();
+        return renderer->cutTexts();
+    }
     std::string Faults() const {
         return platform::ui::Describe(platform::ui::CheckLayout(world, ScreenLayoutRules()));
     }
+
+    platform::render::UiRenderer* renderer = nullptr;
 };
 
 TEST_F(SupportScreensLayoutTest, TheContactFormKeepsToTheRulesWithALongAddressAndItsPopUp) {
     Open(*support.contact);
     EXPECT_EQ(Faults(), "");
+    EXPECT_EQ(CutTexts(), std::vector<std::string>{});
 
     // An address longer than its field scrolls inside it; the open reasons list and a long message too.
     ASSERT_TRUE(Tap(support.form->emailInput->gameObject()));
@@ -42,10 +58,12 @@ TEST_F(SupportScreensLayoutTest, TheContactFormKeepsToTheRulesWithALongAddressAn
     EXPECT_EQ(Faults(), "");
 }
 
-TEST_F(SupportScreensLayoutTest, TheSettingsScreenKeepsToTheRules) {
+TEST_F(SupportScreensLayoutTest, TheSettingsScreenKeepsToTheRulesAndShowsTheWholeGameId) {
     values.userId().SetNewValue("0123456789abcdef0123456789abcdef");
     Open(*support.settings);
     EXPECT_EQ(Faults(), "");
+    // Drawn, every text fits its rectangle: a game id cut short would be no use to support.
+    EXPECT_EQ(CutTexts(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -333,6 +333,18 @@ int main(int argc, char** argv) {
     if (auto* local = dynamic_cast<platform::device::LocalDeviceServices*>(&(*services)->device())) {
         display.ServeDevice(*local);
     }
+    {
+        // Text inputs paste from and copy to the device's clipboard (the desktop's with a window), so
+        // a headless run's typing takes the same road as a player's.
+        platform::device::DeviceServices& device = (*services)->device();
+        auto& events = platform::ui::EventSystem::Of(world);
+        events.readClipboard = [&device] {
+            return device.ClipboardText();
+        };
+        events.writeClipboard = [&device](std::string_view text) {
+            device.SetClipboardText(text);
+        };
+    }
     // The shared values outlive every scene: they are loaded before the first scene and unloaded
     // after the world has shut down.
     auto values = std::make_unique<app::ValueAssets>((*services)->preferences());

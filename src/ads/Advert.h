@@ -9,6 +9,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/EngineObject.h"
 #include "platform/engine/Routine.h"
+#include "platform/log/Log.h"
 #include "platform/storage/PreferenceStore.h"
 
 namespace ads {
@@ -88,6 +89,7 @@ class Advert : public platform::Component {
     void OnInterRequestFail(const std::string& errorMessage);
 
     void RemapReferences(const platform::CloneMap& map) override;
+
 
   protected:
     Advert() = default;

@@ -8,6 +8,7 @@
 #include "app/values/FloatTextCounter.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/VerticalLayoutGroup.h"
+#include "scenes/LobbyScreens.h"
 #include "scenes/ScreenParts.h"
 #include "wallet/CashOutCheck.h"
 #include "wallet/GiftCardBtn.h"
@@ -344,14 +345,10 @@ CashOutScreens BuildCashOutScreens(World& world, GameObject& screens, app::UiSta
     EnterOn(giftButton, giftCards);
 
     // ---- the lobby's way in
-    if (GameObject* lobbyRow = menu.gameObject().FindChild("EntryRow")) {
-        for (const auto& [name, label, state] :
-             {std::tuple{"CashOutEntry", "Cash out", &entry}, std::tuple{"TokenTradeEntry", "Tokens", &trade},
-              std::tuple{"GiftCardsEntry", "Gift cards", &giftCards}}) {
-            EnterOn(CreateButton(world, name, *lobbyRow, label, {0.5f, 0.5f}, {320, 110},
-                                 theme::ButtonKind::Secondary),
-                    *state);
-        }
+    for (const auto& [name, label, state] :
+         {std::tuple{"CashOutEntry", "Cash out", &entry}, std::tuple{"TokenTradeEntry", "Tokens", &trade},
+          std::tuple{"GiftCardsEntry", "Gifts", &giftCards}}) {
+        EnterOn(AddLobbyEntry(world, menu.gameObject(), name, label), *state);
     }
     return {&form, &forced};
 }

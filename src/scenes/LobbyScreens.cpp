@@ -166,7 +166,7 @@ cards::SlotMenuController& BuildLobby(World& world, GameObject& menu, app::Value
 
     // Filled by the screens it leads to.
     GameObject& entryRow = CreatePlaced(world, "EntryRow", menu, {0.5f, kEntryRowTop / 2}, {1040, 110});
-    AddLayout<platform::ui::HorizontalLayoutGroup>(entryRow).spacing = 40;
+    AddLayout<platform::ui::HorizontalLayoutGroup>(entryRow).spacing = theme::kGap;
 
     GameObject& noMore = CreateFullScreen(world, "NoMore", menu);
     noMore.SetActive(false);
@@ -215,6 +215,15 @@ cards::SlotMenuController& BuildLobby(World& world, GameObject& menu, app::Value
         }
     });
     return lobby;
+}
+
+platform::ui::Button& AddLobbyEntry(World& world, GameObject& menu, const char* name, std::string label) {
+    // Five entries share the row's width, the theme's gap apart.
+    constexpr platform::Vector2 kEntrySize{182, 72};
+    GameObject* row = menu.FindChild("EntryRow");
+    GameObject& parent = row != nullptr ? *row : menu;
+    return CreateButton(world, name, parent, std::move(label), {0.5f, 0.5f}, kEntrySize,
+                        theme::ButtonKind::Secondary);
 }
 
 platform::State& BuildCardPlayScreen(World& world, GameObject& screens, app::UiStateMachine& machine) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/navigation/UiStateMachine.h"
 #include "app/values/ValueAssets.h"
@@ -9,6 +10,7 @@
 #include "platform/engine/StateMachine.h"
 #include "platform/engine/World.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/ui/Button.h"
 
 namespace scenes {
 
@@ -24,6 +26,11 @@ cards::SlotMenuController& BuildLobby(platform::World& world, platform::GameObje
                                       app::ValueAssets& values,
                                       std::shared_ptr<cards::CardDefinitions> definitions,
                                       platform::PreferenceStore& preferences);
+
+// A button in the row of entries along the lobby's bottom (Menu/Entries), which is made with the
+// first; entries stand side by side in the order they are added.
+platform::ui::Button& AddLobbyEntry(platform::World& world, platform::GameObject& menu, const char* name,
+                                    std::string label);
 
 // The screen a card opens on, until card play fills it in: it leads back to the lobby (GoBack).
 platform::State& BuildCardPlayScreen(platform::World& world, platform::GameObject& screens,

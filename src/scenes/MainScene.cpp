@@ -42,6 +42,7 @@
 #include "scenes/SceneCatalog.h"
 #include "scenes/ScreenParts.h"
 #include "scenes/SignInScreens.h"
+#include "scenes/SupportScreens.h"
 #include "scenes/WalletScreens.h"
 #include "wallet/WalletController.h"
 
@@ -55,6 +56,7 @@ using platform::World;
 struct Screens {
     cards::SlotMenuController* lobby = nullptr;
     cards::GameplayController* gameplay = nullptr;
+    SupportScreens support;
 };
 
 Screens BuildScreens(World& world, GameObject& canvas, app::GameServices& services, app::ValueAssets& values,
@@ -70,7 +72,20 @@ Screens BuildScreens(World& world, GameObject& canvas, app::GameServices& servic
     GameplayScreen gameplay = BuildGameplayScreen(world, screens, machine, values);
     lobby.gameplayScreen = *gameplay.screen;
     BuildCashOutScreens(world, screens, machine, menu, values);
-    return {&lobby, gameplay.controller};
+    SupportScreens support = BuildSupportScreens(world, screens, machine, values, services.device());
+    for (platform::State* screen : {support.contact, support.settings}) {
+        const bool contact = screen == support.contact;
+        platform::ui::Button& entry =
+            AddLobbyEntry(world, menu.gameObject(), contact ? "ContactButton" : "SettingsButton",
+                          contact ? "Contact" : "Settings");
+        entry.onClick.AddListener(machine, [target = platform::Ref<app::UiStateMachine>(machine),
+                                            state = platform::Ref<GameObject>(screen->gameObject())] {
+            if (target && state) {
+                target->ChangeState(state.get());
+            }
+        });
+    }
+    return {&lobby, gameplay.controller, support};
 }
 
 void BuildBusyOverlay(World& world, GameObject& canvas) {
@@ -280,6 +295,8 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
 
     Pellum::Advert& advert = BuildAdCard(world, services, consent.gameObject());
     screens.lobby->_advert = advert;
+    // The settings screen's consent button reopens the facade's consent pop-up.
+    screens.support.manager->_advert = advert;
 
     auto& gameSettings = systems.AddComponent<backend::GameSettings>();
     gameSettings._bannerController = advert._bannerController;
@@ -350,6 +367,12 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
     facebook.deviceServices = &services.device();
     facebook.social = services.social();
     facebook.http = &services.http();
+    screens.support.login->onClick.AddListener(
+        facebook, [target = platform::Ref<account::FacebookController>(facebook)] {
+            if (target) {
+                target->LoginToggle();
+            }
+        });
 
     // Last: an ad covers everything, as an SDK's own screen would.
     if (auto* network = dynamic_cast<platform::ads::LocalAdNetwork*>(services.ads())) {

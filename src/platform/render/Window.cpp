@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/display/Screen.h"
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
+#include "platform/render/Canvas.h"
 #include "platform/render/RenderModule.h"
+#include "platform/render/TextBox.h"
 #include "platform/render/UiRenderer.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
 
 namespace platform::render {
 
@@ -60,6 +64,35 @@ Status Window::Open() {
         return opened.error();
     }
     impl_->window = std::move(opened).value();
+    // Text inputs copy and paste with the desktop's clipboard and lay out letters with the font the
+    // window draws them in.
+    ui::EventSystem& events = ui::EventSystem::Of(*world_);
+    if (!events.readClipboard) {
+        events.readClipboard = [] {
+            return ClipboardText();
+        };
+        events.writeClipboard = [](std::string_view text) {
+            SetClipboardText(text);
+        };
+    }
+    // The caret of a one-line layout in the window's own font stands where the letters end.
+    if (auto measuring = (*backend)->CreateCanvas(1, 1)) {
+        events.measureText = [canvas = std::shared_ptr<Canvas>(std::move(measuring).value())](
+                                 std::string_view text, const ui::Text& style) {
+            TextBox box;
+            TextSpan span;
+            span.text = std::string(text);
+            span.style.bold = style.fontStyle == ui::Text::FontStyle::Bold;
+            box.spans = {std::move(span)};
+            box.fontSize = static_cast<float>(style.fontSize);
+            box.size = {1e6f, box.fontSize * 4};
+            box.wrap = false;
+            box.truncate = false;
+            box.caret = text.size();
+            const DrawnText drawn = canvas->MakeText(box);
+            return drawn.caret ? static_cast<float>(drawn.caret->x) : 0.f;
+        };
+    }
     const int width = impl_->window->width();
     const int height = impl_->window->height();
     Resized(width, height);
@@ -190,53 +223,49 @@ void Window::Handle(const WindowEvent& event) {
     }
 }
 
-namespace {
-ui::InputField* FocusedField(World& world) {
-    GameObject* selected = ui::EventSystem::Of(world).currentSelected();
-    auto* field = selected ? selected->GetComponent<ui::InputField>() : nullptr;
-    return field && field->isFocused() ? field : nullptr;
-}
-}  // namespace
-
 void Window::TypeText(std::string_view text) {
-    if (ui::InputField* field = FocusedField(*world_)) {
-        field->InsertText(text);
-    }
+    ui::EventSystem::Of(*world_).TypeText(text);
 }
 
 void Window::Key(const WindowEvent& event) {
-    ui::InputField* field = FocusedField(*world_);
-    if (!field) {
-        return;
-    }
     using Key = WindowEvent::Key;
-    const Key key = event.key;
-    const bool command = event.command;
-    if (key == Key::Backspace) {
-        field->Backspace();
-    } else if (key == Key::Delete) {
-        field->Delete();
-    } else if (key == Key::Left) {
-        field->MoveCaretLeft();
-    } else if (key == Key::Right) {
-        field->MoveCaretRight();
-    } else if (key == Key::Home) {
-        field->MoveCaretToStart();
-    } else if (key == Key::End) {
-        field->MoveCaretToEnd();
-    } else if (key == Key::Enter) {
-        if (field->multiLine) {
-            field->InsertText("\n");
-        } else {
-            field->Submit();
-        }
-    } else if (command && key == Key::V) {
-        field->InsertText(ClipboardText());
-    } else if (command && key == Key::C) {
-        SetClipboardText(field->text());
-    } else if (command && key == Key::X) {
-        SetClipboardText(field->text());
-        field->SetText("");
+    std::optional<ui::EditKey> key;
+    switch (event.key) {
+        case Key::Backspace:
+            key = ui::EditKey::Backspace;
+            break;
+        case Key::Delete:
+            key = ui::EditKey::Delete;
+            break;
+        case Key::Left:
+            key = ui::EditKey::Left;
+            break;
+        case Key::Right:
+            key = ui::EditKey::Right;
+            break;
+        case Key::Home:
+            key = ui::EditKey::Home;
+            break;
+        case Key::End:
+            key = ui::EditKey::End;
+            break;
+        case Key::Enter:
+            key = ui::EditKey::Enter;
+            break;
+        case Key::C:
+        case Key::V:
+        case Key::X:
+            // Letters edit only with Ctrl or the command key; without, they arrive as typed text.
+            if (event.command) {
+                key = event.key == Key::C ? ui::EditKey::Copy
+                                          : (event.key == Key::V ? ui::EditKey::Paste : ui::EditKey::Cut);
+            }
+            break;
+        case Key::Other:
+            break;
+    }
+    if (key) {
+        ui::EventSystem::Of(*world_).PressKey(*key);
     }
 }
 

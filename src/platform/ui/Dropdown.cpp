@@ -115,7 +115,7 @@ void Dropdown::Show() {
     listRect.SetPivot({0, 1});
     listRect.SetSizeDelta({own.size.x / scaleX, rowHeight * static_cast<float>(options.size())});
     listRect.SetPosition({own.min.x, own.min.y});
-    list.AddComponent<Image>();
+    list.AddComponent<Image>().color = listColor;
 
     for (size_t i = 0; i < options.size(); ++i) {
         GameObject& item = world().CreateObject("Item " + std::to_string(i) + ": " + options[i].text, &list);
@@ -124,7 +124,9 @@ void Dropdown::Show() {
         itemRect.SetPivot({0.5f, 1});
         itemRect.SetSizeDelta({0, rowHeight});
         itemRect.SetAnchoredPosition({0, -rowHeight * static_cast<float>(i)});
-        item.AddComponent<Image>().sprite = options[i].image;
+        Image& row = item.AddComponent<Image>();
+        row.sprite = options[i].image;
+        row.color = listColor;
         item.AddComponent<DropdownItem>(*this, static_cast<int>(i));
 
         GameObject& label = world().CreateObject("Item Label", &item);

@@ -26,6 +26,8 @@ class Dropdown : public Behaviour<Dropdown, Selectable>, public PointerClickHand
     Ref<Image> captionImage;
     // Height of one row of the open list; the drop-down's own height when 0.
     float itemHeight = 0;
+    // Behind the open list's rows; their labels take the caption's colour.
+    Color listColor = Color::White();
     Signal<int> onValueChanged;
 
     int value() const { return value_; }

@@ -8,11 +8,13 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/DragHandler.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/PointerClickHandler.h"
 #include "platform/ui/PointerPressHandler.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/ScrollHandler.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 
 namespace platform::ui {
 
@@ -114,6 +116,83 @@ void EventSystem::Scroll(Vector2 screenPosition, Vector2 notches) {
     queue_.push_back({Kind::Scroll, screenPosition, 0, notches});
 }
 
+void EventSystem::TypeText(std::string_view text) {
+    queue_.push_back({.kind = Kind::Typed, .position = {}, .pointerId = 0, .text = std::string(text)});
+}
+
+void EventSystem::PressKey(EditKey key) {
+    queue_.push_back({.kind = Kind::Key, .position = {}, .pointerId = 0, .key = key});
+}
+
+float EventSystem::MeasureText(std::string_view text, const Text& style) const {
+    if (measureText) {
+        return measureText(text, style);
+    }
+    // DejaVu Sans averages a little over half an em per letter, its bold a little more.
+    const float advance = style.fontStyle == Text::FontStyle::Bold ? 0.62f : 0.56f;
+    int characters = 0;
+    for (char byte : text) {
+        if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) {
+            ++characters;
+        }
+    }
+    return static_cast<float>(characters) * advance * static_cast<float>(style.fontSize);
+}
+
+void EventSystem::DeliverKeyboard(const Pending& event) {
+    GameObject* selected = selected_.get();
+    auto* field = selected ? selected->GetComponent<InputField>() : nullptr;
+    if (!field || !field->isFocused()) {
+        return;
+    }
+    if (event.kind == Kind::Typed) {
+        field->InsertText(event.text);
+        return;
+    }
+    switch (event.key) {
+        case EditKey::Backspace:
+            field->Backspace();
+            break;
+        case EditKey::Delete:
+            field->Delete();
+            break;
+        case EditKey::Left:
+            field->MoveCaretLeft();
+            break;
+        case EditKey::Right:
+            field->MoveCaretRight();
+            break;
+        case EditKey::Home:
+            field->MoveCaretToStart();
+            break;
+        case EditKey::End:
+            field->MoveCaretToEnd();
+            break;
+        case EditKey::Enter:
+            if (field->multiLine) {
+                field->InsertText("\n");
+            } else {
+                field->Submit();
+            }
+            break;
+        case EditKey::Paste:
+            if (readClipboard) {
+                field->InsertText(readClipboard());
+            }
+            break;
+        case EditKey::Copy:
+        case EditKey::Cut:
+            // The field has no selection to speak of: its whole text is what is copied.
+            if (writeClipboard) {
+                writeClipboard(field->text());
+                if (event.key == EditKey::Cut) {
+                    field->SetText("");
+                }
+            }
+            break;
+    }
+}
+
 GameObject* EventSystem::Tap(Vector2 screenPosition) {
     Deliver({Kind::Down, screenPosition, kTapPointer});
     return Deliver({Kind::Up, screenPosition, kTapPointer});
@@ -176,6 +255,10 @@ void EventSystem::SceneUnloading(World& /*world*/) {
 }
 
 GameObject* EventSystem::Deliver(const Pending& event) {
+    if (event.kind == Kind::Typed || event.kind == Kind::Key) {
+        DeliverKeyboard(event);
+        return nullptr;
+    }
     const ScreenMapping current = mapping();
     PointerEventData data;
     data.pointerId = event.pointerId;
@@ -199,6 +282,9 @@ GameObject* EventSystem::Deliver(const Pending& event) {
             return nullptr;
         case Kind::Up:
             return Up(data);
+        case Kind::Typed:
+        case Kind::Key:
+            return nullptr;
         case Kind::Scroll:
             data.scrollDelta = event.scrollDelta;
             Execute<ScrollHandler>(*world_, FindHandlerObject<ScrollHandler>(data.hit), "OnScroll",

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/EngineObject.h"
@@ -28,6 +31,14 @@ namespace platform::ui {
 //
 // Touching a widget selects it; touching anything else clears the selection. A rectangle mask
 // (RectMask2D) hides from touches whatever lies below it outside its rectangle.
+class Text;
+
+// The editing keys a text input answers, whatever keyboard they come from.
+enum class EditKey { Backspace, Delete, Left, Right, Home, End, Enter, Copy, Paste, Cut };
+
+// Keyboard input goes to the selected text input while it is focused, queued with the touches so that
+// a tap and the typing after it arrive in the order they were made. The window hands over its keys;
+// autoplay and tests type through the same calls.
 class EventSystem : public EngineSystem {
   public:
     explicit EventSystem(World& world) : world_(&world) {}
@@ -52,6 +63,21 @@ class EventSystem : public EngineSystem {
     // Taps the centre of the object's rectangle: whatever covers it there takes the tap.
     GameObject* Press(const GameObject& target);
 
+    // Characters typed (UTF-8), and an editing key.
+    void TypeText(std::string_view text);
+    void PressKey(EditKey key);
+
+    // The system clipboard, which the window or the device services provide; without them pasting
+    // inserts nothing and copying goes nowhere.
+    std::function<std::string()> readClipboard;
+    std::function<void(std::string_view text)> writeClipboard;
+
+    // The width of a text in canvas units as `style` lays it out on one line, for placing a text
+    // input's caret under a tap and keeping it in view. Until the window sets the font's own measure,
+    // an estimate of the font's mean advance serves (headless runs draw no letters).
+    std::function<float(std::string_view text, const Text& style)> measureText;
+    float MeasureText(std::string_view text, const Text& style) const;
+
     // The topmost raycast target at a point in canvas units.
     GameObject* Raycast(Vector2 worldPosition) const;
 
@@ -62,12 +88,14 @@ class EventSystem : public EngineSystem {
     void SceneUnloading(World& world) override;
 
   private:
-    enum class Kind { Down, Move, Up, Scroll };
+    enum class Kind { Down, Move, Up, Scroll, Typed, Key };
     struct Pending {
         Kind kind;
         Vector2 position;
         int pointerId;
         Vector2 scrollDelta{};
+        std::string text{};
+        EditKey key = EditKey::Enter;
     };
     struct Pointer {
         Ref<GameObject> press;
@@ -80,6 +108,7 @@ class EventSystem : public EngineSystem {
     };
 
     GameObject* Deliver(const Pending& event);
+    void DeliverKeyboard(const Pending& event);
     void Down(PointerEventData& data);
     void Move(PointerEventData& data);
     GameObject* Up(PointerEventData& data);

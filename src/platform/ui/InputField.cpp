@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/engine/World.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/TextAnchor.h"
 
 namespace platform::ui {
 
@@ -125,6 +128,82 @@ bool InputField::Editing() const {
 void InputField::PlaceCaret(size_t position) {
     runtime_->caret = position;
     runtime_->caretLitAt = world().time().unscaledTime();
+    KeepCaretInView();
+}
+
+float InputField::Measure(std::string_view text) const {
+    return textComponent ? EventSystem::Of(world()).MeasureText(text, *textComponent) : 0.f;
+}
+
+void InputField::KeepCaretInView() {
+    if (!textComponent || multiLine) {
+        return;
+    }
+    RectTransform* label = textComponent->gameObject().rectTransform();
+    if (!label) {
+        return;
+    }
+    if (!runtime_->labelHome) {
+        runtime_->labelHome = label->anchoredPosition();
+    }
+    const float view = label->rect().size.x;
+    const float whole = Measure(text_);
+    float scroll = runtime_->scroll;
+    if (whole <= view) {
+        scroll = 0;
+    } else {
+        const float caret = Measure(std::string_view(text_).substr(0, caretPosition()));
+        // The least movement that shows the caret, never past the end of the text.
+        scroll = std::clamp(scroll, caret - view, caret);
+        scroll = std::clamp(scroll, 0.f, whole - view);
+    }
+    if (scroll != runtime_->scroll ||
+        label->anchoredPosition() != *runtime_->labelHome - Vector2{scroll, 0}) {
+        runtime_->scroll = scroll;
+        label->SetAnchoredPosition(*runtime_->labelHome - Vector2{scroll, 0});
+    }
+}
+
+void InputField::PlaceCaretAt(Vector2 worldPosition) {
+    if (!Editing() || !textComponent) {
+        return;
+    }
+    const RectTransform* label = textComponent->gameObject().rectTransform();
+    if (!label) {
+        return;
+    }
+    const Rect area = label->worldRect();
+    const float whole = Measure(text_);
+    // A short text sits where the label's alignment puts it.
+    const float start =
+        area.min.x + std::max(0.f, area.size.x - whole) * HorizontalFraction(textComponent->alignment);
+    const float x = worldPosition.x - start;
+    // Widths grow with the characters taken: the last boundary left of the point, then the nearer of
+    // it and the next one.
+    std::vector<size_t> boundaries{0};
+    for (size_t at = 0; at < text_.size();) {
+        at = NextBoundary(text_, at);
+        boundaries.push_back(at);
+    }
+    size_t low = 0;
+    size_t high = boundaries.size() - 1;
+    while (low < high) {
+        const size_t middle = (low + high + 1) / 2;
+        if (Measure(std::string_view(text_).substr(0, boundaries[middle])) <= x) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    size_t chosen = low;
+    if (low + 1 < boundaries.size()) {
+        const float left = Measure(std::string_view(text_).substr(0, boundaries[low]));
+        const float right = Measure(std::string_view(text_).substr(0, boundaries[low + 1]));
+        if (x - left > right - x) {
+            chosen = low + 1;
+        }
+    }
+    PlaceCaret(boundaries[chosen]);
 }
 
 bool InputField::caretVisible() const {
@@ -207,8 +286,9 @@ void InputField::Submit() {
     DeactivateInputField();
 }
 
-void InputField::OnPointerClick(const PointerEventData& /*event*/) {
+void InputField::OnPointerClick(const PointerEventData& event) {
     ActivateInputField();
+    PlaceCaretAt(event.worldPosition);
 }
 
 void InputField::RemapWidgetReferences(const CloneMap& map) {

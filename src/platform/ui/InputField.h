@@ -16,6 +16,11 @@ namespace platform::ui {
 // typing goes in at the caret, which the arrow keys move and which stands after the text whenever
 // code assigns it. onEndEdit fires when editing ends: on submit, when the selection moves elsewhere,
 // or when the field is hidden.
+//
+// A tap places the caret at the character boundary nearest to it. A single-line text longer than its
+// label moves sideways inside the field so that the caret stays in view: give the field a RectMask2D
+// and its label HorizontalWrapMode::Overflow, so that the letters beyond the field are cut. Keys and
+// the clipboard arrive through the EventSystem (EditKey).
 class InputField : public Behaviour<InputField, Selectable>, public PointerClickHandler {
   public:
     // Shows the text.
@@ -58,6 +63,11 @@ class InputField : public Behaviour<InputField, Selectable>, public PointerClick
     void MoveCaretToStart();
     void MoveCaretToEnd();
     void Submit();
+    // The caret to the boundary nearest a point in canvas units, as a tap there does.
+    void PlaceCaretAt(Vector2 worldPosition);
+
+    // How far, in canvas units, the label is moved left to keep the caret in view; 0 while it fits.
+    float scrollOffset() const { return runtime_->scroll; }
 
     void OnPointerClick(const PointerEventData& event) override;
 
@@ -75,6 +85,9 @@ class InputField : public Behaviour<InputField, Selectable>, public PointerClick
     void UpdateLabel();
     bool Editing() const;
     void PlaceCaret(size_t position);
+    // The label's left edge for the current scroll, and the width it shows.
+    void KeepCaretInView();
+    float Measure(std::string_view text) const;
 
     std::string text_;
     struct Runtime {
@@ -82,6 +95,9 @@ class InputField : public Behaviour<InputField, Selectable>, public PointerClick
         size_t caret = 0;
         // Unscaled time of the last key or focus: the blink starts lit from there.
         float caretLitAt = 0;
+        float scroll = 0;
+        // Where the label stood before any scrolling moved it.
+        std::optional<Vector2> labelHome;
     };
     ResetOnCopy<Runtime> runtime_;
 };

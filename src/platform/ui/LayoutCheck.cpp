@@ -175,7 +175,8 @@ struct Checker {
             faults.push_back({LayoutFault::Rule::TextOutsideScreen, PathOf(object),
                               fmt::format("\"{}\" reaches past the screen", text.shownText())});
         } else if (const GameObject* panel = PanelOf(object)) {
-            if (const auto panelArea = WorldRect(*panel); panelArea && !Inside(*area, *panelArea)) {
+            // What a mask cuts off is not seen: a line scrolled inside its field stays in its panel.
+            if (const auto panelArea = WorldRect(*panel); panelArea && !Inside(*shown, *panelArea)) {
                 faults.push_back(
                     {LayoutFault::Rule::TextOutsidePanel, PathOf(object),
                      fmt::format("\"{}\" reaches past its panel {}", text.shownText(), PathOf(*panel))});

@@ -142,6 +142,23 @@ TEST_F(WindowTest, TypingAndTheClipboardGoToTheFocusedInput) {
     EXPECT_EQ(submitted, std::vector<std::string>{"aba@mail.test"});
 }
 
+// The caret under a click and the scrolling of a long line are worked out with the letters the window
+// draws, where a space at the end takes room too.
+TEST_F(WindowTest, TextInputsMeasureWithTheWindowsOwnFont) {
+    ui::EventSystem& events = ui::EventSystem::Of(world);
+    ASSERT_TRUE(events.measureText);
+    ui::Text style;
+    style.fontSize = 40;
+    const float ab = events.MeasureText("ab", style);
+    EXPECT_GT(ab, 20);
+    EXPECT_GT(events.MeasureText("ab ", style), ab + 5);
+    EXPECT_GT(events.MeasureText("abab", style), ab * 1.8f);
+    EXPECT_GT(events.MeasureText("WWW", style), events.MeasureText("iii", style));
+    style.fontStyle = ui::Text::FontStyle::Bold;
+    EXPECT_GT(events.MeasureText("ab", style), ab);
+    EXPECT_EQ(events.MeasureText("", style), 0);
+}
+
 TEST_F(WindowTest, ClosingTheWindowAsksTheWorldToQuit) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;

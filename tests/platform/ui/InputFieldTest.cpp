@@ -112,5 +112,183 @@ TEST_F(InputFieldTest, TypingGoesInAtTheCaretWhichMovesByCharacters) {
     EXPECT_EQ(changes, (std::vector<std::string>{"café", "cafxé", "afxé", "fxé", "f12xé", "ab"}));
 }
 
+// Keys, typing and the clipboard through the event system, as the window and autoplay hand them over.
+class InputFieldKeyboardTest : public InputFieldTest {
+  protected:
+    InputFieldKeyboardTest() {
+        scene.events.readClipboard = [this] {
+            return clipboard;
+        };
+        scene.events.writeClipboard = [this](std::string_view text) {
+            clipboard = std::string(text);
+        };
+    }
+    void Type(std::string_view text) {
+        scene.events.TypeText(text);
+        scene.world.Step(kFrame);
+    }
+    void Key(EditKey key) {
+        scene.events.PressKey(key);
+        scene.world.Step(kFrame);
+    }
+
+    std::string clipboard;
+};
+
+TEST_F(InputFieldKeyboardTest, KeysEditAtTheCaretOnlyWhileTheFieldIsFocused) {
+    Type("lost");
+    EXPECT_EQ(input->text(), "");
+
+    scene.events.Press(input->gameObject());
+    Type("bcd");
+    struct Step {
+        EditKey key;
+        std::string text;
+        size_t caret;
+    };
+    const std::vector<Step> steps = {
+        {EditKey::Left, "bcd", 2}, {EditKey::Backspace, "bd", 1}, {EditKey::Home, "bd", 0},
+        {EditKey::Delete, "d", 0}, {EditKey::Backspace, "d", 0},  {EditKey::End, "d", 1},
+        {EditKey::Right, "d", 1},  {EditKey::Left, "d", 0},
+    };
+    for (const Step& step : steps) {
+        Key(step.key);
+        EXPECT_EQ(input->text(), step.text) << static_cast<int>(step.key);
+        EXPECT_EQ(input->caretPosition(), step.caret) << static_cast<int>(step.key);
+    }
+    Type("a");
+    EXPECT_EQ(input->text(), "ad");
+
+    // Enter ends a single-line field's editing; the keys that follow reach nothing.
+    Key(EditKey::Enter);
+    EXPECT_FALSE(input->isFocused());
+    EXPECT_EQ(ends, std::vector<std::string>{"ad"});
+    Key(EditKey::Backspace);
+    EXPECT_EQ(input->text(), "ad");
+}
+
+TEST_F(InputFieldKeyboardTest, EnterBreaksTheLineOfAMultiLineField) {
+    input->multiLine = true;
+    scene.events.Press(input->gameObject());
+    Type("one");
+    Key(EditKey::Enter);
+    Type("two");
+    EXPECT_EQ(input->text(), "one\ntwo");
+    EXPECT_TRUE(input->isFocused());
+}
+
+TEST_F(InputFieldKeyboardTest, TheClipboardPastesAtTheCaretAndCopiesTheText) {
+    scene.events.Press(input->gameObject());
+    Type("ann.com");
+    for (int i = 0; i < 4; ++i) {
+        Key(EditKey::Left);
+    }
+    clipboard = "@mail\n";  // a single-line field drops the break
+    Key(EditKey::Paste);
+    EXPECT_EQ(input->text(), "ann@mail.com");
+    EXPECT_EQ(input->caretPosition(), 8u);
+
+    clipboard.clear();
+    Key(EditKey::Copy);
+    EXPECT_EQ(clipboard, "ann@mail.com");
+    EXPECT_EQ(input->text(), "ann@mail.com");
+    Key(EditKey::Cut);
+    EXPECT_EQ(input->text(), "");
+    EXPECT_EQ(clipboard, "ann@mail.com");
+    EXPECT_EQ(changes.back(), "");
+}
+
+TEST_F(InputFieldKeyboardTest, ATapAndTheTypingAfterItArriveInTheOrderTheyWereMade) {
+    // Both queued in one frame, as a window's events are: the tap focuses, then the letters go in.
+    scene.events.PointerDown(scene.Screen({0, 200}));
+    scene.events.PointerUp(scene.Screen({0, 200}));
+    scene.events.TypeText("x");
+    scene.world.Step(kFrame);
+    EXPECT_EQ(input->text(), "x");
+}
+
+// Letters 10 units wide, so that positions are plain to read: the label is 600 units, 60 letters.
+class InputFieldPlacementTest : public InputFieldKeyboardTest {
+  protected:
+    InputFieldPlacementTest() {
+        scene.events.measureText = [](std::string_view text, const Text&) {
+            int characters = 0;
+            for (char byte : text) {
+                characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 1 : 0;
+            }
+            return 10.f * static_cast<float>(characters);
+        };
+        input->textComponent->alignment = TextAnchor::MiddleLeft;
+    }
+    // Canvas x of the label's left edge where it stands unscrolled.
+    static constexpr float kLeft = -300;
+    float LabelLeft() const { return input->textComponent->rectTransform()->worldRect().min.x; }
+};
+
+TEST_F(InputFieldPlacementTest, ATapPutsTheCaretAtTheNearestBoundary) {
+    input->SetText("aébcd");
+    struct Case {
+        float x;
+        size_t caret;
+    };
+    // Between letters the nearer boundary wins; the é is two bytes; past the end is the end.
+    const std::vector<Case> cases = {{kLeft + 4, 0}, {kLeft + 6, 1},  {kLeft + 16, 3}, {kLeft + 24, 3},
+                                     {kLeft + 1, 0}, {kLeft + 44, 5}, {kLeft + 46, 6}, {250, 6}};
+    for (const Case& tap : cases) {
+        scene.TapAt({tap.x, 200});
+        EXPECT_TRUE(input->isFocused());
+        EXPECT_EQ(input->caretPosition(), tap.caret) << tap.x;
+    }
+    Type("!");
+    EXPECT_EQ(input->text(), "aébcd!");
+
+    // A centred short text starts where it is drawn.
+    input->textComponent->alignment = TextAnchor::MiddleCenter;
+    input->SetText("abcd");  // 40 wide: from -20 to 20
+    scene.TapAt({-9, 200});
+    EXPECT_EQ(input->caretPosition(), 1u);
+}
+
+TEST_F(InputFieldPlacementTest, ALongLineScrollsToKeepTheCaretInView) {
+    scene.events.Press(input->gameObject());
+    Type(std::string(50, 'a'));
+    EXPECT_EQ(input->scrollOffset(), 0);
+    Type(std::string(30, 'b'));  // 800 wide in a 600 label
+    EXPECT_FLOAT_EQ(input->scrollOffset(), 200);
+    EXPECT_FLOAT_EQ(LabelLeft(), kLeft - 200);
+
+    // Moving left inside the view keeps it; past its left edge the view follows the caret.
+    Key(EditKey::Home);
+    EXPECT_FLOAT_EQ(input->scrollOffset(), 0);
+    EXPECT_FLOAT_EQ(LabelLeft(), kLeft);
+    for (int i = 0; i < 65; ++i) {
+        Key(EditKey::Right);
+    }
+    EXPECT_FLOAT_EQ(input->scrollOffset(), 50);
+    // A tap at the field's right edge reaches the letter shown there, not the one unscrolled.
+    scene.TapAt({299, 200});
+    EXPECT_EQ(input->caretPosition(), 65u);
+
+    // Shortening pulls the text back so that no empty room is left at its end.
+    Key(EditKey::End);
+    for (int i = 0; i < 15; ++i) {
+        Key(EditKey::Backspace);
+    }
+    EXPECT_FLOAT_EQ(input->scrollOffset(), 50);
+    for (int i = 0; i < 10; ++i) {
+        Key(EditKey::Backspace);
+    }
+    EXPECT_FLOAT_EQ(input->scrollOffset(), 0);
+    EXPECT_FLOAT_EQ(LabelLeft(), kLeft);
+}
+
+TEST_F(InputFieldPlacementTest, AMultiLineFieldWrapsInsteadOfScrolling) {
+    input->multiLine = true;
+    scene.events.Press(input->gameObject());
+    Type(std::string(80, 'a'));
+    EXPECT_EQ(input->scrollOffset(), 0);
+    EXPECT_FLOAT_EQ(LabelLeft(), kLeft);
+}
+
 }  // namespace
 }  // namespace platform::ui

@@ -141,5 +141,28 @@ TEST(LayoutCheckTest, HiddenEmptyCoveredAndScrollingThingsAreLeftAlone) {
     EXPECT_EQ(Describe(screen.Faults(rules)), "");
 }
 
+// A text input's line scrolled sideways inside its box: the box's mask cuts it where the box, on its
+// panel, ends, so only the mask's own rule applies.
+TEST(LayoutCheckTest, ALineCutByTheMaskOfItsBoxStaysInItsPanel) {
+    Screen screen;
+    GameObject& field = screen.Panel("Field", *screen.panel, {0, 100}, {600, 100});
+    field.AddComponent<Image>();
+    Text& line = screen.Words("Line", field, {-150, 0}, {600, 100});
+    screen.title->gameObject().SetActive(false);
+    EXPECT_EQ(Describe(screen.Faults()),
+              "text outside its panel: Canvas/Dim/Panel/Field/Line: \"Words\" reaches "
+              "past its panel Canvas/Dim/Panel/Field\n");
+
+    field.AddComponent<RectMask2D>();
+    const std::vector<LayoutFault> faults = screen.Faults();
+    ASSERT_EQ(faults.size(), 1u) << Describe(faults);
+    EXPECT_EQ(faults[0].rule, Rule::ClippedByMask);
+    LayoutRules rules;
+    rules.meantForMask = [&line](const GameObject& object, const GameObject&) {
+        return &object == &line.gameObject();
+    };
+    EXPECT_EQ(Describe(screen.Faults(rules)), "");
+}
+
 }  // namespace
 }  // namespace platform::ui

@@ -6,13 +6,15 @@
 # SQLite file (synced commits, the default) and the hello-world ceiling of the HTTP stack.
 #
 #   bench/storage-load.sh [-T PGBENCH_SECONDS] [-s SCALE] [-o FOLDER]     (default: -T 10 -s 50)
+#   bench/storage-load.sh --table FOLDER       (the table again, from the results -o kept)
 #
 # Each claim point runs 1 s of warm-up and 3 s measured (bench/ServerLoadBench.cpp), each pgbench
 # point PGBENCH_SECONDS: about three minutes in all. -o keeps the raw results (pgbench lines and the
 # benchmark's JSON) in FOLDER. With TARROWIN_TEST_POSTGRES set, runs against that server instead of a
 # throwaway one. TARROWIN_BENCH names another benchmark binary (default build/dev/bench/tarrowin_bench).
-# Counters beside each point: where the CPU went (cores busy on the machine, PostgreSQL's processes,
-# the servers, the players' threads). Exits with 1 when a point failed (a failed call, a ledger that
+# Beside each point, where the CPU went, in cores: busy on the whole machine, PostgreSQL's processes,
+# the servers, the players' threads, and the rest (other work on a shared machine: a point with much
+# of it measured the neighbours as well). Exits with 1 when a point failed (a failed call, a ledger that
 # does not match); goals missed are reported, not failed. Load goes to 127.0.0.1 only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,22 +22,20 @@ cd "$(dirname "$0")/.."
 seconds=10
 scale=50
 keep=""
+table=""
 while [ $# -gt 0 ]; do
     case "$1" in
         -T) seconds="$2"; shift 2 ;;
         -s) scale="$2"; shift 2 ;;
         -o) keep="$2"; shift 2 ;;
-        -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        --table) table="$2"; shift 2 ;;
+        -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "storage-load: unknown argument $1" >&2; exit 2 ;;
     esac
 done
 
-bench="${TARROWIN_BENCH:-build/dev/bench/tarrowin_bench}"
-[ -x "$bench" ] || { echo "storage-load: $bench is not built (cmake --build --preset dev)" >&2; exit 1; }
-command -v jq >/dev/null || { echo "storage-load: jq is not installed" >&2; exit 1; }
-
 # One cluster for the whole run: the anchor and the claims on the same server, minutes apart at most.
-if [ -z "${TARROWIN_STORAGE_LOAD_CLUSTER:-}" ]; then
+if [ -z "$table" ] && [ -z "${TARROWIN_STORAGE_LOAD_CLUSTER:-}" ]; then
     export TARROWIN_STORAGE_LOAD_CLUSTER=1
     args=(-T "$seconds" -s "$scale")
     [ -n "$keep" ] && args+=(-o "$keep")
@@ -44,36 +44,48 @@ fi
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-counts=(64 256 1024)
+command -v jq >/dev/null || { echo "storage-load: jq is not installed" >&2; exit 1; }
 
-echo "storage-load: $(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
+if [ -n "$table" ]; then
+    cp "$table"/*.json "$table/pgbench.txt" "$work/" || { echo "storage-load: no results in $table" >&2; exit 1; }
+else
+    bench="${TARROWIN_BENCH:-build/dev/bench/tarrowin_bench}"
+    [ -x "$bench" ] || { echo "storage-load: $bench is not built (cmake --build --preset dev)" >&2; exit 1; }
 
-# One benchmark point into its own JSON file; its console line is shown as it ends.
-point() {
-    local filter="$1" file="$2"
-    if ! "$bench" --benchmark_filter="$filter" --benchmark_out="$work/$file.json" \
-        --benchmark_out_format=json >"$work/$file.txt" 2>&1; then
-        cat "$work/$file.txt" >&2
-        echo "storage-load: the benchmark $filter could not run" >&2
-        exit 1
+    counts=(64 256 1024)
+
+    echo "storage-load: $(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
+
+    # One benchmark point into its own JSON file; its console line is shown as it ends.
+    point() {
+        local filter="$1" file="$2"
+        if ! "$bench" --benchmark_filter="$filter" --benchmark_out="$work/$file.json" \
+            --benchmark_out_format=json >"$work/$file.txt" 2>&1; then
+            cat "$work/$file.txt" >&2
+            echo "storage-load: the benchmark $filter could not run" >&2
+            exit 1
+        fi
+        grep '^BM_' "$work/$file.txt" | sed 's/ \{2,\}/ /g' || true
+    }
+
+    first=yes
+    for count in "${counts[@]}"; do
+        init=(--no-init)
+        [ "$first" = yes ] && init=()
+        first=no
+        bench/pgbench.sh -s "$scale" -T "$seconds" "${init[@]}" "$count" | tee -a "$work/pgbench.txt"
+        point "^BM_ServerLoadClaimsPostgres/players:$count/servers:1/" "pg-$count-1"
+        point "^BM_ServerLoadClaimsPostgres/players:$count/servers:2/" "pg-$count-2"
+    done
+    point '^BM_ServerLoadClaims/' sqlite
+    point '^BM_ServerLoadHelloWorld/' hello
+
+    echo "storage-load: load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
+    if [ -n "$keep" ]; then
+        mkdir -p "$keep"
+        cp "$work"/*.json "$work/pgbench.txt" "$keep/"
     fi
-    grep '^BM_' "$work/$file.txt" | sed 's/ \{2,\}/ /g' || true
-}
-
-first=yes
-for count in "${counts[@]}"; do
-    init=(--no-init)
-    [ "$first" = yes ] && init=()
-    first=no
-    bench/pgbench.sh -s "$scale" -T "$seconds" "${init[@]}" "$count" | tee -a "$work/pgbench.txt"
-    point "^BM_ServerLoadClaimsPostgres/players:$count/servers:1/" "pg-$count-1"
-    point "^BM_ServerLoadClaimsPostgres/players:$count/servers:2/" "pg-$count-2"
-done
-point '^BM_ServerLoadClaims/' sqlite
-point '^BM_ServerLoadHelloWorld/' hello
-
-echo "storage-load: load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
-[ -n "$keep" ] && mkdir -p "$keep" && cp "$work"/*.json "$work/pgbench.txt" "$keep/"
+fi
 
 # name, claims/s, p50, p99, cores (busy, database, servers, players), error, one line each.
 jq -s -r '[.[].benchmarks[]] | .[] |
@@ -118,7 +130,7 @@ BEGIN {
 }
 END {
     printf "\n%-27s %7s %10s %7s %7s %11s %8s   %s\n", "store", "players", "per second", "p50 ms", "p99 ms",
-        "pgbench tps", "/pgbench", "cores: busy db servers players"
+        "pgbench tps", "/pgbench", "cores: busy db servers players other"
     count = 0
     for (k in rows) sorted[++count] = k + 0
     for (i = 1; i <= count; i++) for (j = i + 1; j <= count; j++) if (sorted[j] < sorted[i]) {
@@ -131,8 +143,10 @@ END {
         if (store ~ /^PostgreSQL/ && (n in tps)) {
             anchor = sprintf("%d", tps[n]); ratio = sprintf("%.2f", rate[key] / tps[n])
         }
-        cores = sprintf("%.1f %s %.1f %.1f", busy[key], db[key] < 0 ? "-" : sprintf("%.1f", db[key]),
-            srv[key], ply[key])
+        # What the machine did besides this run: other builds and tests on a shared machine.
+        other = busy[key] - srv[key] - ply[key] - (db[key] < 0 ? 0 : db[key])
+        cores = sprintf("%.1f %s %.1f %.1f %.1f", busy[key], db[key] < 0 ? "-" : sprintf("%.1f", db[key]),
+            srv[key], ply[key], other < 0 ? 0 : other)
         printf "%-27s %7d %10.0f %7.2f %7.2f %11s %8s   %s%s\n", store, n, rate[key], p50[key], p99[key],
             anchor, ratio, cores, error[key] != "" ? "   FAILED: " error[key] : ""
     }
@@ -156,17 +170,12 @@ END {
         printf "  PostgreSQL 1,024 players within 10%% of 256 (rate 1024/256):    %.2f      %s\n", r,
             verdict(r >= 0.9)
     }
-    best = 0; where = ""; list = ""
     for (n = 64; n <= 1024; n *= 4) {
         if (((two SUBSEP n) in rate) && ((one SUBSEP n) in rate) && rate[one SUBSEP n] > 0) {
             r = rate[two SUBSEP n] / rate[one SUBSEP n]
-            list = list sprintf(" %d: %.2f", n, r)
-            if (r > best) { best = r; where = n }
+            printf "  two servers at least 1.5x one server, %4d players:            %.2f      %s\n", n, r,
+                verdict(r >= 1.5)
         }
-    }
-    if (where != "") {
-        printf "  two servers at least 1.5x one server (%s):   best %.2f  %s\n", substr(list, 2), best,
-            verdict(best >= 1.5)
     }
     key = lite SUBSEP 64
     if (key in rate) {

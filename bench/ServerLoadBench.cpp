@@ -367,16 +367,6 @@ server::ServerOptions LoadOptions(const std::filesystem::path& folder, int playe
     return options;
 }
 
-// A number from the environment, for trying other sizes by hand; `fallback` when unset.
-size_t FromEnvironment(const char* name, size_t fallback) {
-    const char* text = std::getenv(name);
-    if (text == nullptr || *text == '\0') {
-        return fallback;
-    }
-    const long long value = std::atoll(text);
-    return value > 0 ? static_cast<size_t>(value) : fallback;
-}
-
 // Every player's connection is two descriptors of this process, the client's end and the server's.
 void RaiseDescriptorLimit() {
     if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
@@ -679,14 +669,9 @@ void RunOnSqlite(benchmark::State& state,
     RunAgainstServers(state, players, std::move(one), open, folder.path() / "load.log");
 }
 
-// Connections each server keeps to PostgreSQL. Calls beyond it wait for one in the pool, so 1,024
-// players share these rather than open 1,024 sessions. TARROWIN_LOAD_CONNECTIONS tries another.
-size_t PoolSize() {
-    return FromEnvironment("TARROWIN_LOAD_CONNECTIONS", 32);
-}
-
 // PostgreSQL: range(0) players, range(1) servers on the one database, each with its own pool, the
-// players split evenly between them.
+// players split evenly between them; range(2) the connections of each server's pool. Calls beyond
+// it wait for a connection, so 1,024 players share the pool rather than open 1,024 sessions.
 void RunOnPostgres(benchmark::State& state,
                    const std::function<std::unique_ptr<Channel>(server::DevServer&)>& open) {
     PostgresSchema schema;
@@ -697,7 +682,7 @@ void RunOnPostgres(benchmark::State& state,
     TemporaryFolder folder;
     const int players = static_cast<int>(state.range(0));
     const int count = static_cast<int>(state.range(1));
-    const size_t pool = PoolSize();
+    const auto pool = static_cast<size_t>(state.range(2));
     std::vector<server::ServerOptions> options;
     for (int index = 0; index < count; ++index) {
         const auto own = folder.path() / fmt::format("server{}", index);
@@ -708,8 +693,7 @@ void RunOnPostgres(benchmark::State& state,
         one.postgresConnections = pool;
         // A worker holds a connection for its call's transaction and waits for one when all are out:
         // twice the pool keeps every connection busy while others parse and answer.
-        one.workerThreads =
-            FromEnvironment("TARROWIN_LOAD_WORKERS", std::min(one.workerThreads, 2 * pool + 8));
+        one.workerThreads = std::min(one.workerThreads, 2 * pool + 8);
         options.push_back(std::move(one));
     }
     state.counters["connections"] = static_cast<double>(pool * static_cast<size_t>(count));
@@ -723,12 +707,17 @@ void SqliteArguments(benchmark::internal::Benchmark* benchmark) {
 }
 
 void PostgresArguments(benchmark::internal::Benchmark* benchmark) {
-    benchmark->ArgNames({"players", "servers"});
+    benchmark->ArgNames({"players", "servers", "connections"});
     for (const int servers : {1, 2}) {
         for (const int players : {64, 256, 1024}) {
-            benchmark->Args({players, servers});
+            // The server's default pool.
+            benchmark->Args({players, servers, 32});
         }
     }
+    // Servers that are the limit, each with 4 connections, while the database has room: what a
+    // second server adds when the database is not what holds the rate (on one machine the cores are
+    // shared by everything, so the full-size points above mostly measure the machine).
+    benchmark->Args({64, 1, 4})->Args({64, 2, 4});
 }
 
 void BM_ServerLoadClaims(benchmark::State& state) {
@@ -765,9 +754,9 @@ void BM_ServerLoadClaimsPostgresWithoutHttp(benchmark::State& state) {
     RunOnPostgres(state, InProcess);
 }
 BENCHMARK(BM_ServerLoadClaimsPostgresWithoutHttp)
-    ->ArgNames({"players", "servers"})
-    ->Args({64, 1})
-    ->Args({256, 1})
+    ->ArgNames({"players", "servers", "connections"})
+    ->Args({64, 1, 32})
+    ->Args({256, 1, 32})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);

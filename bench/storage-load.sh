@@ -2,8 +2,9 @@
 # The claim load on both stores beside PostgreSQL's own rate, in one run, as one table: a throwaway
 # PostgreSQL cluster (shared_buffers 512 MB, max_connections 1100, commits synced as by default),
 # `pgbench -b simple-update` at 64, 256 and 1,024 clients, each followed at once by the players'
-# claims over HTTP at the same count (one server, then two servers sharing the database), then the
-# SQLite file (synced commits, the default) and the hello-world ceiling of the HTTP stack.
+# claims over HTTP at the same count (one server, then two servers sharing the database); then one
+# and two servers of 4 connections each, where the servers and not the database hold the rate; then
+# the SQLite file (synced commits, the default) and the hello-world ceiling of the HTTP stack.
 #
 #   bench/storage-load.sh [-T PGBENCH_SECONDS] [-s SCALE] [-o FOLDER]     (default: -T 10 -s 50)
 #   bench/storage-load.sh --table FOLDER       (the table again, from the results -o kept)
@@ -74,9 +75,10 @@ else
         [ "$first" = yes ] && init=()
         first=no
         bench/pgbench.sh -s "$scale" -T "$seconds" "${init[@]}" "$count" | tee -a "$work/pgbench.txt"
-        point "^BM_ServerLoadClaimsPostgres/players:$count/servers:1/" "pg-$count-1"
-        point "^BM_ServerLoadClaimsPostgres/players:$count/servers:2/" "pg-$count-2"
+        point "^BM_ServerLoadClaimsPostgres/players:$count/servers:1/connections:32/" "pg-$count-1"
+        point "^BM_ServerLoadClaimsPostgres/players:$count/servers:2/connections:32/" "pg-$count-2"
     done
+    point "^BM_ServerLoadClaimsPostgres/players:64/servers:[12]/connections:4/" pg-small
     point '^BM_ServerLoadClaims/' sqlite
     point '^BM_ServerLoadHelloWorld/' hello
 
@@ -96,7 +98,8 @@ jq -s -r '[.[].benchmarks[]] | .[] |
 awk -F'\t' -v pgbench="$work/pgbench.txt" '
 function label(name) {
     if (name ~ /^BM_ServerLoadClaimsPostgres\//) {
-        return (name ~ /servers:2/) ? "PostgreSQL, 2 servers" : "PostgreSQL, 1 server"
+        small = (name ~ /connections:4\//) ? ", 4 conns" : ""
+        return ((name ~ /servers:2/) ? "PostgreSQL, 2 servers" : "PostgreSQL, 1 server") small
     }
     if (name ~ /^BM_ServerLoadClaims\//) {
         return (name ~ /sync:1/) ? "SQLite file, --sync normal" : "SQLite file, synced"
@@ -118,7 +121,8 @@ BEGIN {
     }
     order["SQLite file, synced"] = 1; order["SQLite file, --sync normal"] = 2
     order["PostgreSQL, 1 server"] = 3; order["PostgreSQL, 2 servers"] = 4
-    order["hello-world (HTTP only)"] = 5
+    order["PostgreSQL, 1 server, 4 conns"] = 5; order["PostgreSQL, 2 servers, 4 conns"] = 6
+    order["hello-world (HTTP only)"] = 7
 }
 {
     store = label($1); n = players($1)
@@ -176,6 +180,12 @@ END {
             printf "  two servers at least 1.5x one server, %4d players:            %.2f      %s\n", n, r,
                 verdict(r >= 1.5)
         }
+    }
+    small1 = "PostgreSQL, 1 server, 4 conns" SUBSEP 64; small2 = "PostgreSQL, 2 servers, 4 conns" SUBSEP 64
+    if ((small1 in rate) && (small2 in rate) && rate[small1] > 0) {
+        r = rate[small2] / rate[small1]
+        printf "  two servers at least 1.5x one, the database not the limit:    %.2f      %s\n", r,
+            verdict(r >= 1.5)
     }
     key = lite SUBSEP 64
     if (key in rate) {

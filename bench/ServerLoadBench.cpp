@@ -520,7 +520,7 @@ void RunPlayers(benchmark::State& state, int players,
 // thread, in claims per second of that thread (p50/p99: one claim's work).
 void BM_ServerClaimWork(benchmark::State& state) {
     TemporaryFolder folder;
-    auto options = LoadOptions(folder.path(), 1);
+    const auto options = LoadOptions(folder.path(), 1);
     for (auto _ : state) {
         std::vector<Measured> measured(1);
         measured[0].from = Clock::now() + kWarmUp;
@@ -586,7 +586,8 @@ class PostgresSchema {
         return done ? std::string() : done.error().Text();
     }
 
-    // The parent of a session's server process.
+    // The parent of a session's server process, when both are PostgreSQL's processes on this machine
+    // (a server elsewhere has its process ids in another machine's table).
     pid_t FindPostmaster() const {
         server::PgConnectOptions admin;
         admin.uri = uri;
@@ -605,6 +606,15 @@ class PostgresSchema {
         std::string state;
         long parent = 0;
         rest >> state >> parent;
+        const auto named = [](long pid) {
+            std::ifstream comm(fmt::format("/proc/{}/comm", pid));
+            std::string name;
+            std::getline(comm, name);
+            return name;
+        };
+        if (named((*connection)->BackendPid()) != "postgres" || named(parent) != "postgres") {
+            return 0;
+        }
         return static_cast<pid_t>(parent);
     }
 

@@ -777,7 +777,9 @@ void BM_ServerLoadHelloWorld(benchmark::State& state) {
     server::HttpServer http;
     http.set_tcp_nodelay(true);
     http.set_keep_alive_max_count(100000);
-    http.set_keep_alive_timeout(2);
+    // As the server keeps them: a player starved of CPU for a few seconds on a loaded machine finds
+    // its connection still open.
+    http.set_keep_alive_timeout(5);
     server::ConnectionHub::Limits limits;
     limits.workers = static_cast<size_t>(players) + 8;
     http.SetLimits(limits);

@@ -1,22 +1,31 @@
 // Load on the development backend over loopback: simulated players claim spins as fast as the rules
-// allow, next to a hello-world handler on the same HTTP stack, each for a fixed time, in one run.
+// allow, on the SQLite file and on PostgreSQL, with one server or two sharing one database, next to a
+// hello-world handler on the same HTTP stack, each for a fixed time, in one run.
 //
 //   build/dev/bench/tarrowin_bench --benchmark_filter=ServerLoad
+//   bench/storage-load.sh        (a throwaway PostgreSQL, pgbench beside the claims, one table)
 //
 // Each runs a second before its measured time (see kWarmUp). Counters: requests (claims, or hello
-// answers) per second, the 50th/99th percentile and the longest latency in milliseconds. The database lives
-// under the temporary folder; point TMPDIR at a disk to measure a disk's syncs.
+// answers) per second, the 50th/99th percentile and the longest latency in milliseconds. The SQLite
+// database lives under the temporary folder; point TMPDIR at a disk to measure a disk's syncs. The
+// PostgreSQL benchmarks run against the server TARROWIN_TEST_POSTGRES names (a libpq URI), each in a
+// schema of its own that is dropped after it, and fail when it is not set.
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -39,13 +48,13 @@
 #include "server/http/HttpServer.h"
 #include "server/storage/PlayerStore.h"
 #include "server/storage/Query.h"
+#include "server/storage/postgres/PgConnection.h"
 #include "server/storage/sqlite/Database.h"
 #include "server/storage/sqlite/SqliteSchema.h"
 #include "server/storage/sqlite/SqliteSession.h"
 
 namespace {
 
-constexpr int kPlayers = 64;
 constexpr auto kRunTime = std::chrono::seconds(3);
 // Run before the measured time and left out of it: connections opening, and for the backend the
 // database's first pages and the log's file growing to the length it is then reused at.
@@ -74,6 +83,13 @@ class TemporaryFolder {
     std::filesystem::path folder_;
 };
 
+// CPU seconds this thread has used.
+double ThreadCpuSeconds() {
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
+}
+
 struct Measured {
     // Requests started before this are not counted (failures always are).
     Clock::time_point from;
@@ -81,13 +97,24 @@ struct Measured {
     int64_t failures = 0;
     std::string firstFailure;
     std::vector<double> latenciesMs;
+    // The thread's CPU seconds when its first counted request started, and when it stopped.
+    std::optional<double> cpuFrom;
+    double cpuTo = 0;
 
     void Fail(const std::string& what) {
         if (failures++ == 0) {
             firstFailure = what;
         }
     }
-    bool Counts(Clock::time_point started) const { return started >= from; }
+    bool Counts(Clock::time_point started) {
+        if (started < from) {
+            return false;
+        }
+        if (!cpuFrom) {
+            cpuFrom = ThreadCpuSeconds();
+        }
+        return true;
+    }
 };
 
 void Report(benchmark::State& state, std::vector<Measured>& perThread, double seconds) {
@@ -331,60 +358,173 @@ void PlayClaims(Channel& channel, int thread, Clock::time_point deadline, Measur
 }
 
 // The players' rules: short cards, many of them, tokens often, so that claims outnumber the rest.
-server::ServerOptions LoadOptions(const std::filesystem::path& folder, server::Durability durability) {
+server::ServerOptions LoadOptions(const std::filesystem::path& folder, int players) {
     auto options = server::ServerOptions::InFolder(folder);
-    options.durability = durability;
     auto settings = server::ServerSettings::Defaults();
     settings["spinsPerMachine"] = 50;
     settings["dailyRefreshAmounts"] = 7;
     settings["server"]["tokenWinsPerCard"] = 10;
     std::ofstream(options.settingsFile) << settings.dump();
-    options.workerThreads = kPlayers + 8;
+    // A worker per player: a worker waits for its call's commit, and the more calls wait together,
+    // the more the SQLite store commits in one sync.
+    options.workerThreads = static_cast<size_t>(players) + 8;
     return options;
 }
 
-// Runs `kPlayers` threads for the fixed time after the warm-up, each playing `play(thread, deadline,
+// Every player's connection is two descriptors of this process, the client's end and the server's.
+void RaiseDescriptorLimit() {
+    if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+}
+
+// Where the CPU went during the measured time, in cores (CPU seconds per second): the whole
+// machine's busy time, this process (the players' threads and the servers), and the PostgreSQL
+// server's processes when one is named. On a shared machine, busy minus these is someone else's work.
+// Each sample reads a few small files, so that it is cheap also among a thousand threads.
+class CpuShares {
+  public:
+    // `postmaster`: the PostgreSQL server's first process, whose children serve the connections;
+    // 0 for none.
+    explicit CpuShares(pid_t postmaster) : postmaster_(postmaster) {}
+
+    void Start() {
+        started_ = Clock::now();
+        first_ = Sample();
+    }
+    // `players`: the CPU seconds the players' threads used in the measured time.
+    void Stop(benchmark::State& state, double players) const {
+        const Totals last = Sample();
+        const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
+        if (seconds <= 0) {
+            return;
+        }
+        state.counters["busy_cores"] = (last.machine - first_.machine) / seconds;
+        state.counters["player_cores"] = players / seconds;
+        state.counters["server_cores"] = std::max(0.0, (last.process - first_.process - players) / seconds);
+        if (postmaster_ != 0) {
+            // Per process: one that started between the samples counts whole.
+            double database = 0;
+            for (const auto& [pid, used] : last.database) {
+                const auto before = first_.database.find(pid);
+                database += used - (before != first_.database.end() ? before->second : 0.0);
+            }
+            state.counters["db_cores"] = database / seconds;
+        }
+    }
+
+  private:
+    struct Totals {
+        double machine = 0;
+        double process = 0;
+        std::map<pid_t, double> database;
+    };
+
+    // utime + stime of a process, in seconds: fields 14 and 15 of its stat line, after the command
+    // name (which may hold spaces).
+    static double ProcessCpuSeconds(pid_t pid) {
+        static const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+        std::ifstream in(fmt::format("/proc/{}/stat", pid));
+        std::string line;
+        std::getline(in, line);
+        const auto close = line.rfind(')');
+        if (close == std::string::npos) {
+            return 0;
+        }
+        std::istringstream rest(line.substr(close + 1));
+        std::vector<std::string> fields;
+        for (std::string field; rest >> field && fields.size() < 13;) {
+            fields.push_back(field);
+        }
+        return fields.size() < 13 ? 0 : (std::stod(fields[11]) + std::stod(fields[12])) / ticks;
+    }
+
+    Totals Sample() const {
+        Totals totals;
+        static const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+        {
+            std::ifstream stat("/proc/stat");
+            std::string cpu;
+            stat >> cpu;
+            double user = 0, nice = 0, system = 0, idle = 0, wait = 0, irq = 0, softirq = 0, steal = 0;
+            stat >> user >> nice >> system >> idle >> wait >> irq >> softirq >> steal;
+            totals.machine = (user + nice + system + irq + softirq + steal) / ticks;
+        }
+        timespec used{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+        totals.process = static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
+        if (postmaster_ != 0) {
+            totals.database[postmaster_] = ProcessCpuSeconds(postmaster_);
+            std::ifstream children(fmt::format("/proc/{}/task/{}/children", postmaster_, postmaster_));
+            for (pid_t child = 0; children >> child;) {
+                totals.database[child] = ProcessCpuSeconds(child);
+            }
+        }
+        return totals;
+    }
+
+    pid_t postmaster_;
+    Clock::time_point started_;
+    Totals first_;
+};
+
+// Runs `players` threads for the fixed time after the warm-up, each playing `play(thread, deadline,
 // measured)`, and reports what they measured.
-void RunPlayers(benchmark::State& state, const std::function<void(int, Clock::time_point, Measured&)>& play) {
+void RunPlayers(benchmark::State& state, int players,
+                const std::function<void(int, Clock::time_point, Measured&)>& play, pid_t postmaster = 0) {
+    RaiseDescriptorLimit();
+    CpuShares cpu(postmaster);
     for (auto _ : state) {
-        std::vector<Measured> perThread(kPlayers);
+        std::vector<Measured> perThread(static_cast<size_t>(players));
         std::vector<std::thread> threads;
         const auto from = Clock::now() + kWarmUp;
         const auto deadline = from + kRunTime;
         for (auto& measured : perThread) {
             measured.from = from;
         }
-        for (int t = 0; t < kPlayers; ++t) {
+        for (int t = 0; t < players; ++t) {
             threads.emplace_back([&, t] {
                 // Named, so that a profile tells the players from the server's threads.
                 pthread_setname_np(pthread_self(), "load-player");
-                play(t, deadline, perThread[static_cast<size_t>(t)]);
+                auto& measured = perThread[static_cast<size_t>(t)];
+                play(t, deadline, measured);
+                measured.cpuTo = ThreadCpuSeconds();
             });
         }
+        // The CPU of the measured time, not of the start (the last players' calls are in it).
+        std::this_thread::sleep_until(from);
+        cpu.Start();
+        std::this_thread::sleep_until(deadline);
         for (auto& thread : threads) {
             thread.join();
         }
+        double playersCpu = 0;
+        for (const auto& measured : perThread) {
+            playersCpu += measured.cpuFrom ? measured.cpuTo - *measured.cpuFrom : 0.0;
+        }
+        cpu.Stop(state, playersCpu);
         Report(state, perThread, std::chrono::duration<double>(Clock::now() - from).count());
     }
 }
 
 // The players claim spins, each on a channel of its own.
-void RunPlayers(benchmark::State& state, const std::function<std::unique_ptr<Channel>()>& open) {
-    RunPlayers(state, [&](int t, Clock::time_point deadline, Measured& measured) {
-        auto channel = open();
-        PlayClaims(*channel, t, deadline, measured);
-    });
-}
-
-server::Durability DurabilityOf(const benchmark::State& state) {
-    return state.range(0) == 0 ? server::Durability::PowerLoss : server::Durability::ProcessCrash;
+void RunPlayers(benchmark::State& state, int players,
+                const std::function<std::unique_ptr<Channel>(int)>& open, pid_t postmaster) {
+    RunPlayers(
+        state, players,
+        [&](int t, Clock::time_point deadline, Measured& measured) {
+            auto channel = open(t);
+            PlayClaims(*channel, t, deadline, measured);
+        },
+        postmaster);
 }
 
 // One player after another on one thread, the calls run inline: what a claim costs the database
 // thread, in claims per second of that thread (p50/p99: one claim's work).
 void BM_ServerClaimWork(benchmark::State& state) {
     TemporaryFolder folder;
-    const auto options = LoadOptions(folder.path(), server::Durability::ProcessCrash);
+    const auto options = LoadOptions(folder.path(), 1);
     for (auto _ : state) {
         std::vector<Measured> measured(1);
         measured[0].from = Clock::now() + kWarmUp;
@@ -397,66 +537,255 @@ void BM_ServerClaimWork(benchmark::State& state) {
 }
 BENCHMARK(BM_ServerClaimWork)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
-// Starts a server in a fresh folder and runs the players against it, each on a channel from `open`.
-void RunAgainstServer(benchmark::State& state,
-                      const std::function<std::unique_ptr<Channel>(server::DevServer&)>& open) {
-    TemporaryFolder folder;
-    // Every call over HTTP logs its line, as the server always does; into a file, as in the game.
-    platform::log::OpenFile(folder.path() / "load.log");
-    auto options = LoadOptions(folder.path(), DurabilityOf(state));
-    auto started = server::DevServer::Start(std::move(options));
-    if (!started) {
-        platform::log::CloseFile();
-        state.SkipWithError(started.error().message.c_str());
-        return;
+// A schema of its own in the PostgreSQL server TARROWIN_TEST_POSTGRES names, so that each benchmark
+// starts on empty tables beside whatever else the database holds (pgbench's tables); dropped after.
+class PostgresSchema {
+  public:
+    // Why there is none, when there is none.
+    std::string failure;
+    std::string uri;
+    std::string sessionOptions;
+    // The server's first process, when it runs on this machine and its processes can be seen.
+    pid_t postmaster = 0;
+
+    PostgresSchema() {
+        const char* named = std::getenv("TARROWIN_TEST_POSTGRES");
+        if (named == nullptr || *named == '\0') {
+            failure =
+                "TARROWIN_TEST_POSTGRES is not set: run bench/storage-load.sh (a throwaway cluster), or "
+                "set it to a libpq URI of a server of your own";
+            return;
+        }
+        uri = named;
+        static int counter = 0;
+        schema_ = fmt::format("load_{}_{}", ::getpid(), counter++);
+        if (auto made = Execute("CREATE SCHEMA " + schema_); !made.empty()) {
+            failure = "cannot make a schema for the benchmark: " + made;
+            schema_.clear();
+            return;
+        }
+        sessionOptions = "-c search_path=" + schema_;
+        postmaster = FindPostmaster();
     }
-    auto& server = *started.value();
-    RunPlayers(state, [&] { return open(server); });
+    ~PostgresSchema() {
+        if (!schema_.empty()) {
+            if (auto dropped = Execute("DROP SCHEMA " + schema_ + " CASCADE"); !dropped.empty()) {
+                fmt::print(stderr, "could not drop the schema {}: {}\n", schema_, dropped);
+            }
+        }
+    }
+    PostgresSchema(const PostgresSchema&) = delete;
+    PostgresSchema& operator=(const PostgresSchema&) = delete;
+
+  private:
+    // The error, empty when done. The statement is a name this benchmark made, not a value from outside.
+    std::string Execute(const std::string& sql) const {
+        server::PgConnectOptions admin;
+        admin.uri = uri;
+        auto connection = server::PgConnection::Open(admin);
+        if (!connection) {
+            return connection.error().Text();
+        }
+        auto done = (*connection)->Execute(sql);
+        return done ? std::string() : done.error().Text();
+    }
+
+    // The parent of a session's server process, when both are PostgreSQL's processes on this machine
+    // (a server elsewhere has its process ids in another machine's table).
+    pid_t FindPostmaster() const {
+        server::PgConnectOptions admin;
+        admin.uri = uri;
+        auto connection = server::PgConnection::Open(admin);
+        if (!connection) {
+            return 0;
+        }
+        std::ifstream stat(fmt::format("/proc/{}/stat", (*connection)->BackendPid()));
+        std::string line;
+        std::getline(stat, line);
+        const auto close = line.rfind(')');
+        if (close == std::string::npos) {
+            return 0;
+        }
+        std::istringstream rest(line.substr(close + 1));
+        std::string state;
+        long parent = 0;
+        rest >> state >> parent;
+        const auto named = [](long pid) {
+            std::ifstream comm(fmt::format("/proc/{}/comm", pid));
+            std::string name;
+            std::getline(comm, name);
+            return name;
+        };
+        if (named((*connection)->BackendPid()) != "postgres" || named(parent) != "postgres") {
+            return 0;
+        }
+        return static_cast<pid_t>(parent);
+    }
+
+    std::string schema_;
+};
+
+// Starts one server per options, each in a folder of its own, and runs the players against them,
+// player t on server t % servers, each on a channel from `open`. The ledger is checked at the end
+// through the first server (they share the database, when there are several).
+void RunAgainstServers(benchmark::State& state, int players, std::vector<server::ServerOptions> options,
+                       const std::function<std::unique_ptr<Channel>(server::DevServer&)>& open,
+                       const std::filesystem::path& logFile, pid_t postmaster = 0) {
+    // Every call over HTTP logs its line, as the server always does; into a file, as in the game.
+    platform::log::OpenFile(logFile);
+    std::vector<std::unique_ptr<server::DevServer>> servers;
+    for (auto& one : options) {
+        auto started = server::DevServer::Start(std::move(one));
+        if (!started) {
+            state.SkipWithError(started.error().message.c_str());
+            servers.clear();
+            platform::log::CloseFile();
+            return;
+        }
+        servers.push_back(std::move(started).value());
+    }
+    const std::function<std::unique_ptr<Channel>(int)> channelOf = [&](int t) {
+        return open(*servers[static_cast<size_t>(t) % servers.size()]);
+    };
+    RunPlayers(state, players, channelOf, postmaster);
     // Speed that loses a payment does not count.
-    if (const auto mismatches = server.backend().LedgerMismatches(); !mismatches) {
+    if (const auto mismatches = servers.front()->backend().LedgerMismatches(); !mismatches) {
         state.SkipWithError(("the ledger could not be read: " + mismatches.error().message).c_str());
     } else if (!mismatches->empty()) {
         state.SkipWithError(("balances that do not match their ledger: " + *mismatches).c_str());
     }
-    server.Stop();
+    for (auto& server : servers) {
+        server->Stop();
+    }
     platform::log::CloseFile();
 }
 
-// 0: commits synced to the disk (the server's default); 1: commits that survive a killed process
-// but not a power cut, which shows how much of the time the disk's syncs take.
-void ServerArguments(benchmark::internal::Benchmark* benchmark) {
-    benchmark->Arg(0)->Arg(1);
+std::unique_ptr<Channel> OverHttp(server::DevServer& server) {
+    return std::make_unique<HttpChannel>(server.Port());
+}
+
+std::unique_ptr<Channel> InProcess(server::DevServer& server) {
+    return std::make_unique<DirectChannel>(server.backend());
+}
+
+// The SQLite file: range(0) players; range(1) 0 for commits synced to the disk (the server's
+// default), 1 for commits that survive a killed process but not a power cut, which shows how much
+// of the time the disk's syncs take.
+void RunOnSqlite(benchmark::State& state,
+                 const std::function<std::unique_ptr<Channel>(server::DevServer&)>& open) {
+    TemporaryFolder folder;
+    const int players = static_cast<int>(state.range(0));
+    auto options = LoadOptions(folder.path(), players);
+    options.durability =
+        state.range(1) == 0 ? server::Durability::PowerLoss : server::Durability::ProcessCrash;
+    std::vector<server::ServerOptions> one;
+    one.push_back(std::move(options));
+    RunAgainstServers(state, players, std::move(one), open, folder.path() / "load.log");
+}
+
+// PostgreSQL: range(0) players, range(1) servers on the one database, each with its own pool, the
+// players split evenly between them; range(2) the connections of each server's pool. Calls beyond
+// it wait for a connection, so 1,024 players share the pool rather than open 1,024 sessions.
+void RunOnPostgres(benchmark::State& state,
+                   const std::function<std::unique_ptr<Channel>(server::DevServer&)>& open) {
+    PostgresSchema schema;
+    if (!schema.failure.empty()) {
+        state.SkipWithError(schema.failure.c_str());
+        return;
+    }
+    TemporaryFolder folder;
+    const int players = static_cast<int>(state.range(0));
+    const int count = static_cast<int>(state.range(1));
+    const auto pool = static_cast<size_t>(state.range(2));
+    std::vector<server::ServerOptions> options;
+    for (int index = 0; index < count; ++index) {
+        const auto own = folder.path() / fmt::format("server{}", index);
+        std::filesystem::create_directories(own);
+        auto one = LoadOptions(own, (players + count - 1) / count);
+        one.postgresUri = schema.uri;
+        one.postgresSessionOptions = schema.sessionOptions;
+        one.postgresConnections = pool;
+        // A worker holds a connection for its call's transaction and waits for one when all are out:
+        // twice the pool keeps every connection busy while others parse and answer.
+        one.workerThreads = std::min(one.workerThreads, 2 * pool + 8);
+        options.push_back(std::move(one));
+    }
+    state.counters["connections"] = static_cast<double>(pool * static_cast<size_t>(count));
+    RunAgainstServers(state, players, std::move(options), open, folder.path() / "load.log",
+                      schema.postmaster);
+}
+
+void SqliteArguments(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgNames({"players", "sync"});
+    benchmark->Args({64, 0})->Args({64, 1})->Args({256, 0})->Args({1024, 0});
+}
+
+void PostgresArguments(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgNames({"players", "servers", "connections"});
+    for (const int servers : {1, 2}) {
+        for (const int players : {64, 256, 1024}) {
+            // The server's default pool.
+            benchmark->Args({players, servers, 32});
+        }
+    }
+    // Servers that are the limit, each with 4 connections, while the database has room: what a
+    // second server adds when the database is not what holds the rate (on one machine the cores are
+    // shared by everything, so the full-size points above mostly measure the machine).
+    benchmark->Args({64, 1, 4})->Args({64, 2, 4});
 }
 
 void BM_ServerLoadClaims(benchmark::State& state) {
-    RunAgainstServer(state,
-                     [](server::DevServer& server) { return std::make_unique<HttpChannel>(server.Port()); });
+    RunOnSqlite(state, OverHttp);
 }
 BENCHMARK(BM_ServerLoadClaims)
-    ->Apply(ServerArguments)
+    ->Apply(SqliteArguments)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
 
-// The same players calling the backend in-process: the database thread's own ceiling.
+void BM_ServerLoadClaimsPostgres(benchmark::State& state) {
+    RunOnPostgres(state, OverHttp);
+}
+BENCHMARK(BM_ServerLoadClaimsPostgres)
+    ->Apply(PostgresArguments)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+// The same players calling the backend in-process: what the store takes without the HTTP stack.
 void BM_ServerLoadClaimsWithoutHttp(benchmark::State& state) {
-    RunAgainstServer(
-        state, [](server::DevServer& server) { return std::make_unique<DirectChannel>(server.backend()); });
+    RunOnSqlite(state, InProcess);
 }
 BENCHMARK(BM_ServerLoadClaimsWithoutHttp)
-    ->Apply(ServerArguments)
+    ->ArgNames({"players", "sync"})
+    ->Args({64, 0})
+    ->Args({64, 1})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+void BM_ServerLoadClaimsPostgresWithoutHttp(benchmark::State& state) {
+    RunOnPostgres(state, InProcess);
+}
+BENCHMARK(BM_ServerLoadClaimsPostgresWithoutHttp)
+    ->ArgNames({"players", "servers", "connections"})
+    ->Args({64, 1, 32})
+    ->Args({256, 1, 32})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
 
 // The same stack answering a fixed text: the ceiling the claims are measured against.
 void BM_ServerLoadHelloWorld(benchmark::State& state) {
+    const int players = static_cast<int>(state.range(0));
     server::HttpServer http;
     http.set_tcp_nodelay(true);
     http.set_keep_alive_max_count(100000);
-    http.set_keep_alive_timeout(2);
+    // As the server keeps them: a player starved of CPU for a few seconds on a loaded machine finds
+    // its connection still open.
+    http.set_keep_alive_timeout(5);
     server::ConnectionHub::Limits limits;
-    limits.workers = kPlayers + 8;
+    limits.workers = static_cast<size_t>(players) + 8;
     http.SetLimits(limits);
     http.Post("/hello", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(R"({"hello":"world"})", "application/json");
@@ -471,7 +800,7 @@ void BM_ServerLoadHelloWorld(benchmark::State& state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const std::string body = R"({"FBid":"load","machineName":"Lucky Sevens","machineSpinNumber":1})";
-    RunPlayers(state, [&](int, Clock::time_point deadline, Measured& measured) {
+    RunPlayers(state, players, [&](int, Clock::time_point deadline, Measured& measured) {
         auto client = Connect(port);
         while (Clock::now() < deadline) {
             const auto started = Clock::now();
@@ -491,6 +820,12 @@ void BM_ServerLoadHelloWorld(benchmark::State& state) {
     http.stop();
     listener.join();
 }
-BENCHMARK(BM_ServerLoadHelloWorld)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ServerLoadHelloWorld)
+    ->ArgName("players")
+    ->Arg(64)
+    ->Arg(1024)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

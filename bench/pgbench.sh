@@ -4,7 +4,10 @@
 # against one cluster, for each client count given, reporting transactions per second and the
 # average latency.
 #
-#   bench/pgbench.sh [-s SCALE] [-T SECONDS] [CLIENTS]...     (default: -s 50 -T 20 64 256)
+#   bench/pgbench.sh [-s SCALE] [-T SECONDS] [--no-init] [CLIENTS]...   (default: -s 50 -T 20 64 256)
+#
+# --no-init runs on the tables an earlier run of the same scale left (another client count in the
+# same cluster), without initialising them again.
 #
 # Runs against the server TARROWIN_TEST_POSTGRES names, or else a throwaway cluster started for the
 # run (scripts/pg-test-cluster.sh, shared_buffers 512 MB, commits synced as by default) and deleted
@@ -19,12 +22,14 @@ cd "$(dirname "$0")/.."
 
 scale=50
 seconds=20
+init=yes
 clients=()
 while [ $# -gt 0 ]; do
     case "$1" in
         -s) scale="$2"; shift 2 ;;
         -T) seconds="$2"; shift 2 ;;
-        -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        --no-init) init=no; shift ;;
+        -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) clients+=("$1"); shift ;;
     esac
 done
@@ -35,6 +40,7 @@ if [ -z "${TARROWIN_TEST_POSTGRES:-}" ]; then
     for count in "${clients[@]}"; do
         [ "$count" -gt "$most" ] && most="$count"
     done
+    # A throwaway cluster starts empty: it is always initialised.
     exec scripts/pg-test-cluster.sh run -c shared_buffers=512MB -c "max_connections=$((most + 50))" -- \
         "$0" -s "$scale" -T "$seconds" "${clients[@]}"
 fi
@@ -54,14 +60,16 @@ threads="$(nproc 2>/dev/null || echo 2)"
 log="$(mktemp -d)"
 trap 'rm -rf "$log"' EXIT
 
-echo "pgbench: initialising scale $scale ($((scale * 100000)) accounts)"
-started=$(date +%s)
-if ! "$pgbench" -i -q -s "$scale" "$uri" >"$log/init.txt" 2>&1; then
-    cat "$log/init.txt" >&2
-    echo "pgbench: initialisation failed" >&2
-    exit 1
+if [ "$init" = yes ]; then
+    echo "pgbench: initialising scale $scale ($((scale * 100000)) accounts)"
+    started=$(date +%s)
+    if ! "$pgbench" -i -q -s "$scale" "$uri" >"$log/init.txt" 2>&1; then
+        cat "$log/init.txt" >&2
+        echo "pgbench: initialisation failed" >&2
+        exit 1
+    fi
+    echo "pgbench: initialised in $(($(date +%s) - started)) s"
 fi
-echo "pgbench: initialised in $(($(date +%s) - started)) s"
 
 for count in "${clients[@]}"; do
     jobs=$((count < threads ? count : threads))

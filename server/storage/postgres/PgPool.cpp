@@ -66,16 +66,22 @@ PgResult<PgPool::Lease> PgPool::Checkout(std::chrono::milliseconds timeout) {
     std::unique_ptr<PgConnection> connection;
     {
         std::unique_lock lock(mutex_);
-        const bool free = returned_.wait_until(lock, deadline,
-                                               [&] { return !idle_.empty() || out_ + idle_.size() < size_; });
-        if (!free) {
-            return PgError{"", fmt::format("no PostgreSQL connection free within {} ms (all {} in use)",
-                                           timeout.count(), size_)};
-        }
-        ++out_;
-        if (!idle_.empty()) {
-            connection = std::move(idle_.back());
-            idle_.pop_back();
+        if (waiters_.empty() && (!idle_.empty() || out_ + idle_.size() < size_)) {
+            ++out_;
+            if (!idle_.empty()) {
+                connection = std::move(idle_.back());
+                idle_.pop_back();
+            }
+        } else {
+            Waiter waiter;
+            waiters_.push_back(&waiter);
+            if (!waiter.turn.wait_until(lock, deadline, [&] { return waiter.served; })) {
+                std::erase(waiters_, &waiter);
+                return PgError{"", fmt::format("no PostgreSQL connection free within {} ms (all {} in use)",
+                                               timeout.count(), size_)};
+            }
+            // Counted out already by whoever handed it over.
+            connection = std::move(waiter.connection);
         }
     }
     if (connection && !connection->Alive()) {
@@ -92,7 +98,7 @@ PgResult<PgPool::Lease> PgPool::Checkout(std::chrono::milliseconds timeout) {
         std::lock_guard lock(mutex_);
         if (!opened) {
             --out_;
-            returned_.notify_one();
+            Free(nullptr);
             return opened.error();
         }
         ++opened_;
@@ -111,10 +117,22 @@ void PgPool::GiveBack(std::unique_ptr<PgConnection> connection) {
     }
     std::lock_guard lock(mutex_);
     --out_;
+    Free(std::move(connection));
+}
+
+void PgPool::Free(std::unique_ptr<PgConnection> connection) {
+    if (!waiters_.empty() && (connection || out_ + idle_.size() < size_)) {
+        Waiter* first = waiters_.front();
+        waiters_.pop_front();
+        ++out_;
+        first->connection = std::move(connection);
+        first->served = true;
+        first->turn.notify_one();
+        return;
+    }
     if (connection) {
         idle_.push_back(std::move(connection));
     }
-    returned_.notify_one();
 }
 
 }  // namespace server

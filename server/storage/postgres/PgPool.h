@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -54,11 +55,23 @@ class PgPool {
     PgPool(PgConnectOptions options, size_t size);
     void GiveBack(std::unique_ptr<PgConnection> connection);
 
+    // A checkout waiting its turn. Returned connections go to the longest waiting first, handed over
+    // directly, so that under load no newcomer takes a connection ahead of those already waiting.
+    struct Waiter {
+        std::condition_variable turn;
+        bool served = false;
+        // What it is given: a connection, or none with the room to open one.
+        std::unique_ptr<PgConnection> connection;
+    };
+    // Under the lock: a connection (or, with none, the room for one) becomes free; it goes to the
+    // first waiter, or back to the idle ones.
+    void Free(std::unique_ptr<PgConnection> connection);
+
     const PgConnectOptions options_;
     const size_t size_;
     mutable std::mutex mutex_;
-    std::condition_variable returned_;
     std::vector<std::unique_ptr<PgConnection>> idle_;
+    std::deque<Waiter*> waiters_;
     // Leased, or being opened for a checkout.
     size_t out_ = 0;
     size_t opened_ = 0;

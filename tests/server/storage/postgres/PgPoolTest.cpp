@@ -1,7 +1,9 @@
 #include "server/storage/postgres/PgPool.h"
 
 #include <future>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,37 @@ TEST_F(PgPoolTest, AConnectionThatBrokeInUseOrCameBackInATransactionIsNotHandedO
     ASSERT_TRUE(lease);
     EXPECT_FALSE((*lease)->InTransaction());
     EXPECT_EQ(*Must(**lease, "SELECT count(*) AS n FROM wallets").Int64(0, "n"), 0);
+}
+
+// Checkouts that had to wait get the connection in the order they came, not whoever asks as it is
+// given back.
+TEST_F(PgPoolTest, WaitingCheckoutsAreServedInTheOrderTheyCame) {
+    auto pool = OpenPool(1);
+    ASSERT_TRUE(pool);
+    auto held = pool->Checkout(1s);
+    ASSERT_TRUE(held);
+    std::mutex mutex;
+    std::vector<int> served;
+    std::vector<std::thread> waiting;
+    for (int index = 0; index < 4; ++index) {
+        waiting.emplace_back([&, index] {
+            auto lease = pool->Checkout(10s);
+            ASSERT_TRUE(lease) << lease.error().Text();
+            std::lock_guard lock(mutex);
+            served.push_back(index);
+        });
+        // Each in the queue before the next comes.
+        std::this_thread::sleep_for(50ms);
+    }
+    { auto released = std::move(*held); }
+    for (auto& thread : waiting) {
+        thread.join();
+    }
+    EXPECT_EQ(served, (std::vector<int>{0, 1, 2, 3}));
+    // A waiter that gives up leaves the queue: the connection is free for the next checkout.
+    auto again = pool->Checkout(1s);
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(pool->Checkout(50ms));
 }
 
 TEST_F(PgPoolTest, OpeningAgainstNoServerFails) {

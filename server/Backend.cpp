@@ -12,8 +12,8 @@
 #include "server/functions/CardFunctions.h"
 #include "server/functions/CashOutFunctions.h"
 #include "server/functions/EventFunctions.h"
-#include "server/functions/LeaderboardFunctions.h"
 #include "server/functions/FunctionFailure.h"
+#include "server/functions/LeaderboardFunctions.h"
 #include "server/functions/PlayerFunctions.h"
 #include "server/functions/ReferralFunctions.h"
 

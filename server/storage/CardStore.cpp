@@ -147,12 +147,13 @@ std::optional<CardStore::ClaimTarget> CardStore::FindForClaim(std::string_view u
         // The player's row and the card's locked together with the read: a claim of the same spin
         // through another server waits here, and then reads both rows as that claim left them (the
         // dealt spins never change). The card must exist for the join to lock it.
-        Query locked(sql_,
-                     "SELECT p.id, p.spins_done, p.coins, p.money_cents, c.id, c.main_prize, c.jackpot_claimed, "
-                     "c.spin_count, c.jackpot_spin, c.claimed, s.win_type, s.amount FROM players p JOIN cards c ON "
-                     "c.player_id = p.id AND c.machine_name = ?2 LEFT JOIN spins s ON s.player_id = p.id AND "
-                     "s.card_id = c.id AND s.spin_index = ?3 WHERE p.user_id = ?1 FOR UPDATE OF p, c",
-                     userId, machineName, spinIndex);
+        Query locked(
+            sql_,
+            "SELECT p.id, p.spins_done, p.coins, p.money_cents, c.id, c.main_prize, c.jackpot_claimed, "
+            "c.spin_count, c.jackpot_spin, c.claimed, s.win_type, s.amount FROM players p JOIN cards c ON "
+            "c.player_id = p.id AND c.machine_name = ?2 LEFT JOIN spins s ON s.player_id = p.id AND "
+            "s.card_id = c.id AND s.spin_index = ?3 WHERE p.user_id = ?1 FOR UPDATE OF p, c",
+            userId, machineName, spinIndex);
         if (locked.Next()) {
             return ReadClaimTarget(locked, spinIndex);
         }

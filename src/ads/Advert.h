@@ -90,7 +90,6 @@ class Advert : public platform::Component {
 
     void RemapReferences(const platform::CloneMap& map) override;
 
-
   protected:
     Advert() = default;
     Advert(const Advert&) = default;

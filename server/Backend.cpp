@@ -9,6 +9,7 @@
 
 #include "platform/log/Log.h"
 #include "server/LogMask.h"
+#include "server/functions/BingoFunctions.h"
 #include "server/functions/CardFunctions.h"
 #include "server/functions/CashOutFunctions.h"
 #include "server/functions/EventFunctions.h"
@@ -79,6 +80,7 @@ Backend::Backend(Options options, ServerSettings settings, CardCatalog catalog)
     RegisterCashOutFunctions(functions_);
     RegisterProgressFunctions(functions_);
     RegisterRewardFunctions(functions_);
+    RegisterBingoFunctions(functions_);
 }
 
 Backend::~Backend() {

@@ -145,7 +145,17 @@ nlohmann::json ServerSettings::Defaults() {
                                                           {"android", "https://example.com/tarrowin"}}}}},
                          {"rewards", json::array({json{{"type", "tokens"}, {"info", "250"}}})}}})},
               // The free-token screen's link tasks, paid once each.
-              {"linkTasks", json::array({json{{"name", "Visit Our Page"}, {"rewardTokens", 250}}})}}},
+              {"linkTasks", json::array({json{{"name", "Visit Our Page"}, {"rewardTokens", 250}}})},
+              // The bingo chest promotion's calendars and what their doors hold.
+              {"bingoChests", json{{"cycleDays", 9},
+                                   {"unlimitedShare", 0.0},
+                                   {"itemChance", 0.4},
+                                   {"tokenChance", 0.3},
+                                   {"moneyChance", 0.1},
+                                   {"tokenAmounts", json::array({100, 250, 500})},
+                                   {"moneyCents", json::array({5, 10, 25})},
+                                   {"finalPrizeTokens", 5000},
+                                   {"freeChestHours", 22}}}}},
     };
 }
 
@@ -341,6 +351,57 @@ platform::Result<ServerSettings> ServerSettings::FromJson(const nlohmann::json& 
                 fmt::format("link task '{}': {}", name->get<std::string>(), reward.error().message)};
         }
         settings.linkTasks.push_back({name->get<std::string>(), *reward});
+    }
+
+    const auto bingo = own.find("bingoChests");
+    if (bingo == own.end() || !bingo->is_object()) {
+        return platform::Error{"'server.bingoChests' must be an object"};
+    }
+    {
+        auto days = ReadInt(*bingo, "cycleDays", 1, 366);
+        auto prize = ReadInt(*bingo, "finalPrizeTokens", 0, 1000000000);
+        auto hours = ReadInt(*bingo, "freeChestHours", 0, 24 * 366);
+        for (const auto* read : {&days, &prize, &hours}) {
+            if (!*read) {
+                return platform::Error{"server.bingoChests: " + read->error().message};
+            }
+        }
+        settings.bingo.cycleDays = *days;
+        settings.bingo.finalPrizeTokens = *prize;
+        settings.bingo.freeChestHours = *hours;
+        double total = 0;
+        for (const auto& [field, target] : {std::pair{"unlimitedShare", &settings.bingo.unlimitedShare},
+                                            std::pair{"itemChance", &settings.bingo.itemChance},
+                                            std::pair{"tokenChance", &settings.bingo.tokenChance},
+                                            std::pair{"moneyChance", &settings.bingo.moneyChance}}) {
+            const auto found = bingo->find(field);
+            if (found == bingo->end() || !found->is_number() || found->get<double>() < 0 ||
+                found->get<double>() > 1) {
+                return platform::Error{
+                    fmt::format("'server.bingoChests.{}' must be a number from 0 to 1", field)};
+            }
+            *target = found->get<double>();
+            total += std::string_view(field) == "unlimitedShare" ? 0 : *target;
+        }
+        if (total > 1) {
+            return platform::Error{"'server.bingoChests' chances add up to more than 1"};
+        }
+        for (const auto& [field, target] : {std::pair{"tokenAmounts", &settings.bingo.tokenAmounts},
+                                            std::pair{"moneyCents", &settings.bingo.moneyCents}}) {
+            const auto found = bingo->find(field);
+            if (found == bingo->end() || !found->is_array() || found->empty()) {
+                return platform::Error{
+                    fmt::format("'server.bingoChests.{}' must list whole numbers above 0", field)};
+            }
+            target->clear();
+            for (const auto& amount : *found) {
+                if (!amount.is_number_integer() || amount.get<int64_t>() <= 0) {
+                    return platform::Error{
+                        fmt::format("'server.bingoChests.{}' must list whole numbers above 0", field)};
+                }
+                target->push_back(amount.get<int64_t>());
+            }
+        }
     }
 
     merged.erase("server");

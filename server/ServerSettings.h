@@ -73,6 +73,22 @@ class ServerSettings {
     };
     std::vector<LinkTask> linkTasks;
 
+    // The bingo chest promotion: doors per cycle, the share of players on the unlimited calendar,
+    // what a door holds (chances of an item, tokens and money; the rest hold nothing, and amounts
+    // are drawn from the lists), the final prize and the free chest's wait.
+    struct BingoChests {
+        int cycleDays = 9;
+        double unlimitedShare = 0;
+        double itemChance = 0.4;
+        double tokenChance = 0.3;
+        double moneyChance = 0.1;
+        std::vector<int64_t> tokenAmounts{100, 250, 500};
+        std::vector<int64_t> moneyCents{5, 10, 25};
+        int64_t finalPrizeTokens = 5000;
+        int64_t freeChestHours = 22;
+    };
+    BingoChests bingo;
+
   private:
     nlohmann::json client_;
 };

@@ -102,6 +102,11 @@ int main(int argc, char** argv) {
     app.add_flag(
         "--dev-mode", options.devMode,
         "Also serve operator addresses: GET /dev/events?user=ID&limit=N lists recorded analytics events");
+    int64_t clockOffset = 0;
+    app.add_option("--clock-offset", clockOffset,
+                   "Move the server's clock by this many seconds (its days, refresh periods and promotion "
+                   "calendars follow it; for trying a later day); only with --dev-mode")
+        ->type_name("SECONDS");
     // Operator commands on the same database, instead of serving it.
     CLI::App* admin = app.add_subcommand(
         "admin", "Operator commands on the database --db names (a running server may use it meanwhile)");
@@ -142,6 +147,15 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
     options.durability =
         syncMode == "full" ? server::Durability::PowerLoss : server::Durability::ProcessCrash;
+    if (clockOffset != 0) {
+        if (!options.devMode) {
+            std::cerr << "tarrowin-server: --clock-offset needs --dev-mode\n";
+            return 2;
+        }
+        options.clock = [clockOffset] {
+            return std::chrono::system_clock::now() + std::chrono::seconds(clockOffset);
+        };
+    }
     if (server::StoreOptions::IsPostgresUri(database)) {
         options.postgresUri = database;
     } else {

@@ -129,10 +129,11 @@ Answer GetState(CallContext& call, const Payload& payload) {
         if (ads.watched <= ads.extraDeals) {
             throw FunctionFailure(
                 error_type::kRefused,
-                fmt::format("extra cards follow a watched ad: Korvane-incrementAdsWatched with type "
-                            "'adsWatched' counts one, and today (UTC) {} ads were watched and {} extra deals "
-                            "made",
-                            ads.watched, ads.extraDeals));
+                fmt::format(
+                    "extra cards follow a watched ad: Korvane-incrementAdsWatched with type "
+                    "'adsWatched' counts one, and today (UTC) {} ads were watched and {} already paid for a "
+                    "reward",
+                    ads.watched, ads.extraDeals));
         }
         AddExtraCards(call, cards, player);
         call.players.CountExtraDeal(player.id, today);

@@ -269,6 +269,17 @@ constexpr std::array kSteps = {
         claimed_at INTEGER NOT NULL,
         PRIMARY KEY (player_id, achievement)
     ) WITHOUT ROWID;
+    -- the bingo chest promotion per player: the calendar kind, the running cycle and the one before
+    -- (JSON: the doors with what they hold, and the cycle's counts), and when a free chest was last
+    -- opened
+    CREATE TABLE bingo_states (
+        player_id INTEGER PRIMARY KEY REFERENCES players(id),
+        unlimited INTEGER NOT NULL,
+        current TEXT NOT NULL,
+        previous TEXT NOT NULL,
+        last_free_at INTEGER NOT NULL DEFAULT 0,
+        updated_at INTEGER NOT NULL
+    );
     )sql",
 };
 
@@ -364,6 +375,14 @@ constexpr std::array<std::pair<int, const char*>, 3> kPostgresSteps = {{
         achievement TEXT NOT NULL,
         claimed_at BIGINT NOT NULL,
         PRIMARY KEY (player_id, achievement)
+    );
+    CREATE TABLE bingo_states (
+        player_id BIGINT PRIMARY KEY REFERENCES players(id),
+        unlimited BIGINT NOT NULL,
+        current TEXT NOT NULL,
+        previous TEXT NOT NULL,
+        last_free_at BIGINT NOT NULL DEFAULT 0,
+        updated_at BIGINT NOT NULL
     );
     )sql"},
 }};

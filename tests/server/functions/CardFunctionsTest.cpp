@@ -144,7 +144,8 @@ TEST_P(CardFunctionsTest, ExtraCardsLowerTheDaysRefreshesAndAreRefusedAtZero) {
     auto user = Answer("korvane-dev-getState", extra);
     EXPECT_EQ(user["state"]["refreshesRemaining"], 1);
     EXPECT_EQ(user["state"]["machines"].size(), 5u);
-    EXPECT_NE(ErrorMessage("korvane-dev-getState", extra).find("1 ads were watched and 1 extra deals"),
+    EXPECT_NE(ErrorMessage("korvane-dev-getState", extra)
+                  .find("1 ads were watched and 1 already paid for a reward"),
               std::string::npos);
     Answer("Korvane-incrementAdsWatched", watched);
     user = Answer("korvane-dev-getState", extra);

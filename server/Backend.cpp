@@ -12,6 +12,7 @@
 #include "server/functions/BingoFunctions.h"
 #include "server/functions/CardFunctions.h"
 #include "server/functions/CashOutFunctions.h"
+#include "server/functions/DebugFunctions.h"
 #include "server/functions/EventFunctions.h"
 #include "server/functions/FunctionFailure.h"
 #include "server/functions/LeaderboardFunctions.h"
@@ -81,6 +82,7 @@ Backend::Backend(Options options, ServerSettings settings, CardCatalog catalog)
     RegisterProgressFunctions(functions_);
     RegisterRewardFunctions(functions_);
     RegisterBingoFunctions(functions_);
+    RegisterDebugFunctions(functions_, options_.devMode);
 }
 
 Backend::~Backend() {

@@ -50,6 +50,9 @@ class Backend {
         std::optional<uint32_t> seed;
         std::chrono::milliseconds busyTimeout{5000};
         Durability durability = Durability::PowerLoss;
+        // Honours the developer functions that force states ("Korvane-dev-DebugGeneric",
+        // "Korvane-dev-DebugSpecific"); without it they refuse every call.
+        bool devMode = false;
         // How long a call may wait for the database before it fails.
         std::chrono::milliseconds queueTimeout{10000};
     };

@@ -27,7 +27,8 @@ Backend::Options ServerOptions::BackendOptions() const {
             .cardsFile = cardsFile,
             .clock = clock,
             .seed = seed,
-            .durability = durability};
+            .durability = durability,
+            .devMode = devMode};
 }
 
 }  // namespace server

@@ -229,6 +229,26 @@ void CardStore::MarkClaimed(const ClaimCard& card, int64_t index, bool jackpot) 
           card.cardId, claimed, jackpot);
 }
 
+void CardStore::SetSpin(int64_t playerId, int64_t cardId, int64_t index, int winType, double amount) {
+    Write(sql_,
+          "UPDATE spins SET win_type = ?4, amount = ?5 WHERE player_id = ?1 AND card_id = ?2 AND spin_index "
+          "= ?3",
+          playerId, cardId, index, winType, amount);
+    if (winType == 3) {
+        Write(sql_, "UPDATE cards SET jackpot_spin = ?3 WHERE player_id = ?1 AND id = ?2", playerId, cardId,
+              index);
+    }
+}
+
+void CardStore::CompleteAll(int64_t playerId) {
+    // Every spin claimed: the text of ones as long as the card.
+    Write(sql_, "UPDATE cards SET claimed = replace(claimed, '0', '1') WHERE player_id = ?1", playerId);
+}
+
+void CardStore::DropScheduledAt(int64_t playerId, int64_t spinNumber) {
+    Write(sql_, "DELETE FROM win_sequence WHERE player_id = ?1 AND spin_number = ?2", playerId, spinNumber);
+}
+
 std::optional<int64_t> CardStore::ScheduledMoneyCents(int64_t playerId, int64_t spinNumber) {
     Query query(sql_, "SELECT amount_cents FROM win_sequence WHERE player_id = ?1 AND spin_number = ?2",
                 playerId, spinNumber);

@@ -93,10 +93,15 @@ class CardStore {
     void MarkClaimed(const ClaimCard& card, int64_t index, bool jackpot);
 
     std::optional<int64_t> ScheduledMoneyCents(int64_t playerId, int64_t spinNumber);
+    // The developer functions' changes to what was dealt: one spin's result (a jackpot also becomes
+    // the card's jackpot spin), and every card made complete.
+    void SetSpin(int64_t playerId, int64_t cardId, int64_t index, int winType, double amount);
+    void CompleteAll(int64_t playerId);
     std::set<int64_t> ScheduledSpinNumbers(int64_t playerId);
     void Schedule(int64_t playerId, const std::vector<MoneyWin>& wins);
     // Drops money wins whose spin count has passed.
     void DropScheduledBefore(int64_t playerId, int64_t spinNumber);
+    void DropScheduledAt(int64_t playerId, int64_t spinNumber);
 
     // Spins not yet claimed on cards that can still be played.
     int64_t OpenSpins(int64_t playerId);

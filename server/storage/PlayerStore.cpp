@@ -192,6 +192,10 @@ void PlayerStore::UseRefresh(int64_t playerId) {
     Write(sql_, "UPDATE players SET refreshes_remaining = refreshes_remaining - 1 WHERE id = ?1", playerId);
 }
 
+void PlayerStore::ForgetDeal(int64_t playerId) {
+    Write(sql_, "UPDATE players SET dealt_period = NULL WHERE id = ?1", playerId);
+}
+
 void PlayerStore::CountCardCompleted(int64_t playerId) {
     Write(sql_, "UPDATE players SET cards_completed = cards_completed + 1 WHERE id = ?1", playerId);
 }

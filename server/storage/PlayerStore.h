@@ -94,6 +94,8 @@ class PlayerStore {
     // Starts the UTC day's count of extra-card refreshes.
     void StartRefreshDay(int64_t playerId, int64_t day, int64_t refreshes);
     void UseRefresh(int64_t playerId);
+    // No cards dealt: the next state fetch deals anew.
+    void ForgetDeal(int64_t playerId);
     void CountCardCompleted(int64_t playerId);
     // The counters achievements measure progress by.
     struct Counters {

@@ -114,6 +114,7 @@ void BackendTest::Open(const nlohmann::json& settings) {
     database_.reset();
     std::filesystem::remove_all(folder_.path() / "server");
     ServerOptions options = TestServerOptions(folder_, clock_, settings);
+    options.devMode = devMode_;
     database_ = std::make_unique<TestDatabase>(GetParam(), options);
     ASSERT_TRUE(database_->ok());
     auto opened = Backend::Open(options.BackendOptions());

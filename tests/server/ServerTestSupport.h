@@ -113,6 +113,8 @@ class BackendTest : public ::testing::TestWithParam<StoreKind> {
     ManualClock clock_;
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<TestDatabase> database_;
+    // Opens the backend in dev mode (its developer functions honoured).
+    bool devMode_ = false;
 };
 
 // Per player and asset, the stored balance against the sum of the ledger; empty when they agree.

@@ -24,6 +24,7 @@ platform::State& BuildContinuePopup(World& world, GameObject& canvas) {
     CreateButton(world, "WatchButton", panel, "Watch", {0.5f, 0.34f}, {600, theme::kButtonHeight});
     CreateButton(world, "NoThanksButton", panel, "No thanks", {0.5f, 0.14f}, {600, theme::kButtonHeight},
                  theme::ButtonKind::Secondary);
+    StackInPanel(panel);
     return popup.AddComponent<platform::State>();
 }
 

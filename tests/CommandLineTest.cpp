@@ -95,7 +95,7 @@ TEST_F(CommandLineTest, HelpAndReadmeAgree) {
     const std::string exits = help.out.substr(statuses, help.out.find("\n\n", statuses) - statuses);
     EXPECT_NE(readme.find(exits), std::string::npos) << exits;
     for (const char* text :
-         {"autoplay: cards=3 spins=30 tokens=215 money=0.44", "autoplay: nothing left to play today"}) {
+         {"autoplay: cards=7 spins=70 tokens=215 money=0.44 ads=3", "autoplay: nothing left to play today"}) {
         EXPECT_THAT(help.out, HasSubstr(text));
         EXPECT_NE(readme.find(text), std::string::npos) << text;
     }

@@ -21,9 +21,10 @@ class CommandLineHelp final : public CLI::Formatter {
         "         [--version] [--help]\n";
     static constexpr const char* kFooter =
         "What a run prints: a windowed run prints one line with its log file's path; --autoplay prints\n"
-        "one line per card and ends with \"autoplay: cards=3 spins=30 tokens=215 money=0.44\" (what the\n"
-        "wallet shows at the end), or says \"autoplay: nothing left to play today\" first. Faults go to\n"
-        "the standard error, one line each; the log file says more.\n"
+        "one line per card and ends with \"autoplay: cards=7 spins=70 tokens=215 money=0.44 ads=3\"\n"
+        "(what the wallet shows at the end, and the ads it watched), or says\n"
+        "\"autoplay: nothing left to play today\" first. Faults go to the standard error, one line each;\n"
+        "the log file says more.\n"
         "\n"
         "Exit status:\n"
         "  0  the run ended as asked (the game quit, the frames ran, the day was played)\n"

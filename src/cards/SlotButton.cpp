@@ -1,5 +1,6 @@
 #include "cards/SlotButton.h"
 
+#include "ads/AdShow.h"
 #include "cards/GameplayController.h"
 #include "cards/SlotMenuController.h"
 #include "platform/log/Log.h"
@@ -61,6 +62,12 @@ void SlotButton::BlockClicks() {
 
 void SlotButton::FinishAnimation() {
     GameplayController::currentMachine = machine;
+    // The ad-card step shows an ad when one is due and opens card play.
+    if (ads::AdShow* show = ads::AdShow::instance) {
+        show->TryToShowCard();
+        return;
+    }
+    platform::log::Warning("SlotButton on {}: no ad-card step, the card opens without it", name());
     SlotMenuController* lobby = SlotMenuController::instance.get();
     if (!lobby || !lobby->gameplayScreen) {
         platform::log::Error("SlotButton on {}: no card play screen to open", name());

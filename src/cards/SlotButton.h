@@ -37,7 +37,8 @@ class SlotButton : public platform::Behaviour<SlotButton> {
     void Init();
     // The tap animation's start: no other card may be tapped while this one opens.
     void BlockClicks();
-    // The tap animation's end: this card becomes the one card play opens, and card play opens.
+    // The tap animation's end: this card becomes the one card play opens, and it opens through the
+    // ad-card step.
     void FinishAnimation();
 
     void RemapReferences(const platform::CloneMap& map) override;

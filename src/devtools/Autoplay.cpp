@@ -41,6 +41,9 @@ constexpr std::string_view kAgeErrorClose = "MainCanvas/GDPRPopup/AgeError/Dialo
 // An ad of the game's ad network covers everything until its close button shows and is pressed.
 constexpr std::string_view kFullScreenAd = "AdNetworkCanvas/FullScreenAd";
 constexpr std::string_view kAdClose = "AdNetworkCanvas/FullScreenAd/CloseButton";
+// A card that opens for a rewarded ad opens behind this offer; its watch button shows the ad.
+constexpr std::string_view kContinuePopup = "MainCanvas/AdPopups/ContinuePopup";
+constexpr std::string_view kContinueWatch = "MainCanvas/AdPopups/ContinuePopup/Panel/WatchButton";
 constexpr std::string_view kCurrencyPopup = "MainCanvas/CurrencyChoice/CurrencyPopup";
 constexpr std::string_view kErrorScreens[] = {
     "MainCanvas/Popups/NotLoading",
@@ -51,6 +54,15 @@ constexpr std::string_view kErrorScreens[] = {
 constexpr std::string_view kLobby = "MainCanvas/Screens/Menu";
 constexpr std::string_view kCardPages = "MainCanvas/Screens/Menu/SlotsScreen/Pages";
 constexpr std::string_view kNoCardsLeft = "MainCanvas/Screens/Menu/NoMore";
+// Shown instead of the notice that the day is over while extra cards may still be unlocked.
+constexpr std::string_view kExtraCards = "MainCanvas/Screens/Menu/NoMore/NoticeArea/ExtraCards";
+constexpr std::string_view kExtraCardsWatch =
+    "MainCanvas/Screens/Menu/NoMore/NoticeArea/ExtraCards/WatchAdButton";
+// Presses of the extra cards' watch button without a card dealt before they are given up (no ad
+// loads, or the backend deals none), and the game seconds between two: longer than the ad network's
+// wait before it loads again after a failed load.
+constexpr int kExtraCardPresses = 4;
+constexpr double kExtraCardPressSeconds = 3.5;
 constexpr std::string_view kCardPlay = "MainCanvas/Screens/Gameplay";
 constexpr std::string_view kSpinButton = "MainCanvas/Screens/Gameplay/SpinStand/SpinButton";
 constexpr std::string_view kCardStatus = "MainCanvas/Screens/Gameplay/Status";
@@ -102,6 +114,8 @@ constexpr std::string_view kWatchedScreens[] = {
     "MainCanvas/Prompts/SignInLoading",
     kConsentPopup,
     "MainCanvas/GDPRPopup/AgeError",
+    kContinuePopup,
+    kExtraCards,
     kFullScreenAd,
     kAdClose,
 };
@@ -304,6 +318,9 @@ void Autoplay::Play() {
         }
         return;
     }
+    if (AcceptContinue()) {
+        return;
+    }
     if (Find(kCardPlay)) {
         PlayCard();
         return;
@@ -320,6 +337,9 @@ void Autoplay::Play() {
         return;
     }
     if (OpenNextCard()) {
+        return;
+    }
+    if (UnlockExtraCards()) {
         return;
     }
     if (LobbyIsDone()) {
@@ -352,6 +372,7 @@ bool Autoplay::WatchAd() {
         return true;
     }
     if (taps_.Press(close) == ButtonTaps::Outcome::Pressed) {
+        ++ads_;
         platform::log::Info("Autoplay: closed an ad");
     } else {
         waitingFor_ = "the ad's close button (" + taps_.lastReason() + ")";
@@ -430,6 +451,51 @@ bool Autoplay::ChooseCurrency() {
         currencyConfirmed_ = true;
     } else {
         waitingFor_ = "the currency's continue button (" + taps_.lastReason() + ")";
+    }
+    return true;
+}
+
+bool Autoplay::AcceptContinue() {
+    if (!Find(kContinuePopup)) {
+        return false;
+    }
+    if (taps_.Press(kContinueWatch) == ButtonTaps::Outcome::Pressed) {
+        platform::log::Info("Autoplay: accepted the rewarded offer of the card");
+    } else {
+        waitingFor_ = "the continue pop-up's watch button (" + taps_.lastReason() + ")";
+    }
+    return true;
+}
+
+// The lobby offers extra cards for a rewarded ad: the button is pressed again while no ad came (one
+// may still be loading), until cards are dealt or the presses are given up.
+bool Autoplay::UnlockExtraCards() {
+    if (!LobbyIsDone() || !Find(kExtraCards)) {
+        return false;
+    }
+    if (cards_ != cardsAtExtraPress_) {
+        cardsAtExtraPress_ = cards_;
+        extraPresses_ = 0;
+    }
+    if (extraPresses_ >= kExtraCardPresses) {
+        if (!extraGivenUp_) {
+            extraGivenUp_ = true;
+            platform::log::Info("Autoplay: no extra cards after {} presses of the watch button; the day ends",
+                                extraPresses_);
+        }
+        return false;
+    }
+    const double now = world_->time().realtimeAsDouble();
+    if (extraPresses_ > 0 && now - lastExtraPress_ < kExtraCardPressSeconds) {
+        waitingFor_ = "a rewarded ad for the extra cards";
+        return true;
+    }
+    if (taps_.Press(kExtraCardsWatch) == ButtonTaps::Outcome::Pressed) {
+        ++extraPresses_;
+        lastExtraPress_ = now;
+        platform::log::Info("Autoplay: pressed the extra cards' watch button");
+    } else {
+        waitingFor_ = "the extra cards' watch button (" + taps_.lastReason() + ")";
     }
     return true;
 }
@@ -625,8 +691,8 @@ void Autoplay::CheckBalances(const platform::Result<Balances>& balances) {
     }
     // Frames and game seconds depend on how fast the answers came, so they stay out of the lines, which
     // a seeded run repeats; the log has them.
-    finalLine_ =
-        fmt::format("cards={} spins={} tokens={} money={:.2f}", cards_, spins_, tokensShown_, moneyShown_);
+    finalLine_ = fmt::format("cards={} spins={} tokens={} money={:.2f} ads={}", cards_, spins_, tokensShown_,
+                             moneyShown_, ads_);
     if (options_.cashOut) {
         phase_ = Phase::CashingOut;
         cashOutStep_ = CashOutStep::OpenEntry;

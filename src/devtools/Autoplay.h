@@ -20,10 +20,11 @@ namespace devtools {
 // Plays the day as a new player would, by tapping the screen's own buttons (ButtonTaps) and reading
 // only what the screen shows: answers the consent pop-up (age confirmed, targeted ads allowed), closes
 // every ad once its close button shows, signs in as a guest through the prompts, chooses the first currency,
-// opens every card the lobby offers, spins until the card is left, banks money wins and closes the
-// pop-ups. A card that is only offered for a rewarded ad is not part of the day: once the lobby says
-// no card is left (or offers more for an ad), the wallet's display is compared with the balances the
-// backend keeps, and the run ends.
+// opens every card the lobby offers, accepts the rewarded offer a card opens behind, spins until the
+// card is left, banks money wins and closes the pop-ups. When the lobby offers extra cards for a
+// rewarded ad it watches one and plays them, until the lobby says none remain (or no ad comes after a
+// few presses, as with ads that never load); then the wallet's display is compared with the balances
+// the backend keeps, and the run ends.
 //
 // The backend's balances are also fetched once the lobby first shows, before any card is opened: what
 // the backend paid during the run (the end's balances less the start's, so a day begun in an earlier
@@ -70,6 +71,7 @@ class Autoplay final : public platform::EngineSystem {
 
     int cardsPlayed() const { return cards_; }
     int spins() const { return spins_; }
+    int adsWatched() const { return ads_; }
 
     void Input(platform::World& world) override;
 
@@ -90,6 +92,8 @@ class Autoplay final : public platform::EngineSystem {
     bool CheckErrorScreens();
     bool WatchAd();
     bool AnswerConsent();
+    bool AcceptContinue();
+    bool UnlockExtraCards();
     bool TapHelp();
     bool SignIn();
     bool ChooseCurrency();
@@ -132,6 +136,13 @@ class Autoplay final : public platform::EngineSystem {
     bool currencyConfirmed_ = false;
     int cards_ = 0;
     int spins_ = 0;
+    // Ads closed after they showed.
+    int ads_ = 0;
+    // Presses of the extra cards' watch button since a card was last played.
+    int extraPresses_ = 0;
+    int cardsAtExtraPress_ = 0;
+    double lastExtraPress_ = 0;
+    bool extraGivenUp_ = false;
     // The wins the cards showed, over the whole run.
     int64_t tokensWon_ = 0;
     double moneyWon_ = 0;

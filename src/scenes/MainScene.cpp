@@ -36,6 +36,7 @@
 #include "scenes/AdNetworkScreens.h"
 #include "scenes/CashOutScreens.h"
 #include "scenes/ConsentScreens.h"
+#include "scenes/ContinuePopupScreen.h"
 #include "scenes/GameArtwork.h"
 #include "scenes/GameplayScreen.h"
 #include "scenes/LobbyScreens.h"
@@ -201,7 +202,8 @@ GameObject& BuildHelpTemplate(World& world) {
 // The ad-card component with the ad facade, the banner switch, the trigger-mode checker and the
 // game-analytics starter. The
 // facade shows the consent pop-up on a first start and starts the ads once it is answered.
-Pellum::Advert& BuildAdCard(World& world, app::GameServices& services, GameObject& consentPopup) {
+Pellum::Advert& BuildAdCard(World& world, app::GameServices& services, GameObject& consentPopup,
+                            cards::SlotMenuController& lobby, platform::State& continuePopup) {
     GameObject& card = world.CreateObject("AdCard", nullptr, platform::TransformKind::Plain);
     auto& banner = card.AddComponent<ads::BannerController>();
     auto& facade = card.AddComponent<Pellum::Applovin>();
@@ -221,7 +223,14 @@ Pellum::Advert& BuildAdCard(World& world, app::GameServices& services, GameObjec
     facade.preferences = &services.preferences();
     facade._bannerController = banner;
     facade._adsPopup = consentPopup;
-    card.AddComponent<ads::AdShow>();
+    // Cards open through it: the lobby's card button hands over after its tap animation.
+    auto& show = card.AddComponent<ads::AdShow>();
+    show.clickBlock = lobby.clickBlock;
+    show.gameplayScreen = lobby.gameplayScreen;
+    show.userId = [] {
+        return account::FacebookController::FBid();
+    };
+    ConnectContinuePopup(continuePopup, show);
     auto& checker = card.AddComponent<ads::AdPlacementChecker>();
     checker._adMediator = facade;
     checker.preferences = &services.preferences();
@@ -249,6 +258,8 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
     Screens screens = BuildScreens(world, canvas, services, values, std::move(definitions));
     WalletBar wallet = BuildWalletBar(world, canvas, values);
     screens.gameplay->coinAnimations = *wallet.coinFlight;
+    // In front of the card play screen that opens behind it.
+    platform::State& continuePopup = BuildContinuePopup(world, canvas);
     BuildBusyOverlay(world, canvas);
     LoadingScreen loading = BuildLoadingScreen(world, canvas);
     SignInScreens signIn = BuildSignInScreens(world, canvas);
@@ -293,7 +304,8 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
     device.deviceServices = &services.device();
     aws._deviceChecker = device;
 
-    Pellum::Advert& advert = BuildAdCard(world, services, consent.gameObject());
+    Pellum::Advert& advert =
+        BuildAdCard(world, services, consent.gameObject(), *screens.lobby, continuePopup);
     screens.lobby->_advert = advert;
     // The settings screen's consent button reopens the facade's consent pop-up.
     screens.support.manager->_advert = advert;

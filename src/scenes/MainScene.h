@@ -15,6 +15,8 @@ namespace scenes {
 //                            (CashOutScreens.h)
 //   MainCanvas/WalletBar     the balances, over every screen
 //   MainCanvas/CoinFlight    coins of a win flying into the balances
+//   MainCanvas/AdPopups      the continue pop-up, in front of the card that opens behind it for a
+//                            rewarded ad
 //   MainCanvas/BusyOverlay   the busy overlay, over the screens while they wait for the backend
 //   MainCanvas/LoadingScreen the loading gate's screen, over everything of the game
 //   MainCanvas/Prompts       the sign-in prompts and warnings, over the loading screen (sign-in comes

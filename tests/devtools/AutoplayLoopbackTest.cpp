@@ -14,6 +14,7 @@
 #include "devtools/BackendBalances.h"
 #include "devtools/ButtonTaps.h"
 #include "faultproxy/FaultProxy.h"
+#include "platform/ads/LocalAdNetworkSettings.h"
 #include "platform/engine/World.h"
 #include "platform/physics/PhysicsSystem2D.h"
 #include "platform/ui/Image.h"
@@ -107,6 +108,15 @@ class AutoplayLoopbackTest : public scenes::testing::LoopbackGameTest {
         ASSERT_TRUE(paid.ok()) << paid.error().message;
     }
 
+    std::vector<std::string> Lines() const {
+        std::istringstream lines(out_.str());
+        std::vector<std::string> all;
+        for (std::string line; std::getline(lines, line);) {
+            all.push_back(line);
+        }
+        return all;
+    }
+
     platform::physics::PhysicsSystem2D& physics_ = world_.AddSystem<platform::physics::PhysicsSystem2D>();
     std::ostringstream out_;
     faultproxy::FaultRules faults_;
@@ -114,33 +124,45 @@ class AutoplayLoopbackTest : public scenes::testing::LoopbackGameTest {
     std::unique_ptr<faultproxy::FaultProxy> proxy_;
 };
 
+// The day's two cards, then two sets of two extra cards, each unlocked by a rewarded ad.
 TEST_F(AutoplayLoopbackTest, ANewPlayersDayEndsWithTheWalletTheBackendKeeps) {
     Start();
     Autoplay& player = Play();
     ASSERT_TRUE(RunUntilOver()) << out_.str();
     ASSERT_TRUE(player.succeeded()) << player.failure() << "\n" << ::testing::PrintToString(log_.Texts());
 
-    std::istringstream lines(out_.str());
-    std::string line;
-    std::vector<std::string> all;
-    while (std::getline(lines, line)) {
-        all.push_back(line);
+    const std::vector<std::string> all = Lines();
+    ASSERT_EQ(all.size(), 7U) << out_.str();
+    for (size_t card = 0; card < 6; ++card) {
+        EXPECT_THAT(all[card], MatchesRegex(fmt::format(R"(autoplay: card {} ".+": 5 spins, .*)", card + 1)));
     }
-    ASSERT_EQ(all.size(), 3U) << out_.str();
-    EXPECT_THAT(all[0], MatchesRegex(R"(autoplay: card 1 ".+": 5 spins, .*)"));
-    EXPECT_THAT(all[1], MatchesRegex(R"(autoplay: card 2 ".+": 5 spins, .*)"));
-    EXPECT_EQ(player.cardsPlayed(), 2);
-    EXPECT_EQ(player.spins(), 10);
+    EXPECT_EQ(player.cardsPlayed(), 6);
+    EXPECT_EQ(player.spins(), 30);
+    EXPECT_GE(player.adsWatched(), 2) << "a rewarded ad for each set of extra cards";
 
     // The last line's amounts are the backend's, and the backend's books agree with them.
     const auto [tokens, money] = BackendBalancesOfThePlayer();
     EXPECT_GT(tokens, 0) << "two token wins a card";
     EXPECT_GT(money, 0) << "one money win a card";
-    EXPECT_THAT(all[2], MatchesRegex(fmt::format(R"(autoplay: cards=2 spins=10 tokens={} money={:.2f})",
-                                                 tokens, money)));
+    EXPECT_THAT(all[6],
+                MatchesRegex(fmt::format(R"(autoplay: cards=6 spins=30 tokens={} money={:.2f} ads={})",
+                                         tokens, money, player.adsWatched())));
     EXPECT_EQ(server::testing::LedgerMismatches(server_->backend()), "");
     // Every money win was banked and every pop-up closed: the lobby says no card is left.
-    EXPECT_NE(ButtonTaps::Find(world_, "MainCanvas/Screens/Menu/NoMore"), nullptr);
+    EXPECT_NE(ButtonTaps::Find(world_, "MainCanvas/Screens/Menu/NoMore/NoticeArea/NoMoreCards"), nullptr);
+}
+
+// With ads that never load the day is still played, without the extra cards.
+TEST_F(AutoplayLoopbackTest, ADayWithoutAdsEndsWithoutTheExtraCards) {
+    adNetwork_ = *platform::ads::LocalAdNetworkSettings::ForMode("fail");
+    Start();
+    Autoplay& player = Play();
+    ASSERT_TRUE(RunUntilOver()) << out_.str();
+    ASSERT_TRUE(player.succeeded()) << player.failure();
+    const std::vector<std::string> all = Lines();
+    ASSERT_EQ(all.size(), 3U) << out_.str();
+    EXPECT_THAT(all[2], MatchesRegex(R"(autoplay: cards=2 spins=10 tokens=[0-9]+ money=[0-9.]+ ads=0)"));
+    EXPECT_NE(ButtonTaps::Find(world_, "MainCanvas/Screens/Menu/NoMore/NoticeArea/ExtraCards"), nullptr);
 }
 
 TEST_F(AutoplayLoopbackTest, AnErrorScreenEndsTheRunWithItsReason) {

@@ -79,9 +79,17 @@ class LoopbackGameTest : public ::testing::Test {
         server_ = std::move(started).value();
         auto paths = platform::AppPaths::Create(folder_.path() / "client");
         ASSERT_TRUE(paths.ok()) << paths.error().message;
-        auto services = app::GameServices::Create(
-            *paths, {.addresses = app::BackendAddresses::FromBase(ClientBackendUrl()), .headless = true},
-            world_.mainThreadQueue());
+        auto services =
+            app::GameServices::Create(*paths,
+                                      {.addresses = app::BackendAddresses::FromBase(ClientBackendUrl()),
+                                       .headless = true,
+                                       .adNetwork = adNetwork_,
+                                       // The ad network waits in game time, as a headless run's does.
+                                       .adClock =
+                                           [this] {
+                                               return world_.time().realtimeAsDouble();
+                                           }},
+                                      world_.mainThreadQueue());
         ASSERT_TRUE(services.ok()) << services.error().message;
         services_ = std::move(services).value();
         values_ = std::make_unique<app::ValueAssets>(services_->preferences());
@@ -131,6 +139,8 @@ class LoopbackGameTest : public ::testing::Test {
     platform::World world_;
     std::unique_ptr<app::GameServices> services_;
     std::unique_ptr<app::ValueAssets> values_;
+    // The local ad network's behaviour; set before StartGame.
+    platform::ads::LocalAdNetworkSettings adNetwork_{};
     platform::log::Capture log_;
 };
 

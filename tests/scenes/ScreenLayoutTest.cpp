@@ -1,5 +1,6 @@
 #include "scenes/ScreenLayoutRules.h"
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,10 +29,14 @@ class ScreenLayoutTest : public testing::LoopbackGameTest {
 };
 
 TEST_F(ScreenLayoutTest, EveryScreenOfADayKeepsToTheLayoutRules) {
-    // Two cards of a few spins, one of them with a money win: the day shows every kind of screen.
+    // Two cards of a few spins, one of them with a money win, the first behind the continue pop-up:
+    // the day shows every kind of screen.
     StartGame(server::testing::TestSettings(
-        {{"dailyRefreshAmounts", 2}, {"spinsPerMachine", 4}},
-        {{"tokenWinsPerCard", 1}, {"jackpotChance", 0}, {"moneyWinsPerCard", 1}}));
+                  {{"dailyRefreshAmounts", 2},
+                   {"spinsPerMachine", 4},
+                   {"whenToShowAds", nlohmann::json::array({{{"afterMachine", 0}, {"type", "rewarded"}}})}},
+                  {{"tokenWinsPerCard", 1}, {"jackpotChance", 0}, {"moneyWinsPerCard", 1}}),
+              R"({"isLive": "1", "useAdTriggers": false})");
     auto& renderer = world_.AddSystem<platform::render::UiRenderer>(
         world_,
         platform::render::UiRenderer::Options{.drawing = platform::render::UiRenderer::Drawing::OnRequest});
@@ -67,6 +72,11 @@ TEST_F(ScreenLayoutTest, EveryScreenOfADayKeepsToTheLayoutRules) {
     ASSERT_TRUE(player.succeeded()) << player.failure();
     // The sign-in prompts, the loading and currency screens, the lobby, card play and its pop-ups.
     EXPECT_GE(checked, 10);
+    bool continuePopupChecked = false;
+    for (const auto& picture : std::filesystem::directory_iterator(pictures_.path())) {
+        continuePopupChecked |= picture.path().filename().string().find("ContinuePopup") != std::string::npos;
+    }
+    EXPECT_TRUE(continuePopupChecked);
     EXPECT_EQ(faults, "");
 }
 

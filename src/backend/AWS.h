@@ -134,6 +134,21 @@ class AWS final : public platform::Behaviour<AWS> {
                            ChooseQualifier(overrideQualifier), {});
     }
 
+    // The answer's text, for a caller that reads it itself; a failure gives the error text and none.
+    template <typename Payload>
+    void CallLambdaFunctionWithTextCallback(
+        const std::string& functionName, const Payload& payload,
+        std::function<void(const std::string& error, std::optional<std::string> text)> callback) {
+        Invoke(functionName, PayloadText(payload, platform::json::Style::General), ChooseQualifier({}),
+               [callback = std::move(callback)](const Outcome& outcome) {
+                   if (outcome.failed) {
+                       callback(outcome.error, std::nullopt);
+                   } else {
+                       callback({}, outcome.text);
+                   }
+               });
+    }
+
     // The answer is read as a T with the general reader; a failure gives the error text and no record.
     template <typename T, typename Payload>
     void CallLambdaFunctionWithTypedCallback(const std::string& functionName, const Payload& payload,

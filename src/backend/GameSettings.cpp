@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "backend/AWS.h"
 #include "backend/SendObj.h"
 #include "platform/engine/World.h"
@@ -39,6 +41,63 @@ void GameSettings::RemapReferences(const platform::CloneMap& map) {
     map.Remap(_bannerController);
 }
 
+std::string GameSettings::WithoutBadAdEntries(const std::string& text) {
+    auto record = nlohmann::json::parse(text, nullptr, false);
+    if (!record.is_object()) {
+        return text;
+    }
+    auto isText = [](const nlohmann::json& entry, const char* field) {
+        return entry.contains(field) && entry[field].is_string();
+    };
+    auto isWhole = [](const nlohmann::json& entry, const char* field) {
+        return entry.contains(field) && entry[field].is_number_integer();
+    };
+    if (auto schedule = record.find("whenToShowAds"); schedule != record.end() && schedule->is_array()) {
+        nlohmann::json kept = nlohmann::json::array();
+        for (size_t index = 0; index < schedule->size(); ++index) {
+            const auto& entry = (*schedule)[index];
+            if (entry.is_object() && isWhole(entry, "afterMachine") && isText(entry, "type")) {
+                kept.push_back(entry);
+            } else {
+                log::Warning(
+                    "settings - whenToShowAds[{}] is skipped: it needs a whole \"afterMachine\" and a text "
+                    "\"type\", not {}",
+                    index, entry.dump());
+            }
+        }
+        *schedule = std::move(kept);
+    }
+    if (auto triggers = record.find("adTriggers"); triggers != record.end() && triggers->is_array()) {
+        nlohmann::json kept = nlohmann::json::array();
+        for (size_t index = 0; index < triggers->size(); ++index) {
+            auto entry = (*triggers)[index];
+            bool good = entry.is_object() && isText(entry, "placement") && isText(entry, "adTypeToShow") &&
+                        entry.contains("conditions") && entry["conditions"].is_array();
+            if (good) {
+                for (auto& condition : entry["conditions"]) {
+                    good = good && condition.is_object() && isText(condition, "prop") &&
+                           isText(condition, "conditionOperator") && isWhole(condition, "value");
+                    // Not used by the rules: a rule without it still works.
+                    if (good && !isText(condition, "comparisonType")) {
+                        condition["comparisonType"] = "";
+                    }
+                }
+            }
+            if (good) {
+                kept.push_back(std::move(entry));
+            } else {
+                log::Warning(
+                    "settings - adTriggers[{}] is skipped: it needs a text \"placement\" and "
+                    "\"adTypeToShow\" and conditions of a text \"prop\" and \"conditionOperator\" and a "
+                    "whole \"value\", not {}",
+                    index, entry.dump());
+            }
+        }
+        *triggers = std::move(kept);
+    }
+    return record.dump();
+}
+
 void GameSettings::GetSettings() {
     AWS* aws = AWS::Instance;
     if (!aws) {
@@ -46,12 +105,22 @@ void GameSettings::GetSettings() {
         return;
     }
     platform::Ref<GameSettings> self(this);
-    aws->CallLambdaFunctionWithTypedCallback<settings>(
+    aws->CallLambdaFunctionWithTextCallback(
         LambdaName, SendObj{.gameName = gameName, .UID = aws->UserId()},
-        [self](const std::string& error, std::optional<settings> received) {
-            if (self) {
-                self->TakeSettings(error, std::move(received));
+        [self](const std::string& error, std::optional<std::string> text) {
+            if (!self) {
+                return;
             }
+            if (!error.empty() || !text) {
+                self->TakeSettings(error.empty() ? "no answer" : error, std::nullopt);
+                return;
+            }
+            auto read = platform::json::Read<settings>(WithoutBadAdEntries(*text));
+            if (!read) {
+                self->TakeSettings(read.error().message, std::nullopt);
+                return;
+            }
+            self->TakeSettings({}, std::move(read).value());
         });
 }
 

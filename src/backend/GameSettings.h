@@ -40,6 +40,9 @@ class GameSettings : public platform::Behaviour<GameSettings> {
     std::optional<settings> gameSettingsShow;
 
     void GetSettings();
+    // The settings' text without the ad schedule entries and trigger rules that lack a member or
+    // have one of the wrong type, each skipped with a logged warning, so the rest still work.
+    static std::string WithoutBadAdEntries(const std::string& text);
     // Opens the help screen from OnBoarding, with the banner hidden until it closes.
     void ShowHelp();
     // Forgets that settings arrived, for testing the loading gate.

@@ -10,6 +10,7 @@
 #include "backend/AWS.h"
 #include "backend/AWSFixture.h"
 #include "platform/json/Json.h"
+#include "platform/log/Log.h"
 #include "platform/ui/Button.h"
 #include "promotions/Onboarding.h"
 
@@ -87,6 +88,29 @@ class GameSettingsTest : public testing::AWSFixture {
     AWS& aws_ = CreateAWS();
     GameSettings* component_ = nullptr;
 };
+
+// An ad schedule entry or trigger rule missing a member, or with one of the wrong type, is left out
+// with a warning; the rest of the settings, and the good entries, still read.
+TEST(SettingsRecordTest, BadAdEntriesAreSkippedAndTheRestStillReads) {
+    platform::log::Capture log;
+    const std::string text = R"({"coinsPerVoucher": 77,
+        "whenToShowAds": [{"afterMachine": 2, "type": "interstitial"}, {"afterMachine": "3", "type": "rewarded"},
+                          {"type": "rewarded"}, 7, {"afterMachine": 4, "type": "banner"}],
+        "adTriggers": [{"placement": "gameplayToLobby", "adTypeToShow": "inter",
+                        "conditions": [{"prop": "entitiesCompleteThisRefresh", "conditionOperator": "=", "value": 3}]},
+                       {"placement": "gameplayToLobby", "adTypeToShow": "inter",
+                        "conditions": [{"prop": "x", "conditionOperator": "=", "value": "three"}]},
+                       {"adTypeToShow": "inter", "conditions": []}]})";
+    auto read = platform::json::Read<settings>(GameSettings::WithoutBadAdEntries(text));
+    ASSERT_TRUE(read) << read.error().message;
+    EXPECT_EQ(read->coinsPerVoucher, 77);
+    ASSERT_EQ(read->whenToShowAds.size(), 2u);
+    EXPECT_EQ(read->whenToShowAds[1].type, "banner");  // an unknown type is kept: it shows an interstitial
+    ASSERT_EQ(read->adTriggers.size(), 1u);
+    EXPECT_EQ(read->adTriggers[0].conditions[0].value, 3);
+    EXPECT_EQ(log.Count("whenToShowAds["), 3u);
+    EXPECT_EQ(log.Count("adTriggers["), 2u);
+}
 
 TEST_F(GameSettingsTest, InitCheckFetchesSettingsAndAnnouncesThemBeforeDone) {
     EXPECT_FALSE(GameSettings::Done);

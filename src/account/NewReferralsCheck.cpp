@@ -11,6 +11,7 @@
 #include "backend/AWS.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogMask.h"
 
 namespace account {
 
@@ -38,7 +39,7 @@ void NewReferralsCheck::OnDestroy() {
 void NewReferralsCheck::CheckCodeUsedStatus() {
     backend::AWS* aws = backend::AWS::Instance;
     JustFbid payload{.FBid = FacebookController::FBid()};
-    platform::log::Info("{}", platform::json::WriteGeneral(payload));
+    platform::log::Info("{}", platform::log::MaskPayload(platform::json::WriteGeneral(payload)));
     if (aws == nullptr) {
         platform::log::Error("status code failed no backend client");
         usedCode = false;
@@ -58,7 +59,7 @@ void NewReferralsCheck::CheckCodeUsedStatus() {
 void NewReferralsCheck::CheckInviteCodeWasUsed() {
     backend::AWS* aws = backend::AWS::Instance;
     ReferalCodeMessage payload{.RefererUID = FacebookController::FBid()};
-    platform::log::Info("{}", platform::json::WriteGeneral(payload));
+    platform::log::Info("{}", platform::log::MaskPayload(platform::json::WriteGeneral(payload)));
     if (aws == nullptr) {
         platform::log::Error("code_ Fail");
         return;

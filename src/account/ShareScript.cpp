@@ -11,6 +11,7 @@
 
 #include "backend/AWS.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogMask.h"
 
 namespace account {
 
@@ -31,7 +32,8 @@ std::string ShareScript::InviteText(const std::string& code) {
 
 void ShareScript::ShareCode(const std::string& code) {
     const std::string text = InviteText(code);
-    platform::log::Info("{}", text);
+    // The code is the player's user id, which the log never holds in the clear.
+    platform::log::Info("{}", InviteText(platform::log::MaskId(code)));
     ShareWithTextOnly(text);
 }
 

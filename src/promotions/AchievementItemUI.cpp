@@ -27,6 +27,23 @@ std::optional<int> AchievementItemUI::RewardTokens(const Achievement& achievemen
     return tokens;
 }
 
+void AchievementItemUI::Awake() {
+    if (_actionButton) {
+        _actionButton->onClick.AddListener(*this, [self = platform::Ref<AchievementItemUI>(*this)] {
+            if (self) {
+                self->OnAchievementActionClicked();
+            }
+        });
+    }
+    if (_claimButton) {
+        _claimButton->onClick.AddListener(*this, [self = platform::Ref<AchievementItemUI>(*this)] {
+            if (self) {
+                self->OnAchievementClaimClicked();
+            }
+        });
+    }
+}
+
 void AchievementItemUI::Init(const Achievement& newData, AchievementsController* controllerRef) {
     _data = newData;
     _controller = controllerRef;
@@ -136,6 +153,8 @@ void AchievementItemUI::RemapReferences(const platform::CloneMap& map) {
     map.Remap(_claimed);
     map.Remap(_unclaimed);
     map.Remap(_incomplete);
+    map.Remap(_actionButton);
+    map.Remap(_claimButton);
     map.Remap(_controller);
 }
 

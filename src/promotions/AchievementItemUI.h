@@ -8,6 +8,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/EngineObject.h"
 #include "platform/net/NetworkReachability.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "promotions/Achievement.h"
 
@@ -30,6 +31,9 @@ class AchievementItemUI : public platform::Behaviour<AchievementItemUI> {
     platform::Ref<platform::GameObject> _claimed;
     platform::Ref<platform::GameObject> _unclaimed;
     platform::Ref<platform::GameObject> _incomplete;
+    // Optional: the incomplete look's button and the claim button, wired to the row when it wakes.
+    platform::Ref<platform::ui::Button> _actionButton;
+    platform::Ref<platform::ui::Button> _claimButton;
     // Services of the app; they outlive the scene. Without a network check a link always opens.
     platform::device::DeviceServices* deviceServices = nullptr;
     const platform::net::NetworkReachability* reachability = nullptr;
@@ -50,6 +54,7 @@ class AchievementItemUI : public platform::Behaviour<AchievementItemUI> {
     void RemapReferences(const platform::CloneMap& map) override;
 
   protected:
+    void Awake() override;
     void OnApplicationFocus(bool hasFocus) override;
 
   private:

@@ -405,8 +405,9 @@ Status LocalDeviceServices::Share(const ShareRequest& request) {
         }
     }
     SetClipboardText(request.body);
-    log::Info("device: shared {:?} ({}) into {}{}{}", request.body, request.mimeType, textFile,
-              copied.empty() ? "" : " and ", copied.empty() ? "" : copied.string());
+    // The text may carry the player's code, which is an id: the log tells where it is, not what.
+    log::Info("device: shared {} characters ({}) into {}{}{}", request.body.size(), request.mimeType,
+              textFile, copied.empty() ? "" : " and ", copied.empty() ? "" : copied.string());
     sharedItems_.push_back(request);
     return {};
 }

@@ -42,7 +42,9 @@
 #include "scenes/LobbyScreens.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/ScreenParts.h"
+#include "scenes/SideMenuScreen.h"
 #include "scenes/SignInScreens.h"
+#include "scenes/SocialScreens.h"
 #include "scenes/SupportScreens.h"
 #include "scenes/WalletScreens.h"
 #include "wallet/WalletController.h"
@@ -74,11 +76,10 @@ Screens BuildScreens(World& world, GameObject& canvas, app::GameServices& servic
     lobby.gameplayScreen = *gameplay.screen;
     BuildCashOutScreens(world, screens, machine, menu, values);
     SupportScreens support = BuildSupportScreens(world, screens, machine, values, services.device());
-    for (platform::State* screen : {support.contact, support.settings}) {
-        const bool contact = screen == support.contact;
-        platform::ui::Button& entry =
-            AddLobbyEntry(world, menu.gameObject(), contact ? "ContactButton" : "SettingsButton",
-                          contact ? "Contact" : "Settings");
+    // The row holds five: the side menu's "More" takes the contact entry's place and leads to every
+    // screen off the lobby, contact among them.
+    for (platform::State* screen : {support.settings}) {
+        platform::ui::Button& entry = AddLobbyEntry(world, menu.gameObject(), "SettingsButton", "Settings");
         entry.onClick.AddListener(machine, [target = platform::Ref<app::UiStateMachine>(machine),
                                             state = platform::Ref<GameObject>(screen->gameObject())] {
             if (target && state) {
@@ -86,6 +87,25 @@ Screens BuildScreens(World& world, GameObject& canvas, app::GameServices& servic
             }
         });
     }
+    SocialScreens social = BuildSocialScreens(world, screens, machine, values,
+                                              {.device = services.device(),
+                                               .reachability = &services.reachability(),
+                                               .preferences = services.preferences(),
+                                               .dataFolder = services.paths().DataFolder()});
+    auto screen = [&screens](const char* name) {
+        GameObject* object = screens.FindChild(name);
+        return object ? object->GetComponent<platform::State>() : nullptr;
+    };
+    BuildSideMenu(world, screens, menu, machine, values,
+                  {{"Cash out", screen("CashOut")},
+                   {"Trade tokens", screen("TokenTrade")},
+                   {"Gift cards", screen("GiftCards")},
+                   {"Achievements", social.achievements},
+                   {"Free tokens", social.freeTokens},
+                   {"Invite friends", social.invite},
+                   {"Leaderboard", screen("Leaderboard")},
+                   {"Contact us", support.contact},
+                   {"Settings", support.settings}});
     return {&lobby, gameplay.controller, support};
 }
 

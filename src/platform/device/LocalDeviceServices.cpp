@@ -380,8 +380,34 @@ Status LocalDeviceServices::Share(const ShareRequest& request) {
             return Error{fmt::format("cannot share {}: no such file", request.file)};
         }
     }
-    log::Info("device: share {:?} ({}){}{}", request.body, request.mimeType,
-              request.file.empty() ? "" : " with ", request.file.empty() ? "" : request.file.string());
+    // A desktop has no share sheet: what would go to another app is kept where the player can take
+    // it, and the text is put on the clipboard to paste.
+    std::error_code error;
+    const std::filesystem::path folder = options_.dataFolder / "shared";
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        log::Warning("device: cannot create {}: {}", folder, error.message());
+        return Error{fmt::format("cannot create {}: {}", folder, error.message())};
+    }
+    const std::string stem = fmt::format("share-{}", Guid::NewRandom().ToHex().substr(0, 12));
+    const std::filesystem::path textFile = folder / (stem + ".txt");
+    if (Status written = WriteNewFile(textFile, request.body); !written.ok()) {
+        log::Warning("device: {}", written.error().message);
+        return written;
+    }
+    std::filesystem::path copied;
+    if (!request.file.empty()) {
+        copied = folder / (stem + request.file.extension().string());
+        std::filesystem::copy_file(request.file, copied, error);
+        if (error) {
+            log::Warning("device: cannot copy {} to {}: {}", request.file, copied, error.message());
+            return Error{fmt::format("cannot copy {}: {}", request.file, error.message())};
+        }
+    }
+    SetClipboardText(request.body);
+    // The text may carry the player's code, which is an id: the log tells where it is, not what.
+    log::Info("device: shared {} characters ({}) into {}{}{}", request.body.size(), request.mimeType,
+              textFile, copied.empty() ? "" : " and ", copied.empty() ? "" : copied.string());
     sharedItems_.push_back(request);
     return {};
 }

@@ -17,9 +17,10 @@ namespace platform::device {
 
 // The device services of a desktop or headless run. Identifiers are generated once and kept in the
 // data folder, so that a guest stays the same player from run to run. Addresses go to a launcher
-// program (xdg-open); there is no share sheet, so shares are logged and kept for tests and the
-// developer tools to read. The clipboard lives in memory and the screen capture fails until a window
-// layer or renderer installs its own handlers.
+// program (xdg-open); there is no share sheet, so a share's text, and its file when there is one,
+// are written into the "shared" folder of the data folder, logged, kept for tests and the developer
+// tools to read, and the text is copied to the clipboard. The clipboard lives in memory and the screen
+// capture fails until a window layer or renderer installs its own handlers.
 class LocalDeviceServices final : public DeviceServices {
   public:
     struct Options {

@@ -10,8 +10,9 @@ namespace platform::log {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kIdMembers = {"UID",  "FBid",    "DBID",  "guestID",
-                                                        "IDFA", "user_id", "userId"};
+// A referral code is a player's user id, so the two ends of a redemption are ids too.
+constexpr std::array<std::string_view, 9> kIdMembers = {
+    "UID", "FBid", "DBID", "guestID", "IDFA", "user_id", "userId", "RefererUID", "RefereeUID"};
 
 bool IsIdMember(std::string_view name) {
     return std::find(kIdMembers.begin(), kIdMembers.end(), name) != kIdMembers.end();

@@ -2,9 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -332,6 +335,30 @@ TEST_F(LocalDeviceServicesTest, SharesAreKeptAndAMissingFileIsRefused) {
     ASSERT_FALSE(missing.ok());
     EXPECT_TRUE(capture.Contains(log::Level::Warning, "missing.png"));
     EXPECT_EQ(services->SharedItems(), (std::vector<ShareRequest>{text, picture}));
+}
+
+TEST_F(LocalDeviceServicesTest, ASharedScreenshotAndItsTextAreWrittenIntoTheSharedFolder) {
+    auto services = Make();
+    ASSERT_TRUE(services);
+    WriteFile(folder_ / "screenshot.png", "png bytes");
+    log::Capture capture;
+    ASSERT_TRUE(
+        services->Share({.body = "Look", .file = folder_ / "screenshot.png", .mimeType = "image/png"}).ok());
+    ASSERT_TRUE(services->Share({.body = "Use my code 42", .mimeType = "text/html"}).ok());
+
+    std::vector<std::string> texts;
+    std::vector<std::string> pictures;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_ / "shared")) {
+        std::ifstream stream(entry.path());
+        std::string content((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        (entry.path().extension() == ".png" ? pictures : texts).push_back(content);
+        EXPECT_TRUE(capture.Contains(log::Level::Info, entry.path().string())) << entry.path();
+    }
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"Look\n", "Use my code 42\n"}));
+    EXPECT_EQ(pictures, std::vector<std::string>{"png bytes"});
+    // The last text is the one to paste.
+    EXPECT_EQ(services->ClipboardText(), "Use my code 42");
 }
 
 TEST_F(LocalDeviceServicesTest, ClipboardIsInMemoryUntilAWindowLayerReplacesIt) {

@@ -38,6 +38,7 @@
 #include "scenes/ConsentScreens.h"
 #include "scenes/GameArtwork.h"
 #include "scenes/GameplayScreen.h"
+#include "scenes/LeaderboardScreen.h"
 #include "scenes/LobbyScreens.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/ScreenParts.h"
@@ -85,6 +86,14 @@ Screens BuildScreens(World& world, GameObject& canvas, app::GameServices& servic
             }
         });
     }
+    LeaderboardScreen leaderboard = BuildLeaderboardScreen(world, screens, machine, values, &services.http());
+    AddLeaderboardEntry(world, menu.gameObject())
+        .onClick.AddListener(machine, [target = platform::Ref<app::UiStateMachine>(machine),
+                                       state = platform::Ref<GameObject>(leaderboard.screen->gameObject())] {
+            if (target && state) {
+                target->ChangeState(state.get());
+            }
+        });
     return {&lobby, gameplay.controller, support};
 }
 

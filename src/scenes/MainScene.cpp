@@ -40,6 +40,7 @@
 #include "scenes/GameplayScreen.h"
 #include "scenes/LeaderboardScreen.h"
 #include "scenes/LobbyScreens.h"
+#include "scenes/MessageScreens.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/ScreenParts.h"
 #include "scenes/SignInScreens.h"
@@ -58,6 +59,8 @@ struct Screens {
     cards::SlotMenuController* lobby = nullptr;
     cards::GameplayController* gameplay = nullptr;
     SupportScreens support;
+    app::UiStateMachine* machine = nullptr;
+    GameObject* menu = nullptr;
 };
 
 Screens BuildScreens(World& world, GameObject& canvas, app::GameServices& services, app::ValueAssets& values,
@@ -94,7 +97,7 @@ Screens BuildScreens(World& world, GameObject& canvas, app::GameServices& servic
                 target->ChangeState(state.get());
             }
         });
-    return {&lobby, gameplay.controller, support};
+    return {&lobby, gameplay.controller, support, &machine, &menu.gameObject()};
 }
 
 void BuildBusyOverlay(World& world, GameObject& canvas) {
@@ -257,6 +260,7 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
     GameObject& canvas = CreateCanvas(world, "MainCanvas");
     Screens screens = BuildScreens(world, canvas, services, values, std::move(definitions));
     WalletBar wallet = BuildWalletBar(world, canvas, values);
+    BuildMessages(world, canvas, *screens.machine, *screens.menu, &services.http(), &services.device());
     screens.gameplay->coinAnimations = *wallet.coinFlight;
     BuildBusyOverlay(world, canvas);
     LoadingScreen loading = BuildLoadingScreen(world, canvas);

@@ -32,7 +32,10 @@
 #include "platform/render/ArtworkCatalog.h"
 #include "platform/render/PngFile.h"
 #include "platform/ui/Slider.h"
+#include "promotions/DayStreakTracker.h"
+#include "promotions/EntitiesCompletedTracker.h"
 #include "promotions/Onboarding.h"
+#include "promotions/SessionTracker.h"
 #include "scenes/AdNetworkScreens.h"
 #include "scenes/CashOutScreens.h"
 #include "scenes/ConsentScreens.h"
@@ -297,6 +300,13 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
     aws.sources.facebookToken = [] {
         return account::FacebookController::Token();
     };
+    aws.sources.sessionId = &promotions::SessionTracker::CurrentSessionGUID;
+
+    // Engagement: sessions, day streaks and completed cards, each on its own.
+    auto& sessions = systems.AddComponent<promotions::SessionTracker>();
+    sessions.preferences = &services.preferences();
+    systems.AddComponent<promotions::DayStreakTracker>().preferences = &services.preferences();
+    systems.AddComponent<promotions::EntitiesCompletedTracker>().preferences = &services.preferences();
 
     auto& claims = systems.AddComponent<cards::ClaimOutbox>();
     claims.preferences = &services.preferences();

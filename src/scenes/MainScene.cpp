@@ -34,6 +34,7 @@
 #include "platform/ui/Slider.h"
 #include "promotions/DayStreakTracker.h"
 #include "promotions/EntitiesCompletedTracker.h"
+#include "promotions/LocalStatsTracking.h"
 #include "promotions/Onboarding.h"
 #include "promotions/SessionTracker.h"
 #include "scenes/AdNetworkScreens.h"
@@ -307,6 +308,7 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
     sessions.preferences = &services.preferences();
     systems.AddComponent<promotions::DayStreakTracker>().preferences = &services.preferences();
     systems.AddComponent<promotions::EntitiesCompletedTracker>().preferences = &services.preferences();
+    systems.AddComponent<promotions::LocalStatsTracking>().preferences = &services.preferences();
 
     auto& claims = systems.AddComponent<cards::ClaimOutbox>();
     claims.preferences = &services.preferences();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/loading/LoadingController.h"
 #include "backend/AWS.h"
 #include "backend/GameSettings.h"
 #include "platform/engine/World.h"
@@ -37,6 +38,15 @@ void Messaging::Awake() {
                 self->SetCanShow(state, true);
             }
         });
+    // A returning player's lobby is entered at start, before the sign-in says who the player is; the
+    // game being ready is then the lobby being reached.
+    ready_ = app::LoadingController::OnGameReady.Connect([self = platform::Ref<Messaging>(this)] {
+        if (self && self->_menuStateMachine) {
+            platform::GameObject* current = self->_menuStateMachine->currentState();
+            self->CheckForMessages(current);
+            self->SetCanShow(current, true);
+        }
+    });
     exited_ = _menuStateMachine->onStateExited.Connect(
         [self = platform::Ref<Messaging>(this)](platform::GameObject* state) {
             if (self) {

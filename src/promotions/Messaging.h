@@ -65,6 +65,7 @@ class Messaging : public platform::Behaviour<Messaging> {
     bool polled_ = false;
     platform::Connection entered_;
     platform::Connection exited_;
+    platform::Connection ready_;
 };
 
 }  // namespace promotions

@@ -7,6 +7,7 @@
 #include "platform/render/PngFile.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/VerticalLayoutGroup.h"
+#include "scenes/ColumnHeightFit.h"
 #include "scenes/ScreenParts.h"
 
 namespace scenes {
@@ -45,25 +46,32 @@ GameObject& PopupTemplate(World& world, const char* name) {
     return popup;
 }
 
+// The panel stacks its parts and fits their height, so a message without a picture is no taller than
+// its words and buttons.
 promotions::MessagePopup& FullScreenMessage(World& world, platform::device::DeviceServices* device) {
     GameObject& popup = PopupTemplate(world, "FullScreenMessage");
     GameObject& panel = CreatePanel(world, "Panel", popup, {0.5f, 0.5f}, {960, 1500});
+    AddList<platform::ui::VerticalLayoutGroup>(panel, platform::ui::TextAnchor::UpperCenter);
+    panel.GetComponent<platform::ui::VerticalLayoutGroup>()->padding = {
+        .left = 40, .right = 40, .top = theme::kPadding, .bottom = theme::kPadding};
+    panel.AddComponent<ColumnHeightFit>();
     auto& message = popup.AddComponent<promotions::MessagePopup>();
-    GameObject& picture = CreatePlaced(world, "Image", panel, {0.5f, 0.79f}, {800, 400});
+    GameObject& picture = CreatePlaced(world, "Image", panel, {0.5f, 0.5f}, {800, 450});
     message._image = AddImage(picture, platform::Color::White());
     message._image->raycastTarget = false;
-    message._title = CreateText(world, "Title", panel, "", theme::kHeadingSize, {0.5f, 0.6f}, {880, 100});
+    message._title = CreateText(world, "Title", panel, "", theme::kHeadingSize, {0.5f, 0.5f}, {880, 100});
     message._title->fontStyle = platform::ui::Text::FontStyle::Bold;
-    message._body = CreateText(world, "Body", panel, "", theme::kBodySize, {0.5f, 0.46f}, {880, 240});
+    message._body = CreateText(world, "Body", panel, "", theme::kBodySize, {0.5f, 0.5f}, {880, 200});
     message._body->color = theme::kTextMuted;
-    GameObject& buttons = CreatePlaced(world, "Buttons", panel, {0.5f, 0.25f}, {760, 300});
+    GameObject& buttons = CreatePlaced(world, "Buttons", panel, {0.5f, 0.5f}, {760, 0});
     AddList<platform::ui::VerticalLayoutGroup>(buttons, platform::ui::TextAnchor::UpperCenter);
+    buttons.AddComponent<ColumnHeightFit>();
     message._buttonPanel = buttons;
     message._primaryButton = ButtonTemplate(world, "PrimaryButton", {700, theme::kButtonHeight},
                                             theme::ButtonKind::Primary, device);
     message._secondaryButton = ButtonTemplate(world, "SecondaryButton", {700, theme::kButtonHeight},
                                               theme::ButtonKind::Secondary, device);
-    message._closeButton = CreateButton(world, "CloseButton", panel, "Close", {0.5f, 0.07f}, {400, 100},
+    message._closeButton = CreateButton(world, "CloseButton", panel, "Close", {0.5f, 0.5f}, {400, 100},
                                         theme::ButtonKind::Secondary);
     return message;
 }

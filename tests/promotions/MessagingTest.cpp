@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/loading/LoadingController.h"
 #include "app/navigation/UiStateMachine.h"
 #include "backend/AWS.h"
 #include "platform/cloud/ScriptedCloudFunctions.h"
@@ -216,6 +217,20 @@ TEST(MessagingTest, AButtonWithoutALinkOnlyCloses) {
     EXPECT_TRUE(rig.device.openedAddresses.empty());
     EXPECT_TRUE(rig.recorded.empty());
     EXPECT_TRUE(rig.Shown().empty());
+}
+
+// A returning player's lobby is the first screen, entered before the sign-in has finished.
+TEST(MessagingTest, TheLobbyShownBeforeTheSignInIsPolledOnceTheGameIsReady) {
+    MessagingRig rig;
+    rig.userId.clear();
+    rig.Answer(0, Json::array({Toast(3)}));
+    rig.EnterLobby();
+    EXPECT_TRUE(rig.Polls().empty());
+    rig.userId = "player-1";
+    app::LoadingController::OnGameReady.Raise();
+    rig.Frames();
+    EXPECT_EQ(rig.Polls().size(), 1u);
+    EXPECT_EQ(rig.Shown(), std::vector<std::string>{"Toast(Clone)"});
 }
 
 TEST(MessagingTest, TheLobbyIsPolledAtMostOnceInTheLeastTimeBetweenPolls) {

@@ -5,16 +5,9 @@
 #include "ads/BannerController.h"
 #include "backend/AWS.h"
 #include "platform/log/Log.h"
+#include "promotions/SessionTracker.h"
 
 namespace Pellum {
-
-namespace {
-
-// The session's counts of ads seen belong to the session tracker, which this build does not keep yet.
-constexpr float kRewardedSeenThisSession = 0;
-constexpr float kIntersSeenThisSession = 0;
-
-}  // namespace
 
 void Advert::Awake() {
     if (_adsPopup) {
@@ -156,7 +149,8 @@ void Advert::OnBannerClick(const std::string& networkName) {
 
 void Advert::OnVideoRequestFail(const std::string& errorMessage) {
     if (backend::AWS* aws = backend::AWS::Instance) {
-        aws->RecordEvent("default", "Rewarded_Request_Failed", kRewardedSeenThisSession, errorMessage);
+        aws->RecordEvent("default", "Rewarded_Request_Failed",
+                         static_cast<float>(promotions::SessionTracker::RewardedSeen()), errorMessage);
     }
     platform::log::Info("On Video Fail failed. Error: " + errorMessage);
 }
@@ -164,14 +158,16 @@ void Advert::OnVideoRequestFail(const std::string& errorMessage) {
 void Advert::OnVideoRequestFail(const std::string& location, const std::string& zoneId,
                                 const std::string& errorMessage) {
     if (backend::AWS* aws = backend::AWS::Instance) {
-        aws->RecordEvent(location, "Rewarded_Request_Failed", kRewardedSeenThisSession, errorMessage, 0,
+        aws->RecordEvent(location, "Rewarded_Request_Failed",
+                         static_cast<float>(promotions::SessionTracker::RewardedSeen()), errorMessage, 0,
                          zoneId);
     }
     platform::log::Info("On Video Fail failed custom. Error: " + errorMessage);
 }
 
 void Advert::OnInterRequestFail(const std::string& errorMessage) {
-    RecordFromCurrentLocation("Inter_Request_Failed", kIntersSeenThisSession, errorMessage);
+    RecordFromCurrentLocation("Inter_Request_Failed",
+                              static_cast<float>(promotions::SessionTracker::IntersSeen()), errorMessage);
     platform::log::Info("On Inter Fail failed custom. Error: " + errorMessage);
 }
 

@@ -4,6 +4,7 @@
 
 #include "backend/GameSettings.h"
 #include "platform/log/Log.h"
+#include "promotions/SessionTracker.h"
 
 namespace Pellum {
 
@@ -63,6 +64,11 @@ void Applovin::InitialiseInterstitialAds() {
     adConnections_.push_back(
         events.displayFailed.Connect([this](const std::string& /*adUnit*/, const AdError& /*error*/,
                                             const AdInfo& /*info*/) { LoadInterstitial(); }));
+    // The session's count, which the failure events report.
+    adConnections_.push_back(
+        events.displayed.Connect([](const std::string& /*adUnit*/, const AdInfo& /*info*/) {
+            promotions::SessionTracker::SetIntersSeen(promotions::SessionTracker::IntersSeen() + 1);
+        }));
     adConnections_.push_back(events.hidden.Connect([this](const std::string& adUnit, const AdInfo& /*info*/) {
         InterNetwork = adUnit;
         if (std::function<void()> shown = OnInterShown) {
@@ -86,6 +92,10 @@ void Applovin::InitialiseRewardedAds() {
                                             error.code, error.message, error.adLoadFailureInfo) +
                                 DescribeFailure(error));
             LoadRewarded();
+        }));
+    adConnections_.push_back(
+        events.displayed.Connect([](const std::string& /*adUnit*/, const AdInfo& /*info*/) {
+            promotions::SessionTracker::SetRewardedSeen(promotions::SessionTracker::RewardedSeen() + 1);
         }));
     adConnections_.push_back(
         events.receivedReward.Connect([this](const std::string& /*adUnit*/, const AdInfo& /*info*/) {

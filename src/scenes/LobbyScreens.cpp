@@ -142,11 +142,12 @@ platform::State& CreateNotice(World& world, const char* name, GameObject& area, 
 cards::SlotMenuController& BuildLobby(World& world, GameObject& menu, app::ValueAssets& values,
                                       std::shared_ptr<cards::CardDefinitions> definitions,
                                       platform::PreferenceStore& preferences) {
-    GameObject& countdown = CreatePlaced(world, "Countdown", menu, {0.5f, 0.88f}, {1040, 90});
+    // The header's right end holds the way to the leaderboard.
+    GameObject& countdown = CreatePlaced(world, "Countdown", menu, {0.36f, 0.88f}, {700, 90});
     auto& timer = countdown.AddComponent<cards::Timer>();
     timer.textBefore =
-        CreateText(world, "TextBefore", countdown, "", theme::kLabelSize, {0.3f, 0.5f}, {500, 90});
-    timer.timeLeft = CreateText(world, "TimeLeft", countdown, "", 52, {0.72f, 0.5f}, {400, 90});
+        CreateText(world, "TextBefore", countdown, "", theme::kLabelSize, {0.28f, 0.5f}, {380, 90});
+    timer.timeLeft = CreateText(world, "TimeLeft", countdown, "", 52, {0.78f, 0.5f}, {300, 90});
     timer.timeLeft->fontStyle = platform::ui::Text::FontStyle::Bold;
 
     // Below the countdown, a page fills the screen's height: the pages after it scroll up into view.

@@ -32,14 +32,20 @@
 #include "platform/render/ArtworkCatalog.h"
 #include "platform/render/PngFile.h"
 #include "platform/ui/Slider.h"
+#include "promotions/DayStreakTracker.h"
+#include "promotions/EntitiesCompletedTracker.h"
+#include "promotions/LocalStatsTracking.h"
 #include "promotions/Onboarding.h"
+#include "promotions/SessionTracker.h"
 #include "scenes/AdNetworkScreens.h"
 #include "scenes/CashOutScreens.h"
 #include "scenes/ConsentScreens.h"
 #include "scenes/ContinuePopupScreen.h"
 #include "scenes/GameArtwork.h"
 #include "scenes/GameplayScreen.h"
+#include "scenes/LeaderboardScreen.h"
 #include "scenes/LobbyScreens.h"
+#include "scenes/MessageScreens.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/ScreenParts.h"
 #include "scenes/SideMenuScreen.h"
@@ -60,6 +66,8 @@ struct Screens {
     cards::SlotMenuController* lobby = nullptr;
     cards::GameplayController* gameplay = nullptr;
     SupportScreens support;
+    app::UiStateMachine* machine = nullptr;
+    GameObject* menu = nullptr;
 };
 
 Screens BuildScreens(World& world, GameObject& canvas, app::GameServices& services, app::ValueAssets& values,
@@ -87,6 +95,14 @@ Screens BuildScreens(World& world, GameObject& canvas, app::GameServices& servic
             }
         });
     }
+    LeaderboardScreen leaderboard = BuildLeaderboardScreen(world, screens, machine, values, &services.http());
+    AddLeaderboardEntry(world, menu.gameObject())
+        .onClick.AddListener(machine, [target = platform::Ref<app::UiStateMachine>(machine),
+                                       state = platform::Ref<GameObject>(leaderboard.screen->gameObject())] {
+            if (target && state) {
+                target->ChangeState(state.get());
+            }
+        });
     SocialScreens social = BuildSocialScreens(world, screens, machine, values,
                                               {.device = services.device(),
                                                .reachability = &services.reachability(),
@@ -103,10 +119,10 @@ Screens BuildScreens(World& world, GameObject& canvas, app::GameServices& servic
                    {"Achievements", social.achievements},
                    {"Free tokens", social.freeTokens},
                    {"Invite friends", social.invite},
-                   {"Leaderboard", screen("Leaderboard")},
+                   {"Leaderboard", leaderboard.screen},
                    {"Contact us", support.contact},
                    {"Settings", support.settings}});
-    return {&lobby, gameplay.controller, support};
+    return {&lobby, gameplay.controller, support, &machine, &menu.gameObject()};
 }
 
 void BuildBusyOverlay(World& world, GameObject& canvas) {
@@ -277,6 +293,7 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
     GameObject& canvas = CreateCanvas(world, "MainCanvas");
     Screens screens = BuildScreens(world, canvas, services, values, std::move(definitions));
     WalletBar wallet = BuildWalletBar(world, canvas, values);
+    BuildMessages(world, canvas, *screens.machine, *screens.menu, &services.http(), &services.device());
     screens.gameplay->coinAnimations = *wallet.coinFlight;
     // In front of the card play screen that opens behind it.
     platform::State& continuePopup = BuildContinuePopup(world, canvas);
@@ -315,6 +332,14 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
     aws.sources.facebookToken = [] {
         return account::FacebookController::Token();
     };
+    aws.sources.sessionId = &promotions::SessionTracker::CurrentSessionGUID;
+
+    // Engagement: sessions, day streaks and completed cards, each on its own.
+    auto& sessions = systems.AddComponent<promotions::SessionTracker>();
+    sessions.preferences = &services.preferences();
+    systems.AddComponent<promotions::DayStreakTracker>().preferences = &services.preferences();
+    systems.AddComponent<promotions::EntitiesCompletedTracker>().preferences = &services.preferences();
+    systems.AddComponent<promotions::LocalStatsTracking>().preferences = &services.preferences();
 
     auto& claims = systems.AddComponent<cards::ClaimOutbox>();
     claims.preferences = &services.preferences();

@@ -16,6 +16,7 @@
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
 #include "platform/storage/MemoryPreferenceStore.h"
+#include "promotions/SessionTracker.h"
 #include "scenes/ConsentScreens.h"
 #include "scenes/SceneCatalog.h"
 
@@ -238,6 +239,29 @@ TEST_F(AdvertTest, TheBannerFollowsItsSwitch) {
     EXPECT_EQ(sdk_.bannerVisible, false);
     banner_->BannerLoaded();
     EXPECT_EQ(sdk_.bannerVisible, false);
+}
+
+}  // namespace
+}  // namespace Pellum
+
+namespace Pellum {
+namespace {
+
+// The run's counts of ads seen are what the failure events report, so every ad shown counts once.
+TEST_F(AdvertTest, EveryAdShownCountsForTheRun) {
+    promotions::SessionTracker::SetIntersSeen(0);
+    promotions::SessionTracker::SetRewardedSeen(0);
+    Started();
+    sdk_.Raise(sdk_.interstitialEvents.displayed, kInterstitial);
+    sdk_.Raise(sdk_.interstitialEvents.hidden, kInterstitial);
+    sdk_.Raise(sdk_.interstitialEvents.displayed, kInterstitial);
+    sdk_.Raise(sdk_.rewardedEvents.displayed, kRewarded);
+    sdk_.Raise(sdk_.rewardedEvents.loadFailed, kRewarded, platform::ads::AdError::Of(204, "No fill"));
+    Frames();
+    EXPECT_EQ(promotions::SessionTracker::IntersSeen(), 2);
+    EXPECT_EQ(promotions::SessionTracker::RewardedSeen(), 1);
+    promotions::SessionTracker::SetIntersSeen(0);
+    promotions::SessionTracker::SetRewardedSeen(0);
 }
 
 }  // namespace

@@ -25,8 +25,9 @@ app::SideMenu& BuildSideMenu(platform::World& world, GameObject& screens, platfo
                              const SideMenuEntries& entries) {
     platform::State& state = CreateScreenState(world, "SideMenu", screens, "Menu");
     GameObject& screen = state.gameObject();
+    // Above the title: the entries start right under it.
     platform::ui::Text& greeting =
-        CreateText(world, "Greeting", screen, "", theme::kLabelSize, {0.5f, 0.82f}, {960, 90});
+        CreateText(world, "Greeting", screen, "", theme::kLabelSize, {0.5f, 0.87f}, {960, 90});
     auto& side = screen.AddComponent<app::SideMenu>();
     side.Name = values.firstName();
     side.text = greeting;

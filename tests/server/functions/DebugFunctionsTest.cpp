@@ -65,11 +65,13 @@ TEST_P(DebugFunctionsTest, CommandsAreHonouredOnlyInDevMode) {
     EXPECT_EQ(jackpot["state"]["machines"][0]["outcomes"][2]["winType"], 3);
 
     Answer(kSpecific, {{"FBid", kPlayer}, {"operation", "CompleteState"}});
-    for (const auto& card : State(kPlayer)["state"]["machines"]) {
+    const auto completed = State(kPlayer);
+    for (const auto& card : completed["state"]["machines"]) {
         EXPECT_TRUE(card["isComplete"].get<bool>());
     }
     Answer(kGeneric, {{"FBid", kPlayer}, {"gameName", "tarrowin"}, {"operation", "DeleteState"}});
-    for (const auto& card : State(kPlayer)["state"]["machines"]) {
+    const auto dealt = State(kPlayer);
+    for (const auto& card : dealt["state"]["machines"]) {
         EXPECT_FALSE(card["isComplete"].get<bool>());
     }
     EXPECT_EQ(LedgerMismatches(), "");

@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
         ->add_option(
             "--button", buttons,
             "A button, TYPE|TEXT|LINK (TYPE primary, image or secondary; LINK may be empty); repeatable")
-        ->type_name("SPEC");
+        ->type_name("BUTTON");
     message->add_option("--to", inbox.userId, "The player's id (FBid); none: everyone")->type_name("ID");
     CLI::App* inboxList = admin->add_subcommand("inbox", "List the inbox messages, newest first");
     CLI::App* withdraw =

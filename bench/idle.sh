@@ -56,6 +56,8 @@ if [ ! -e "/tmp/.X11-unix/X$display" ]; then
 fi
 
 sign_in=(
+  MainCanvas/GDPRPopup/Dialog/AgeToggle
+  MainCanvas/GDPRPopup/Dialog/AllowButton
   MainCanvas/Prompts/FBLoginPrompt/GuestLoginBtn
   MainCanvas/Prompts/GuestWarningPrompt/Dialog/GuestLogin
   MainCanvas/CurrencyChoice/CurrencyPopup/Choices/USD

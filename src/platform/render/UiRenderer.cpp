@@ -356,6 +356,8 @@ void UiRenderer::Collect() {
         item.look.clip = clip;
         item.look.color = color;
         item.look.sprite.clear();
+        // Items are reused from list to list: what a box left in this one must not count.
+        item.look.box = {};
         TextLook& look = item.look.text;
         look.text = text.text;
         look.richText = text.richText;

@@ -155,19 +155,22 @@ for size in 540x960 1080x1920; do
   stop_game
 done
 
-# The reels: six spins one after another (the reels, and the short pop-ups of the token wins between
-# them). The window logs the frame rate of each second in which it kept showing new frames; the median
+# The reels: one spin (a second press may meet a win pop-up that waits for its bank button, and the
+# day's deal decides where those fall). The window logs the frame rate of each second in which it kept showing new frames; the median
 # of those after the first press (less the first, which began before it) is the reels' rate, the
 # slowest tells how far a pop-up's entrance falls behind.
 spins=()
-for _ in 1 2 3 4 5 6; do
-  spins+=("$spin")
-done
+spins+=("$spin")
 for size in 540x960 1080x1920; do
   start_game "$size" "${sign_in[@]}" "$first_card" "$help_close" "${spins[@]}"
   stop_game
   rates="$(sed -n "/Scripted input pressed ${spin//\//\\/}/,\$p" "$log" |
-    sed -n 's/.*Window: \([0-9.]*\) frames a second over the last.*/\1/p' | tail -n +2 | sort -n)"
+    sed -n 's/.*Window: \([0-9.]*\) frames a second over the last.*/\1/p')"
+  # The first second began before the press; it is left out when there are others.
+  if [ "$(wc -l <<<"$rates")" -gt 1 ]; then
+    rates="$(tail -n +2 <<<"$rates")"
+  fi
+  rates="$(sort -n <<<"$rates")"
   if [ -z "$rates" ]; then
     echo "bench: no frame rate was logged after the Spin press at $size" >&2
     exit 1

@@ -19,10 +19,7 @@ bool AchievementStore::Claim(int64_t playerId, std::string_view achievement, int
         "INSERT INTO achievement_claims (player_id, achievement, claimed_at) VALUES (?1, ?2, ?3) ON CONFLICT "
         "(player_id, achievement) DO NOTHING RETURNING player_id",
         playerId, achievement, nowMs);
-    const bool added = query.Next();
-    while (query.Next()) {
-    }
-    return added;
+    return query.FirstInt().has_value();
 }
 
 }  // namespace server

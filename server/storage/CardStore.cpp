@@ -77,23 +77,16 @@ void CardStore::Add(int64_t playerId, const NewCard& card, const std::vector<Dea
             position = next.Int(0);
         }
     }
-    int64_t cardId = 0;
-    {
-        Query inserted(
-            sql_,
-            "INSERT INTO cards (player_id, position, machine_name, main_prize, machine_colour, "
-            "stand_colour, file_name, spin_count, jackpot_spin, claimed) VALUES (?1, ?2, ?3, ?4, ?5, "
-            "?6, ?7, ?8, ?9, ?10) RETURNING id",
-            playerId, position, card.machineName, card.mainPrize, card.machineColourHex, card.standColourHex,
-            card.fileName, static_cast<int64_t>(spins.size()), card.jackpotSpin,
-            std::string(spins.size(), '0'));
-        if (inserted.Next()) {
-            cardId = inserted.Int(0);
-        }
-        // SQLite finishes an INSERT ... RETURNING only when stepped to its end.
-        while (inserted.Next()) {
-        }
-    }
+    const int64_t cardId =
+        Query(sql_,
+              "INSERT INTO cards (player_id, position, machine_name, main_prize, machine_colour, "
+              "stand_colour, file_name, spin_count, jackpot_spin, claimed) VALUES (?1, ?2, ?3, ?4, ?5, "
+              "?6, ?7, ?8, ?9, ?10) RETURNING id",
+              playerId, position, card.machineName, card.mainPrize, card.machineColourHex,
+              card.standColourHex, card.fileName, static_cast<int64_t>(spins.size()), card.jackpotSpin,
+              std::string(spins.size(), '0'))
+            .FirstInt()
+            .value_or(0);
     // Many rows per statement: a card's spins are most of what a new deal writes, and each statement
     // costs the database thread about as much as the rows it inserts.
     constexpr size_t kRowsPerStatement = 64;

@@ -22,10 +22,7 @@ int64_t MessageStore::Add(const InboxMessage& message) {
         "?3, ?4, ?5, ?6, ?7) RETURNING id",
         message.userId, message.type, message.title, message.body, message.imageUrl, message.buttons,
         message.createdAt);
-    const int64_t id = added.Next() ? added.Int(0) : 0;
-    while (added.Next()) {
-    }
-    return id;
+    return added.FirstInt().value_or(0);
 }
 
 std::vector<InboxMessage> MessageStore::For(std::string_view userId, int64_t afterId, int64_t limit) {
@@ -51,11 +48,9 @@ std::vector<InboxMessage> MessageStore::List(int64_t limit) {
 }
 
 bool MessageStore::Withdraw(int64_t id) {
-    Query query(sql_, "UPDATE messages SET withdrawn = 1 WHERE id = ?1 RETURNING id", id);
-    const bool found = query.Next();
-    while (query.Next()) {
-    }
-    return found;
+    return Query(sql_, "UPDATE messages SET withdrawn = 1 WHERE id = ?1 RETURNING id", id)
+        .FirstInt()
+        .has_value();
 }
 
 int64_t MessageStore::LastSeen(std::string_view userId) {

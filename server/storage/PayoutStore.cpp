@@ -38,11 +38,7 @@ int64_t PayoutStore::Add(const Payout& payout) {
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'pending', ?8) RETURNING id",
         payout.playerId, payout.kind, payout.prize, payout.asset, payout.amount, payout.currency,
         payout.email, payout.createdAt);
-    const int64_t id = added.Next() ? added.Int(0) : 0;
-    // SQLite finishes an INSERT ... RETURNING only when stepped to its end.
-    while (added.Next()) {
-    }
-    return id;
+    return added.FirstInt().value_or(0);
 }
 
 std::optional<Payout> PayoutStore::Pending(int64_t playerId, std::string_view kind) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,17 @@ class Query {
 
     // Steps to the next row; false when there are no more.
     bool Next() { return cursor_->Next(); }
+    // The first row's first column, or none without a row, after stepping to the end: an INSERT,
+    // UPDATE or DELETE ... RETURNING is done only once stepped through (in SQLite).
+    std::optional<int64_t> FirstInt() {
+        std::optional<int64_t> first;
+        if (Next()) {
+            first = Int(0);
+        }
+        while (Next()) {
+        }
+        return first;
+    }
 
     int64_t Int(int column) const { return cursor_->Int(column); }
     double Real(int column) const { return cursor_->Real(column); }

@@ -27,11 +27,9 @@ std::vector<SupportMessage> SupportStore::List(bool all, int64_t limit) {
 }
 
 bool SupportStore::MarkAnswered(int64_t id) {
-    Query query(sql_, "UPDATE support_messages SET answered = 1 WHERE id = ?1 RETURNING id", id);
-    const bool found = query.Next();
-    while (query.Next()) {
-    }
-    return found;
+    return Query(sql_, "UPDATE support_messages SET answered = 1 WHERE id = ?1 RETURNING id", id)
+        .FirstInt()
+        .has_value();
 }
 
 }  // namespace server

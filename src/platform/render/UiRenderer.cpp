@@ -129,11 +129,26 @@ struct DrawList {
     // Items in use; the vector keeps the rest, with their strings' storage, for the next list.
     size_t count = 0;
 
-    DrawItem& Add() {
+    // The next item, reused from an earlier list: what is common to every kind is set here, and what
+    // another kind left in it is cleared, so that only what the caller sets tells two lists apart. A
+    // text's look is the caller's to set whole (its strings keep their storage).
+    DrawItem& Add(DrawItem::Kind kind, Component& source, const PixelRect& target, const PixelRect& clip,
+                  Color color) {
         if (count == items.size()) {
             items.emplace_back();
         }
-        return items[count++];
+        DrawItem& item = items[count++];
+        item.source = &source;
+        item.look.kind = kind;
+        item.look.target = target;
+        item.look.clip = clip;
+        item.look.color = color;
+        item.look.sprite.clear();
+        item.look.box = {};
+        if (kind != DrawItem::Kind::Text) {
+            item.look.text = {};
+        }
+        return item;
     }
     bool SameAs(const DrawList& other) const {
         if (!(header == other.header) || count != other.count) {
@@ -311,15 +326,7 @@ void UiRenderer::Collect() {
         if (color.a <= 0.5f / 255 || target.width <= 0 || target.height <= 0) {
             return;
         }
-        DrawItem& item = list.Add();
-        item.source = &image;
-        item.look.kind = DrawItem::Kind::Picture;
-        item.look.target = target;
-        item.look.clip = clip;
-        item.look.color = color;
-        item.look.sprite = image.sprite;
-        item.look.text = {};
-        item.look.box = {};
+        list.Add(DrawItem::Kind::Picture, image, target, clip, color).look.sprite = image.sprite;
     };
     auto addBox = [&](ui::RoundedRect& box, const PixelRect& target, const PixelRect& clip) {
         // A clear fill may still show its border and shadow: what shows is the drawing's to decide.
@@ -327,14 +334,7 @@ void UiRenderer::Collect() {
         if (target.width <= 0 || target.height <= 0) {
             return;
         }
-        DrawItem& item = list.Add();
-        item.source = &box;
-        item.look.kind = DrawItem::Kind::Box;
-        item.look.target = target;
-        item.look.clip = clip;
-        item.look.color = color;
-        item.look.sprite.clear();
-        item.look.text = {};
+        DrawItem& item = list.Add(DrawItem::Kind::Box, box, target, clip, color);
         item.look.box = {.cornerRadius = box.cornerRadius,
                          .borderWidth = box.borderWidth,
                          .borderColor = box.borderColor,
@@ -349,16 +349,7 @@ void UiRenderer::Collect() {
         if (color.a <= 0.5f / 255 || (text.text.empty() && !withCaret)) {
             return;
         }
-        DrawItem& item = list.Add();
-        item.source = &text;
-        item.look.kind = DrawItem::Kind::Text;
-        item.look.target = target;
-        item.look.clip = clip;
-        item.look.color = color;
-        item.look.sprite.clear();
-        // Items are reused from list to list: what a box left in this one must not count.
-        item.look.box = {};
-        TextLook& look = item.look.text;
+        TextLook& look = list.Add(DrawItem::Kind::Text, text, target, clip, color).look.text;
         look.text = text.text;
         look.richText = text.richText;
         look.fontStyle = text.fontStyle;

@@ -18,6 +18,10 @@ std::filesystem::path ServerOptions::DefaultCardsFile() {
     return std::filesystem::path(TARROWIN_ASSETS_DIR) / CardCatalog::kFileName;
 }
 
+std::filesystem::path ServerOptions::DefaultConsoleFolder() {
+    return TARROWIN_CONSOLE_DIR;
+}
+
 Backend::Options ServerOptions::BackendOptions() const {
     return {.databaseFile = databaseFile,
             .postgresUri = postgresUri,

@@ -27,6 +27,10 @@ struct ServerOptions {
     std::filesystem::path contentFolder;
     std::filesystem::path settingsFile;
     std::filesystem::path cardsFile;
+    // The operator console's token (made here on first start); empty: no console, no /metrics.
+    std::filesystem::path operatorTokenFile;
+    // The console's pages.
+    std::filesystem::path consoleFolder = DefaultConsoleFolder();
     // Also serves the operator addresses under /dev/.
     bool devMode = false;
     Durability durability = Durability::PowerLoss;
@@ -46,6 +50,7 @@ struct ServerOptions {
     // What the backend behind the HTTP side is opened with.
     Backend::Options BackendOptions() const;
     static std::filesystem::path DefaultCardsFile();
+    static std::filesystem::path DefaultConsoleFolder();
 };
 
 }  // namespace server

@@ -13,6 +13,7 @@
 #include "platform/log/Log.h"
 #include "platform/storage/AppPaths.h"
 #include "server/admin/AdminCommands.h"
+#include "server/admin/OperatorToken.h"
 #include "server/http/DevServer.h"
 
 namespace {
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
         dataFolder ? *dataFolder / "server" : std::filesystem::path("tarrowin-server");
     server::ServerOptions options = server::ServerOptions::InFolder(home);
     options.port = 8123;
+    options.operatorTokenFile = home / "operator-token";
 
     CLI::App app{
         "Tarrowin development backend: the game's backend functions, remote configuration, server time, "
@@ -99,6 +101,11 @@ int main(int argc, char** argv) {
            "Deal repeatably: with one seed a fresh database deals the same cards and wins in the same "
            "order (default: a fresh seed each start)")
         ->type_name("N");
+    app.add_option("--token-file", options.operatorTokenFile,
+                   "The operator console's token (/admin/): made on first start (owner-only, printed once), "
+                   "made anew by `admin token`")
+        ->type_name("FILE")
+        ->capture_default_str();
     app.add_flag(
         "--dev-mode", options.devMode,
         "Also serve operator addresses: GET /dev/events?user=ID&limit=N lists recorded analytics events");
@@ -144,6 +151,8 @@ int main(int argc, char** argv) {
     CLI::App* withdraw =
         admin->add_subcommand("withdraw", "Withdraw an inbox message (it is no longer offered)");
     withdraw->add_option("ID", messageId, "The message's number, as `admin inbox` lists it")->required();
+    CLI::App* token = admin->add_subcommand(
+        "token", "Make a new operator token in place of the old (--token-file), and print it once");
     CLI11_PARSE(app, argc, argv);
     options.durability =
         syncMode == "full" ? server::Durability::PowerLoss : server::Durability::ProcessCrash;
@@ -182,6 +191,17 @@ int main(int argc, char** argv) {
             done = commands.ListInbox(std::cout);
         } else if (withdraw->parsed()) {
             done = commands.WithdrawMessage(messageId, std::cout);
+        } else if (token->parsed()) {
+            const auto rotated = server::OperatorToken(options.operatorTokenFile).Rotate();
+            if (rotated) {
+                // The audit keeps that it was rotated, never the token.
+                done = commands.Audit("rotate operator token", options.operatorTokenFile.string(),
+                                      std::nullopt, std::nullopt);
+                std::cout << "operator token (in " << options.operatorTokenFile.string()
+                          << "; the console asks for it): " << *rotated << "\n";
+            } else {
+                done = rotated.error();
+            }
         } else {
             done = commands.ListMessages(std::cout, all);
         }
@@ -197,6 +217,12 @@ int main(int argc, char** argv) {
     if (!server) {
         std::cerr << "tarrowin-server: " << server.error().message << "\n";
         return 1;
+    }
+    if (const auto& made = (*server)->NewOperatorToken(); !made.empty()) {
+        // Shown this once, on the terminal only: the log file never holds it.
+        std::cout << "tarrowin-server: operator token for the console at " << (*server)->BaseUrl()
+                  << "/admin/ (kept in " << options.operatorTokenFile.string()
+                  << "; `tarrowin-server admin token` makes a new one): " << made << std::endl;
     }
     std::cout << "tarrowin-server: serving " << (*server)->BaseUrl() << " (" << (*server)->DescribeStore()
               << "); Ctrl-C stops" << std::endl;

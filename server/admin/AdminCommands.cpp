@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include "platform/log/Log.h"
+#include "server/admin/AdminRecords.h"
+#include "server/storage/AuditStore.h"
 #include "server/storage/CallRefused.h"
 #include "server/storage/PayoutStore.h"
 #include "server/storage/PlayerStore.h"
@@ -41,15 +43,197 @@ Payout PendingPayout(PayoutStore& payouts, int64_t id) {
     return *payout;
 }
 
+bool IsWebAddress(std::string_view text) {
+    return text.starts_with("https://") || text.starts_with("http://");
+}
+
+// What is wrong with a message's members and buttons; empty when nothing is. Button types other than
+// "primary" and "image" show as secondary buttons.
+std::string MessageFault(const InboxMessage& message, const nlohmann::json& buttons) {
+    if (message.type != "fullscreen" && message.type != "toast" && message.type != "inbox") {
+        return fmt::format("the type '{}' is not fullscreen, toast or inbox", message.type);
+    }
+    if (message.title.empty() && message.body.empty() && message.imageUrl.empty()) {
+        return "a message needs a title, a body or a picture";
+    }
+    if (message.title.size() > AdminCommands::kTitleLimit) {
+        return fmt::format("the title is over {} bytes", AdminCommands::kTitleLimit);
+    }
+    if (message.body.size() > AdminCommands::kBodyLimit) {
+        return fmt::format("the body is over {} bytes", AdminCommands::kBodyLimit);
+    }
+    if (!message.imageUrl.empty() &&
+        (!IsWebAddress(message.imageUrl) || message.imageUrl.size() > AdminCommands::kAddressLimit)) {
+        return fmt::format("the picture's address must be an http:// or https:// address of at most {} bytes",
+                           AdminCommands::kAddressLimit);
+    }
+    if (!buttons.is_array() || buttons.size() > AdminCommands::kButtonLimit) {
+        return fmt::format("the buttons must be a list of at most {}", AdminCommands::kButtonLimit);
+    }
+    for (size_t index = 0; index < buttons.size(); ++index) {
+        const auto& button = buttons[index];
+        const auto text = [&](const char* member) -> const nlohmann::json* {
+            const auto found = button.is_object() ? button.find(member) : button.end();
+            return button.is_object() && found != button.end() && found->is_string() ? &*found : nullptr;
+        };
+        if (!button.is_object() || button.size() != 3 || !text("type") || !text("text") || !text("link")) {
+            return fmt::format("button {} must be an object of the texts \"type\", \"text\" and \"link\"",
+                               index + 1);
+        }
+        const auto& type = button["type"].get_ref<const std::string&>();
+        const auto& label = button["text"].get_ref<const std::string&>();
+        const auto& link = button["link"].get_ref<const std::string&>();
+        if (type.empty() || type.size() > 20 || type.find('|') != std::string::npos) {
+            return fmt::format("button {}'s type must be 1 to 20 bytes without '|'", index + 1);
+        }
+        if (label.empty() || label.size() > AdminCommands::kButtonTextLimit) {
+            return fmt::format("button {}'s text must be 1 to {} bytes", index + 1,
+                               AdminCommands::kButtonTextLimit);
+        }
+        if (!link.empty() && (!IsWebAddress(link) || link.size() > AdminCommands::kAddressLimit)) {
+            return fmt::format("button {}'s link must be empty or an http:// or https:// address", index + 1);
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
-platform::Status AdminCommands::ListPayouts(std::ostream& out, bool all) {
-    std::vector<Payout> payouts;
-    if (auto read = backend_.Inspect(
-            [&](Sql& sql) { payouts = PayoutStore(sql).List(all ? "" : "pending", kListLimit); });
-        !read) {
-        return read;
+platform::Result<std::vector<Payout>> AdminCommands::Payouts(std::string_view state) {
+    if (!state.empty() && state != "pending" && state != "paid" && state != "refused") {
+        return platform::Error{fmt::format("the state '{}' is not pending, paid or refused", state)};
     }
+    std::vector<Payout> payouts;
+    if (auto read = backend_.Inspect([&](Sql& sql) { payouts = PayoutStore(sql).List(state, kListLimit); });
+        !read) {
+        return read.error();
+    }
+    return payouts;
+}
+
+platform::Result<Payout> AdminCommands::SettlePaid(int64_t id) {
+    Payout paid;
+    const int64_t now = backend_.NowMs();
+    auto done = backend_.Transact([&](Sql& sql) {
+        PayoutStore payouts(sql);
+        paid = PendingPayout(payouts, id);
+        payouts.Settle(id, "paid", "", now);
+        Payout after = paid;
+        after.state = "paid";
+        after.settledAt = now;
+        AuditStore(sql).Add({0, actor_, "pay payout", fmt::format("payout {}", id), ToJson(paid).dump(),
+                             ToJson(after).dump(), now});
+    });
+    if (!done) {
+        return done.error();
+    }
+    platform::log::Info("server - payout {} paid by an operator", id);
+    return paid;
+}
+
+platform::Result<Payout> AdminCommands::SettleRefused(int64_t id, const std::string& reason) {
+    if (reason.empty() || reason.size() > kTitleLimit) {
+        return platform::Error{reason.empty()
+                                   ? std::string("a refusal needs a reason, which the ledger keeps")
+                                   : fmt::format("the reason is over {} bytes", kTitleLimit)};
+    }
+    Payout refused;
+    const int64_t now = backend_.NowMs();
+    auto done = backend_.Transact([&](Sql& sql) {
+        PayoutStore payouts(sql);
+        refused = PendingPayout(payouts, id);
+        payouts.Settle(id, "refused", reason, now);
+        PlayerStore(sql).Credit(refused.playerId, refused.asset == "coins" ? Asset::Coins : Asset::Money,
+                                refused.amount, "payout refused", fmt::format("payout {}: {}", id, reason),
+                                now);
+        Payout after = refused;
+        after.state = "refused";
+        after.reason = reason;
+        after.settledAt = now;
+        AuditStore(sql).Add({0, actor_, "refuse payout", fmt::format("payout {}", id), ToJson(refused).dump(),
+                             ToJson(after).dump(), now});
+    });
+    if (!done) {
+        return done.error();
+    }
+    platform::log::Info("server - payout {} refused by an operator", id);
+    return refused;
+}
+
+platform::Result<std::vector<SupportMessage>> AdminCommands::SupportMessages(bool all) {
+    std::vector<SupportMessage> messages;
+    if (auto read = backend_.Inspect([&](Sql& sql) { messages = SupportStore(sql).List(all, kListLimit); });
+        !read) {
+        return read.error();
+    }
+    return messages;
+}
+
+platform::Status AdminCommands::MarkAnswered(int64_t id) {
+    bool found = false;
+    const int64_t now = backend_.NowMs();
+    auto done = backend_.Transact([&](Sql& sql) {
+        found = SupportStore(sql).MarkAnswered(id);
+        if (found) {
+            AuditStore(sql).Add({0, actor_, "mark support message answered",
+                                 fmt::format("support message {}", id), std::nullopt,
+                                 nlohmann::json{{"answered", true}}.dump(), now});
+        }
+    });
+    if (!done) {
+        return done;
+    }
+    if (!found) {
+        return platform::Error{fmt::format("there is no support message {}", id)};
+    }
+    return {};
+}
+
+platform::Result<InboxMessage> AdminCommands::PostMessage(InboxMessage message,
+                                                          const nlohmann::json& buttons) {
+    if (const auto fault = MessageFault(message, buttons); !fault.empty()) {
+        return platform::Error{fault};
+    }
+    message.buttons = buttons.dump();
+    message.createdAt = backend_.NowMs();
+    auto added = backend_.Transact([&](Sql& sql) {
+        if (!message.userId.empty() && !PlayerStore(sql).Find(message.userId)) {
+            throw CallRefused("NotFound", fmt::format("there is no player '{}'", message.userId));
+        }
+        message.id = MessageStore(sql).Add(message);
+        AuditStore(sql).Add({0, actor_, "add inbox message", fmt::format("inbox message {}", message.id),
+                             std::nullopt, ToJson(message).dump(), message.createdAt});
+    });
+    if (!added) {
+        return added.error();
+    }
+    return message;
+}
+
+platform::Result<std::vector<InboxMessage>> AdminCommands::InboxMessages() {
+    std::vector<InboxMessage> messages;
+    if (auto read = backend_.Inspect([&](Sql& sql) { messages = MessageStore(sql).List(kListLimit); });
+        !read) {
+        return read.error();
+    }
+    return messages;
+}
+
+platform::Status AdminCommands::Audit(const std::string& action, const std::string& target,
+                                      const std::optional<std::string>& before,
+                                      const std::optional<std::string>& after) {
+    const int64_t now = backend_.NowMs();
+    return backend_.Transact([&](Sql& sql) {
+        AuditStore(sql).Add({0, actor_, action, target, before, after, now});
+    });
+}
+
+platform::Status AdminCommands::ListPayouts(std::ostream& out, bool all) {
+    auto listed = Payouts(all ? "" : "pending");
+    if (!listed) {
+        return listed.error();
+    }
+    const auto& payouts = *listed;
     if (payouts.empty()) {
         out << (all ? "no payouts\n" : "no pending payouts\n");
     }
@@ -65,50 +249,30 @@ platform::Status AdminCommands::ListPayouts(std::ostream& out, bool all) {
 }
 
 platform::Status AdminCommands::Pay(int64_t id, std::ostream& out) {
-    Payout paid;
-    const int64_t now = backend_.NowMs();
-    auto done = backend_.Transact([&](Sql& sql) {
-        PayoutStore payouts(sql);
-        paid = PendingPayout(payouts, id);
-        payouts.Settle(id, "paid", "", now);
-    });
-    if (!done) {
-        return done;
+    const auto paid = SettlePaid(id);
+    if (!paid) {
+        return paid.error();
     }
-    platform::log::Info("server - payout {} paid by an operator", id);
-    out << fmt::format("payout {} paid: {} to {}\n", id, Amount(paid), paid.email);
+    out << fmt::format("payout {} paid: {} to {}\n", id, Amount(*paid), paid->email);
     return {};
 }
 
 platform::Status AdminCommands::Refuse(int64_t id, const std::string& reason, std::ostream& out) {
-    if (reason.empty()) {
-        return platform::Error{"a refusal needs a reason, which the ledger keeps"};
+    const auto refused = SettleRefused(id, reason);
+    if (!refused) {
+        return refused.error();
     }
-    Payout refused;
-    const int64_t now = backend_.NowMs();
-    auto done = backend_.Transact([&](Sql& sql) {
-        PayoutStore payouts(sql);
-        refused = PendingPayout(payouts, id);
-        payouts.Settle(id, "refused", reason, now);
-        PlayerStore(sql).Credit(refused.playerId, refused.asset == "coins" ? Asset::Coins : Asset::Money,
-                                refused.amount, "payout refused", fmt::format("payout {}: {}", id, reason),
-                                now);
-    });
-    if (!done) {
-        return done;
-    }
-    platform::log::Info("server - payout {} refused by an operator", id);
-    out << fmt::format("payout {} refused; {} given back to player {}\n", id, Amount(refused),
-                       refused.userId);
+    out << fmt::format("payout {} refused; {} given back to player {}\n", id, Amount(*refused),
+                       refused->userId);
     return {};
 }
 
 platform::Status AdminCommands::ListMessages(std::ostream& out, bool all) {
-    std::vector<SupportMessage> messages;
-    if (auto read = backend_.Inspect([&](Sql& sql) { messages = SupportStore(sql).List(all, kListLimit); });
-        !read) {
-        return read;
+    auto listed = SupportMessages(all);
+    if (!listed) {
+        return listed.error();
     }
+    const auto& messages = *listed;
     if (messages.empty()) {
         out << (all ? "no messages\n" : "no unanswered messages\n");
     }
@@ -122,12 +286,6 @@ platform::Status AdminCommands::ListMessages(std::ostream& out, bool all) {
 
 platform::Status AdminCommands::AddMessage(InboxMessage message, const std::vector<std::string>& buttons,
                                            std::ostream& out) {
-    if (message.type != "fullscreen" && message.type != "toast" && message.type != "inbox") {
-        return platform::Error{fmt::format("the type '{}' is not fullscreen, toast or inbox", message.type)};
-    }
-    if (message.title.empty() && message.body.empty() && message.imageUrl.empty()) {
-        return platform::Error{"a message needs a title, a body or a picture"};
-    }
     nlohmann::json list = nlohmann::json::array();
     for (const auto& button : buttons) {
         const auto first = button.find('|');
@@ -139,23 +297,21 @@ platform::Status AdminCommands::AddMessage(InboxMessage message, const std::vect
                         {"text", button.substr(first + 1, second - first - 1)},
                         {"link", button.substr(second + 1)}});
     }
-    message.buttons = list.dump();
-    message.createdAt = backend_.NowMs();
-    int64_t id = 0;
-    if (auto added = backend_.Transact([&](Sql& sql) { id = MessageStore(sql).Add(message); }); !added) {
-        return added;
+    const auto added = PostMessage(std::move(message), list);
+    if (!added) {
+        return added.error();
     }
-    out << fmt::format("message {} added for {}\n", id,
-                       message.userId.empty() ? "everyone" : "player " + message.userId);
+    out << fmt::format("message {} added for {}\n", added->id,
+                       added->userId.empty() ? "everyone" : "player " + added->userId);
     return {};
 }
 
 platform::Status AdminCommands::ListInbox(std::ostream& out) {
-    std::vector<InboxMessage> messages;
-    if (auto read = backend_.Inspect([&](Sql& sql) { messages = MessageStore(sql).List(kListLimit); });
-        !read) {
-        return read;
+    auto listed = InboxMessages();
+    if (!listed) {
+        return listed.error();
     }
+    const auto& messages = *listed;
     if (messages.empty()) {
         out << "no inbox messages\n";
     }
@@ -170,7 +326,16 @@ platform::Status AdminCommands::ListInbox(std::ostream& out) {
 
 platform::Status AdminCommands::WithdrawMessage(int64_t id, std::ostream& out) {
     bool found = false;
-    if (auto done = backend_.Transact([&](Sql& sql) { found = MessageStore(sql).Withdraw(id); }); !done) {
+    const int64_t now = backend_.NowMs();
+    auto done = backend_.Transact([&](Sql& sql) {
+        found = MessageStore(sql).Withdraw(id);
+        if (found) {
+            AuditStore(sql).Add({0, actor_, "withdraw inbox message", fmt::format("inbox message {}", id),
+                                 nlohmann::json{{"withdrawn", false}}.dump(),
+                                 nlohmann::json{{"withdrawn", true}}.dump(), now});
+        }
+    });
+    if (!done) {
         return done;
     }
     if (!found) {

@@ -14,10 +14,12 @@
 #include "platform/device/Guid.h"
 #include "platform/log/Log.h"
 #include "platform/text/Utf8.h"
+#include "server/admin/OperatorToken.h"
 #include "server/http/GraphRoutes.h"
 #include "server/http/JsonInput.h"
 #include "server/http/LambdaProtocol.h"
 #include "server/storage/EventStore.h"
+#include "server/storage/Query.h"
 
 namespace server {
 namespace {
@@ -132,6 +134,23 @@ platform::Status DevServer::Open() {
     backend_ = std::move(backend).value();
     if (auto prepared = PrepareFolders(); !prepared) {
         return prepared;
+    }
+    if (!options_.operatorTokenFile.empty()) {
+        auto token = OperatorToken(options_.operatorTokenFile).Ensure();
+        if (!token) {
+            return token.error();
+        }
+        if (token->made) {
+            newOperatorToken_ = token->token;
+        }
+        console_ =
+            std::make_unique<ConsoleRoutes>(*backend_, metrics_,
+                                            ConsoleRoutes::Options{.pagesFolder = options_.consoleFolder,
+                                                                   .tokenFile = options_.operatorTokenFile,
+                                                                   .configFolder = options_.configFolder,
+                                                                   .databaseBytes = [this] {
+                                                                       return DatabaseBytes();
+                                                                   }});
     }
     AddRoutes();
     listener_ = std::thread([this] { http_.listen_after_bind(); });
@@ -253,6 +272,9 @@ void DevServer::AddRoutes() {
     });
 
     AddGraphRoutes(http_, *backend_);
+    if (console_) {
+        console_->Add(http_);
+    }
 
     if (options_.devMode) {
         http_.Get("/dev/events", [this](const httplib::Request& request, httplib::Response& response) {
@@ -270,8 +292,10 @@ void DevServer::AddRoutes() {
             "  GET  /android/bundlesDebug.txt and /android/{{bundle}}\n"
             "  POST /graph/test-users/login, GET /graph/me?fields=..., GET /graph/pictures/{{id}},\n"
             "  DELETE /graph/me/permissions  (docs/graph-protocol.md)\n"
-            "{}Functions:\n",
-            TARROWIN_APP_VERSION, options_.devMode ? "  GET  /dev/events?user=ID&limit=N\n" : "");
+            "{}{}Functions:\n",
+            TARROWIN_APP_VERSION, options_.devMode ? "  GET  /dev/events?user=ID&limit=N\n" : "",
+            console_ ? "  GET  /admin/  (the operator console; its API under /admin/api/), GET /metrics\n"
+                     : "");
         for (const auto& name : backend_->FunctionNames()) {
             index += "  " + name + "\n";
         }
@@ -399,9 +423,16 @@ void DevServer::HandleInvoke(const httplib::Request& request, httplib::Response&
         return;
     }
 
-    const auto logCall = [&](const std::string& player, const std::string& outcome) {
+    const auto logCall = [&](const std::string& player, const std::string& outcome, bool failed = true) {
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        // Only functions that exist are counted, so no caller can grow the figures without bound.
+        if (backend_->HasFunction(address->name)) {
+            metrics_.Record(address->name, failed, ms,
+                            std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count());
+        }
         platform::log::Info("server - {}{}{} player {} {} {:.2f} ms", address->name,
                             address->qualifier.empty() ? "" : " qualifier ", address->qualifier, player,
                             outcome, ms);
@@ -433,7 +464,7 @@ void DevServer::HandleInvoke(const httplib::Request& request, httplib::Response&
     }
     if (invocationType == "DryRun") {
         response.status = 204;
-        logCall("(none)", "dry run");
+        logCall("(none)", "dry run", false);
         return;
     }
 
@@ -463,7 +494,7 @@ void DevServer::HandleInvoke(const httplib::Request& request, httplib::Response&
     response.set_header(lambda::kExecutedVersionHeader, "$LATEST");
     switch (invocation.status) {
         case Backend::Invocation::Status::Answered:
-            logCall(invocation.player, "ok");
+            logCall(invocation.player, "ok", false);
             if (invocationType == "Event") {
                 response.status = 202;
                 return;
@@ -534,6 +565,27 @@ void DevServer::HandleEvents(const httplib::Request& request, httplib::Response&
                           {"event", parsed ? std::move(parsed).value() : nlohmann::json(event.payload)}});
     }
     SetJson(response, 200, events);
+}
+
+platform::Result<int64_t> DevServer::DatabaseBytes() {
+    if (options_.postgresUri.empty()) {
+        int64_t bytes = 0;
+        for (const auto& file :
+             {options_.databaseFile, std::filesystem::path(options_.databaseFile.string() + "-wal")}) {
+            std::error_code error;
+            const auto size = std::filesystem::file_size(file, error);
+            bytes += error ? 0 : static_cast<int64_t>(size);
+        }
+        return bytes;
+    }
+    int64_t bytes = -1;
+    if (auto read = backend_->Inspect([&](Sql& sql) {
+            bytes = Query(sql, "SELECT pg_database_size(current_database())").FirstInt().value_or(-1);
+        });
+        !read) {
+        return read.error();
+    }
+    return bytes;
 }
 
 }  // namespace server

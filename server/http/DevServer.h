@@ -9,6 +9,8 @@
 #include "platform/core/Result.h"
 #include "server/Backend.h"
 #include "server/ServerOptions.h"
+#include "server/http/CallMetrics.h"
+#include "server/http/ConsoleRoutes.h"
 #include "server/http/HttpServer.h"
 
 namespace server {
@@ -20,7 +22,8 @@ namespace server {
 //   POST /live/geo                                   geolocation {"country": ...}
 //   GET  /android/bundlesDebug.txt, /android/{name}  card content
 //   GET  /dev/events                                 recorded analytics events (dev mode only)
-//   /graph/...                                       the emulated social graph (GraphRoutes.h)
+//   /admin/, /admin/api/..., GET /metrics            the operator console (ConsoleRoutes.h), with a token
+//   file /graph/...                                       the emulated social graph (GraphRoutes.h)
 // Embedding it takes three lines:
 //   auto backend = server::DevServer::Start(server::ServerOptions::InFolder(dataFolder / "server"));
 //   if (!backend) { ... backend.error().message ... }
@@ -46,6 +49,9 @@ class DevServer {
     // The database, for the start-up line.
     std::string DescribeStore() const { return backend_->DescribeStore(); }
 
+    // The operator token when this start made it (to be shown once); empty otherwise.
+    const std::string& NewOperatorToken() const { return newOperatorToken_; }
+
     // Stops accepting, finishes the requests being served and joins every thread. Idempotent.
     void Stop();
 
@@ -62,9 +68,13 @@ class DevServer {
     void ServeFile(const std::filesystem::path& folder, const std::string& name, const char* contentType,
                    httplib::Response& response);
     void HandleEvents(const httplib::Request& request, httplib::Response& response);
+    platform::Result<int64_t> DatabaseBytes();
 
     ServerOptions options_;
     std::unique_ptr<Backend> backend_;
+    CallMetrics metrics_;
+    std::unique_ptr<ConsoleRoutes> console_;
+    std::string newOperatorToken_;
     HttpServer http_;
     int port_ = 0;
     std::thread listener_;

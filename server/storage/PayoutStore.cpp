@@ -73,4 +73,16 @@ void PayoutStore::Settle(int64_t id, std::string_view state, std::string_view re
           reason, nowMs);
 }
 
+std::vector<PayoutStore::Total> PayoutStore::Totals() {
+    std::vector<Total> totals;
+    Query query(
+        sql_,
+        "SELECT state, asset, currency, COUNT(*), CAST(SUM(amount) AS BIGINT) FROM payouts GROUP BY state, "
+        "asset, currency ORDER BY state, asset, currency");
+    while (query.Next()) {
+        totals.push_back({query.Text(0), query.Text(1), query.Text(2), query.Int(3), query.Int(4)});
+    }
+    return totals;
+}
+
 }  // namespace server

@@ -43,6 +43,16 @@ class PayoutStore {
     std::vector<Payout> List(std::string_view state, int64_t limit);
     void Settle(int64_t id, std::string_view state, std::string_view reason, int64_t nowMs);
 
+    // Per state, asset and currency: how many payouts and their amounts added up.
+    struct Total {
+        std::string state;
+        std::string asset;
+        std::string currency;
+        int64_t count = 0;
+        int64_t amount = 0;
+    };
+    std::vector<Total> Totals();
+
   private:
     Sql& sql_;
 };

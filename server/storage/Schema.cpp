@@ -281,6 +281,21 @@ constexpr std::array kSteps = {
         updated_at INTEGER NOT NULL
     );
     )sql",
+    // What operators did through the console and the admin commands: who, what, to what, the record
+    // before and after (JSON text, NULL where there was none), and when. The events by arrival time,
+    // for the console's latest events and counts per day over every player.
+    R"sql(
+    CREATE TABLE audit (
+        id INTEGER PRIMARY KEY,
+        actor TEXT NOT NULL,
+        action TEXT NOT NULL,
+        target TEXT NOT NULL,
+        before_state TEXT,
+        after_state TEXT,
+        created_at INTEGER NOT NULL
+    );
+    CREATE INDEX events_by_arrival ON events (received_at);
+    )sql",
 };
 
 // The steps PostgreSQL takes in a text of its own rather than as translated from SQLite's.

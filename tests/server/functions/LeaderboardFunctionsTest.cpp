@@ -80,6 +80,10 @@ TEST_P(LeaderboardFunctionsTest, PlayersAreRankedByTokensWonAndGuestsAreNotRanke
 TEST_P(LeaderboardFunctionsTest, MessagesAreOfferedUntilSeen) {
     AdminCommands admin(*backend_);
     std::ostringstream out;
+    // A message for one player needs the player.
+    EXPECT_FALSE(admin.AddMessage(Message("toast", "For you", "", "p-1"), {}, out));
+    CreatePlayer("p-1");
+    CreatePlayer("p-2");
     ASSERT_TRUE(admin.AddMessage(Message("fullscreen", "Hello", "Welcome"),
                                  {"primary|Play|", "secondary|Site|https://example.com"}, out));
     ASSERT_TRUE(admin.AddMessage(Message("toast", "For you", "", "p-1"), {}, out));

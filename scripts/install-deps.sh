@@ -12,7 +12,7 @@ packages=(
   libcpp-httplib-dev libzip-dev libspdlog-dev libfmt-dev libcli11-dev
   postgresql libpq-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-dejavu-core libcairo2-dev
-  time xvfb
+  time xvfb chromium
 )
 
 missing=()
@@ -22,8 +22,27 @@ for package in "${packages[@]}"; do
   fi
 done
 
+# Node.js and npm run the console's browser test; a machine may have them from elsewhere than
+# Debian (with npm inside the nodejs package), so they are asked of Debian only when missing.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  missing+=(nodejs npm)
+fi
+
+# The browser test's node packages, as its package-lock.json pins them.
+browser_test="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/console/browser"
+install_node_packages() {
+  if [ -d "$browser_test/node_modules/puppeteer-core" ] &&
+     [ "$browser_test/node_modules/.package-lock.json" -nt "$browser_test/package-lock.json" ]; then
+    return
+  fi
+  echo "install-deps: npm ci in tests/console/browser"
+  # puppeteer-core drives the system's chromium and downloads no browser of its own.
+  (cd "$browser_test" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps: all ${#packages[@]} packages present"
+  install_node_packages
   exit 0
 fi
 
@@ -35,3 +54,4 @@ fi
 echo "install-deps: installing ${missing[*]}"
 $sudo apt-get update -q
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+install_node_packages

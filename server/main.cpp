@@ -151,6 +151,9 @@ int main(int argc, char** argv) {
     CLI::App* withdraw =
         admin->add_subcommand("withdraw", "Withdraw an inbox message (it is no longer offered)");
     withdraw->add_option("ID", messageId, "The message's number, as `admin inbox` lists it")->required();
+    int64_t supportId = 0;
+    CLI::App* answered = admin->add_subcommand("answered", "Mark a support message answered");
+    answered->add_option("ID", supportId, "The message's number, as `admin messages` lists it")->required();
     CLI::App* token = admin->add_subcommand(
         "token", "Make a new operator token in place of the old (--token-file), and print it once");
     CLI11_PARSE(app, argc, argv);
@@ -191,6 +194,11 @@ int main(int argc, char** argv) {
             done = commands.ListInbox(std::cout);
         } else if (withdraw->parsed()) {
             done = commands.WithdrawMessage(messageId, std::cout);
+        } else if (answered->parsed()) {
+            done = commands.MarkAnswered(supportId);
+            if (done) {
+                std::cout << "message " << supportId << " marked answered\n";
+            }
         } else if (token->parsed()) {
             const auto rotated = server::OperatorToken(options.operatorTokenFile).Rotate();
             if (rotated) {

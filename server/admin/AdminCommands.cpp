@@ -328,11 +328,14 @@ platform::Status AdminCommands::WithdrawMessage(int64_t id, std::ostream& out) {
     bool found = false;
     const int64_t now = backend_.NowMs();
     auto done = backend_.Transact([&](Sql& sql) {
-        found = MessageStore(sql).Withdraw(id);
+        MessageStore messages(sql);
+        const auto before = messages.Get(id);
+        found = before && messages.Withdraw(id);
         if (found) {
+            InboxMessage after = *before;
+            after.withdrawn = true;
             AuditStore(sql).Add({0, actor_, "withdraw inbox message", fmt::format("inbox message {}", id),
-                                 nlohmann::json{{"withdrawn", false}}.dump(),
-                                 nlohmann::json{{"withdrawn", true}}.dump(), now});
+                                 ToJson(*before).dump(), ToJson(after).dump(), now});
         }
     });
     if (!done) {

@@ -53,6 +53,14 @@ bool MessageStore::Withdraw(int64_t id) {
         .has_value();
 }
 
+std::optional<InboxMessage> MessageStore::Get(int64_t id) {
+    Query query(sql_, MESSAGE_COLUMNS "WHERE id = ?1", id);
+    if (!query.Next()) {
+        return std::nullopt;
+    }
+    return ReadMessage(query);
+}
+
 int64_t MessageStore::LastSeen(std::string_view userId) {
     Query query(sql_, "SELECT last_seen_id FROM message_seen WHERE user_id = ?1", userId);
     return query.Next() ? query.Int(0) : 0;

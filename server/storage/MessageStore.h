@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,7 @@ class MessageStore {
     // Newest first, withdrawn ones included.
     std::vector<InboxMessage> List(int64_t limit);
     bool Withdraw(int64_t id);
+    std::optional<InboxMessage> Get(int64_t id);
 
     int64_t LastSeen(std::string_view userId);
     // Moves the player's last seen id up to `id` (never down).

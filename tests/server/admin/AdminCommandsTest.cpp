@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "server/ServerTestSupport.h"
+#include "server/storage/AuditStore.h"
 #include "server/storage/PlayerStore.h"
 
 namespace server::testing {
@@ -71,6 +72,14 @@ TEST_P(AdminCommandsTest, PayoutsAreListedAndSettledOnce) {
     EXPECT_EQ(state["coins"], 150);
     EXPECT_EQ(state["money"], 0.0);
     EXPECT_EQ(LedgerMismatches(), "");
+    // Each settlement audited once, by the command line; the refusals that failed not at all.
+    std::vector<AuditEntry> audit;
+    ASSERT_TRUE(backend_->Inspect([&](Sql& sql) { audit = AuditStore(sql).List(0, 10); }).ok());
+    ASSERT_EQ(audit.size(), 2u);
+    EXPECT_EQ(audit[0].actor, "command line");
+    EXPECT_EQ(audit[0].action, "refuse payout");
+    EXPECT_EQ(audit[1].action, "pay payout");
+    EXPECT_NE(audit[1].after.value_or("").find("\"state\":\"paid\""), std::string::npos) << *audit[1].after;
     // The refused kind may be claimed again; the paid one was never pending twice.
     Answer("Korvane-dev-CashOut", {{"FBid", kPlayer}, {"gameName", "tarrowin"}, {"claimType", "Tokens"}});
 }

@@ -316,6 +316,9 @@ TEST_P(ConsoleRoutesTest, MessagesAreCheckedSentAndWithdrawn) {
     const auto audit = Get("/admin/api/audit").body["entries"];
     ASSERT_EQ(audit.size(), 2u);
     EXPECT_EQ(audit[0]["action"], "withdraw inbox message");
+    EXPECT_EQ(audit[0]["before"]["withdrawn"], false);
+    EXPECT_EQ(audit[0]["after"]["withdrawn"], true);
+    EXPECT_EQ(audit[0]["after"]["title"], "Double tokens");
     EXPECT_EQ(audit[1]["action"], "add inbox message");
     EXPECT_EQ(audit[1]["after"]["title"], "Double tokens");
 }

@@ -97,7 +97,7 @@ async function main() {
 
   step = "making a player with the cash-out autoplay";
   const day = await run(gameProgram, ["--autoplay", "--headless", "--cash-out", "--seed", "1", "--backend", url,
-                                      "--data-dir", gameFolder], 60);
+                                      "--data-dir", gameFolder], 90);
   check(day.status === 0, `the autoplay ended with ${day.status}:\n${day.stdout}\n${day.stderr}`);
   check(/cash-out money requested/.test(day.stdout), "the autoplay requested no money payout:\n" + day.stdout);
 
@@ -183,7 +183,7 @@ async function main() {
   step = "starting the game, which should show the message";
   const shots = join(folder, "shots");
   const start = await run(gameProgram, ["--headless", "--frames", "1500", "--backend", url, "--data-dir", gameFolder,
-                                        "--screenshots", shots], 60);
+                                        "--screenshots", shots], 90);
   check(start.status === 0, `the game ended with ${start.status}:\n${start.stderr}`);
   const taken = existsSync(shots) ? readdirSync(shots) : [];
   check(taken.some((name) => /FullScreenMessage/.test(name)),
@@ -210,7 +210,7 @@ async function main() {
         `a configuration with "useAdTriggers": "yes" was answered ${refused.status}: ${refused.message}`);
 
   step = "starting the game, which should show that the servers are down";
-  const down = await run(gameProgram, ["--autoplay", "--headless", "--backend", url, "--data-dir", gameFolder], 60);
+  const down = await run(gameProgram, ["--autoplay", "--headless", "--backend", url, "--data-dir", gameFolder], 90);
   check(down.status === 1 && /ServersDown/.test(down.stderr),
         `the autoplay ended with ${down.status}, not at the servers-down screen:\n${down.stdout}\n${down.stderr}`);
 

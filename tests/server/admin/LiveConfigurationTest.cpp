@@ -1,7 +1,9 @@
 #include "server/admin/LiveConfiguration.h"
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,37 @@ TEST(LiveConfigurationTest, WritesWholeFilesOnlyWhenTheyAreGood) {
     ASSERT_TRUE(read.ok());
     EXPECT_EQ((*read)["isLive"], "0");
     EXPECT_FALSE(live.Read("config9.json").ok());
+}
+
+// A game fetching while the file is rewritten reads one whole file or the other, never part of one.
+TEST(LiveConfigurationTest, AReaderSeesTheOldFileOrTheNewNeverHalf) {
+    TemporaryFolder folder;
+    const LiveConfiguration live(folder.path());
+    nlohmann::json on = Good();
+    // Large enough that a write in place would be seen cut short.
+    on["promos"] = nlohmann::json::array();
+    for (int i = 0; i < 2000; ++i) {
+        on["promos"].push_back({{"promoName", "promo" + std::to_string(i)}, {"requiredToPlay", i}});
+    }
+    nlohmann::json off = on;
+    off["isLive"] = "0";
+    ASSERT_TRUE(live.Write("config1.0.0.json", on).ok());
+
+    std::atomic<bool> writing = true;
+    std::thread writer([&] {
+        for (int i = 0; i < 100; ++i) {
+            ASSERT_TRUE(live.Write("config1.0.0.json", i % 2 == 0 ? off : on).ok());
+        }
+        writing = false;
+    });
+    int reads = 0;
+    while (writing || reads == 0) {
+        const auto text = Text(folder.path() / "config1.0.0.json");
+        const auto read = nlohmann::json::parse(text, nullptr, false);
+        ASSERT_TRUE(read == on || read == off) << "read " << text.size() << " bytes of a file being written";
+        ++reads;
+    }
+    writer.join();
 }
 
 }  // namespace

@@ -214,6 +214,20 @@ async function main() {
   check(down.status === 1 && /ServersDown/.test(down.stderr),
         `the autoplay ended with ${down.status}, not at the servers-down screen:\n${down.stdout}\n${down.stderr}`);
 
+  step = "reading the events, the health figures and the support messages";
+  await page.click('nav button[data-page="events"]');
+  await page.type("#events-user", userId);
+  await page.click("#events-filter");
+  await page.waitForSelector("#events-daily tbody tr");
+  await page.waitForFunction((id) => [...document.querySelectorAll("#events-list tbody tr")].length > 0 &&
+                                     [...document.querySelectorAll("#events-list tbody tr")]
+                                       .every((row) => row.cells[1].textContent === id), {}, userId);
+  await page.click('nav button[data-page="health"]');
+  await page.waitForFunction(() => [...document.querySelectorAll("#health-functions tbody tr")]
+                                     .some((row) => row.cells[0].textContent === "Korvane-ClaimRewards"));
+  await page.click('nav button[data-page="support"]');
+  await page.waitForFunction(() => document.querySelector("#support-list").textContent === "No messages.");
+
   step = "reading the audit";
   await page.click('nav button[data-page="audit"]');
   await page.waitForFunction(() => document.querySelectorAll("#audit-list tbody tr").length >= 4);

@@ -1,5 +1,7 @@
 #include "scenes/SideMenuScreen.h"
 
+#include "app/ui/DisclaimerTextSetter.h"
+
 #include "scenes/LobbyScreens.h"
 #include "scenes/ScreenParts.h"
 
@@ -64,6 +66,11 @@ app::SideMenu& BuildSideMenu(platform::World& world, GameObject& screens, platfo
             target->GoBack();
         }
     });
+    platform::ui::Text& disclaimer =
+        CreateText(world, "Disclaimer", screen, "", theme::kCaptionSize, {0.5f, 0.06f}, {960, 120});
+    disclaimer.color = theme::kTextMuted;
+    disclaimer.alignment = platform::ui::TextAnchor::MiddleCenter;
+    disclaimer.gameObject().AddComponent<app::DisclaimerTextSetter>();
     Enter(AddLobbyEntry(world, menu.gameObject(), "SideMenuButton", "More"), machine, state);
     return side;
 }

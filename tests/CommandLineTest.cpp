@@ -105,7 +105,7 @@ TEST_F(CommandLineTest, HelpAndReadmeAgree) {
 // the standard output, and starts nothing.
 TEST_F(CommandLineTest, UsageErrorsExitWithStatusTwo) {
     for (const char* arguments : {"--bogus", "--frames -1", "--frames", "--headless --screenshot shot.png",
-                                  "--autoplay --press A/B", "--fb-user 'no spaces'", "--backend ftp://x"}) {
+                                  "--autoplay --press A/B", "--cash-out --type abc", "--fb-user 'no spaces'", "--backend ftp://x"}) {
         SCOPED_TRACE(arguments);
         const Outcome run = Run(arguments);
         EXPECT_EQ(run.status, 2);

@@ -202,7 +202,8 @@ int main(int argc, char** argv) {
                    scripted.push_back({.kind = devtools::ScriptedPresses::Step::Kind::Type, .value = text});
                }
            },
-           "Type the CHARACTERS into the text input that has the focus, as keys, in turn with the presses (press "
+           "Type the CHARACTERS into the text input that has the focus, as keys, in turn with the presses "
+           "(press "
            "the input first to give it the focus); repeat for more texts (not with --autoplay)")
         ->type_name("CHARACTERS")
         ->trigger_on_parse();

@@ -124,7 +124,8 @@ Screens BuildScreens(World& world, GameObject& canvas, app::GameServices& servic
                    {"Invite friends", social.invite},
                    {"Leaderboard", leaderboard.screen},
                    {"Contact us", support.contact},
-                   {"Settings", support.settings}});
+                   {"Settings", support.settings}},
+                  &services.device());
     return {&lobby, gameplay.controller, support, &machine, &menu.gameObject()};
 }
 

@@ -90,6 +90,10 @@ promotions::AchievementItemUI& RowTemplate(World& world) {
                                       theme::ButtonKind::Secondary);
     item._incompleteBtnText =
         *item._actionButton->gameObject().GetComponentInChildren<platform::ui::Text>(true);
+    // Progress such as "2690/10000" is wider than "Open": the label shrinks to keep it on one line.
+    item._incompleteBtnText->resizeTextForBestFit = true;
+    item._incompleteBtnText->resizeTextMinSize = theme::kSmallestReadableSize;
+    item._incompleteBtnText->resizeTextMaxSize = item._incompleteBtnText->fontSize;
     GameObject& unclaimed = CreatePlaced(world, "Unclaimed", row, side, buttonSize);
     item._claimButton = CreateButton(world, "ClaimButton", unclaimed, "Claim", {0.5f, 0.5f}, buttonSize);
     GameObject& claimed = CreatePlaced(world, "Claimed", row, side, buttonSize);

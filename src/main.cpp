@@ -91,7 +91,6 @@ int main(int argc, char** argv) {
     std::optional<std::string> backend;
     std::string appVersion = TARROWIN_APP_VERSION;
     std::string facebookUser;
-    std::vector<std::string> presses;
     bool autoplay = false;
     std::string adsMode;
     app.add_flag("--headless", headless,
@@ -182,19 +181,41 @@ int main(int argc, char** argv) {
                 return valid ? "" : valid.error().message;
             },
             ""));
-    app.add_option("--press", presses,
-                   "Press the button at this path of screen objects once it shows, e.g. "
-                   "MainCanvas/Prompts/FBLoginPrompt/GuestLoginBtn; repeat for more presses, made in order "
-                   "(not with --autoplay)")
-        ->type_name("PATH");
-    app.add_flag(
-           "--autoplay", autoplay,
-           "Play the day as a new player would, through the screen's buttons: sign in as a guest, "
-           "choose the first currency, play every card of the day (banking money wins), print a line "
-           "per card and a last line with the totals, check the wallet against the backend and the wins "
-           "the cards showed against what the backend paid during the run, and exit (0 when the day "
-           "was played and both agree, else 1 with the reason; not with --press)")
-        ->excludes(app.get_option("--press"));
+    // Presses and texts are made in the order given, so each occurrence is taken as it is read.
+    std::vector<devtools::ScriptedPresses::Step> scripted;
+    app.add_option_function<std::vector<std::string>>(
+           "--press",
+           [&scripted](const std::vector<std::string>& paths) {
+               for (const std::string& path : paths) {
+                   scripted.push_back({.kind = devtools::ScriptedPresses::Step::Kind::Press, .value = path});
+               }
+           },
+           "Press the button at this path of screen objects once it shows, e.g. "
+           "MainCanvas/Prompts/FBLoginPrompt/GuestLoginBtn; repeat for more presses, made in order "
+           "(not with --autoplay)")
+        ->type_name("PATH")
+        ->trigger_on_parse();
+    app.add_option_function<std::vector<std::string>>(
+           "--type",
+           [&scripted](const std::vector<std::string>& texts) {
+               for (const std::string& text : texts) {
+                   scripted.push_back({.kind = devtools::ScriptedPresses::Step::Kind::Type, .value = text});
+               }
+           },
+           "Type the CHARACTERS into the text input that has the focus, as keys, in turn with the presses "
+           "(press "
+           "the input first to give it the focus); repeat for more texts (not with --autoplay)")
+        ->type_name("CHARACTERS")
+        ->trigger_on_parse();
+    app.add_flag("--autoplay", autoplay,
+                 "Play the day as a new player would, through the screen's buttons: sign in as a guest, "
+                 "choose the first currency, play every card of the day (banking money wins), claim the "
+                 "achievements and the link task the day made claimable, print a line per card, one with the "
+                 "claims and a last line with the totals, check the wallet against the backend and the wins "
+                 "the cards showed against what the backend paid during the run, and exit (0 when the day "
+                 "was played and both agree, else 1 with the reason; not with --press)")
+        ->excludes(app.get_option("--press"))
+        ->excludes(app.get_option("--type"));
     app.add_option(
            "--ads", adsMode,
            "How the game's local ad network behaves, for quick tries (MODE): normal (ads load in 0.5 s and "
@@ -208,7 +229,8 @@ int main(int argc, char** argv) {
            "With the autoplay (which it turns on): once the day is played and checked, open the cash-out "
            "entry and the token trade, request what a reached threshold allows through the cash-out "
            "form (typing an address into it), and print what was requested")
-        ->excludes(app.get_option("--press"));
+        ->excludes(app.get_option("--press"))
+        ->excludes(app.get_option("--type"));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -285,7 +307,7 @@ int main(int argc, char** argv) {
         world, headless ? DisplaySetup::Mode::Headless : DisplaySetup::Mode::Windowed, window);
     // A run that wanted a window but has no display to open one on plays by itself, unless it was
     // asked to do something else.
-    if (!headless && !display.windowed() && frames == 0 && screenshotFile.empty() && presses.empty() &&
+    if (!headless && !display.windowed() && frames == 0 && screenshotFile.empty() && scripted.empty() &&
         !autoplay) {
         autoplay = true;
         platform::log::Info("No display: playing the day by itself, as with --autoplay");
@@ -350,8 +372,8 @@ int main(int argc, char** argv) {
     auto values = std::make_unique<app::ValueAssets>((*services)->preferences());
     scenes::RegisterScenes(world, **services, *values,
                            std::make_shared<cards::CardDefinitions>(std::move(cardDefinitions).value()));
-    if (!presses.empty()) {
-        world.AddSystem<devtools::ScriptedPresses>(world, presses);
+    if (!scripted.empty()) {
+        world.AddSystem<devtools::ScriptedPresses>(world, std::move(scripted));
     }
     devtools::Autoplay* player = nullptr;
     if (autoplay) {

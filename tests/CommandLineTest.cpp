@@ -95,7 +95,8 @@ TEST_F(CommandLineTest, HelpAndReadmeAgree) {
     const std::string exits = help.out.substr(statuses, help.out.find("\n\n", statuses) - statuses);
     EXPECT_NE(readme.find(exits), std::string::npos) << exits;
     for (const char* text :
-         {"autoplay: cards=7 spins=70 tokens=215 money=0.44 ads=3", "autoplay: nothing left to play today"}) {
+         {"autoplay: achievements claimed=2 tokens=750",
+          "autoplay: cards=7 spins=70 tokens=965 money=0.44 ads=3", "autoplay: nothing left to play today"}) {
         EXPECT_THAT(help.out, HasSubstr(text));
         EXPECT_NE(readme.find(text), std::string::npos) << text;
     }
@@ -104,8 +105,9 @@ TEST_F(CommandLineTest, HelpAndReadmeAgree) {
 // A mistake on the command line has one exit status, a message on the standard error and nothing on
 // the standard output, and starts nothing.
 TEST_F(CommandLineTest, UsageErrorsExitWithStatusTwo) {
-    for (const char* arguments : {"--bogus", "--frames -1", "--frames", "--headless --screenshot shot.png",
-                                  "--autoplay --press A/B", "--fb-user 'no spaces'", "--backend ftp://x"}) {
+    for (const char* arguments :
+         {"--bogus", "--frames -1", "--frames", "--headless --screenshot shot.png", "--autoplay --press A/B",
+          "--cash-out --type abc", "--fb-user 'no spaces'", "--backend ftp://x"}) {
         SCOPED_TRACE(arguments);
         const Outcome run = Run(arguments);
         EXPECT_EQ(run.status, 2);

@@ -108,6 +108,9 @@ constexpr std::string_view kWatchedScreens[] = {
     kCashOutForm,
     kFormSuccess,
     kTokenTrade,
+    "MainCanvas/Screens/SideMenu",
+    "MainCanvas/Screens/Achievements",
+    "MainCanvas/Screens/FreeTokens",
     "MainCanvas/HelpScreen",
     "MainCanvas/Prompts/FBLoginPrompt",
     "MainCanvas/Prompts/GuestWarningPrompt",
@@ -168,7 +171,12 @@ std::string OneLine(std::string text) {
 }  // namespace
 
 Autoplay::Autoplay(platform::World& world, BalancesFetch fetchBalances, std::ostream& out, Options options)
-    : world_(&world), fetchBalances_(std::move(fetchBalances)), out_(&out), options_(options), taps_(world) {}
+    : world_(&world),
+      fetchBalances_(std::move(fetchBalances)),
+      out_(&out),
+      options_(options),
+      taps_(world),
+      claims_(world, taps_, fetchBalances_, options_.answersPending) {}
 
 platform::GameObject* Autoplay::Find(std::string_view path) const {
     return ButtonTaps::Find(*world_, path);
@@ -209,6 +217,9 @@ void Autoplay::Input(platform::World& /*world*/) {
             break;
         case Phase::Checking:
             WatchForStall();
+            break;
+        case Phase::Claiming:
+            Claim();
             break;
         case Phase::CashingOut:
             CashOut();
@@ -679,14 +690,19 @@ void Autoplay::CheckBalances(const platform::Result<Balances>& balances) {
             tokensShown_, moneyShown_, balances->tokens, balances->money));
         return;
     }
-    // Both were read with no answer on its way, so a claim still out cannot be counted as lost.
-    const int64_t tokensPaid = balances->tokens - startingBalances_->tokens;
+    // Both were read with no answer on its way, so a claim still out cannot be counted as lost. What
+    // the achievements paid is not the cards'.
+    const int64_t tokensPaid = balances->tokens - startingBalances_->tokens - claims_.tokens();
     const double moneyPaid = balances->money - startingBalances_->money;
     if (tokensPaid != tokensWon_ || std::abs(moneyPaid - moneyWon_) >= 0.005) {
         Fail(
             fmt::format("the cards showed {} tokens and {:.2f} money, the backend paid {} tokens and {:.2f} "
                         "money during this run",
                         tokensWon_, moneyWon_, tokensPaid, moneyPaid));
+        return;
+    }
+    if (!claimsDone_) {
+        phase_ = Phase::Claiming;
         return;
     }
     // Frames and game seconds depend on how fast the answers came, so they stay out of the lines, which
@@ -701,6 +717,38 @@ void Autoplay::CheckBalances(const platform::Result<Balances>& balances) {
     phase_ = Phase::Succeeded;
     Say(finalLine_);
     world_->RequestQuit();
+}
+
+// ---- the claims
+
+void Autoplay::Claim() {
+    if (CheckErrorScreens()) {
+        return;
+    }
+    WatchForStall();
+    if (phase_ != Phase::Claiming) {
+        return;
+    }
+    waitingFor_.clear();
+    if (options_.holdWhile && options_.holdWhile()) {
+        waitingFor_ = "a screenshot to be taken";
+        return;
+    }
+    switch (claims_.Step()) {
+        case AchievementsAutoplay::Outcome::Going:
+            waitingFor_ = claims_.waitingFor();
+            return;
+        case AchievementsAutoplay::Outcome::Failed:
+            Fail(claims_.failure());
+            return;
+        case AchievementsAutoplay::Outcome::Done:
+            claimsDone_ = true;
+            Say(fmt::format("achievements claimed={} tokens={}", claims_.claimed(), claims_.tokens()));
+            // The wallet is read and checked again with what the claims paid.
+            phase_ = Phase::Settling;
+            walletShown_.clear();
+            return;
+    }
 }
 
 // ---- the cash-out

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "devtools/AchievementsAutoplay.h"
 #include "devtools/BackendBalances.h"
 #include "devtools/ButtonTaps.h"
 #include "platform/engine/EngineSystem.h"
@@ -76,7 +77,7 @@ class Autoplay final : public platform::EngineSystem {
     void Input(platform::World& world) override;
 
   private:
-    enum class Phase { Playing, Settling, Checking, CashingOut, Succeeded, Failed };
+    enum class Phase { Playing, Settling, Checking, Claiming, CashingOut, Succeeded, Failed };
     // The steps of the cash-out, in order.
     enum class CashOutStep { OpenEntry, PressCashOut, MoneyAnswer, OpenTrade, TradeAnswer, Done };
     struct Card {
@@ -105,6 +106,8 @@ class Autoplay final : public platform::EngineSystem {
     void Settle();
     void CheckBalances(const platform::Result<Balances>& balances);
     void WatchForStall();
+    // The achievements and the link task, once the day's play is checked (AchievementsAutoplay).
+    void Claim();
     void CashOut();
     // Types the address into the form and sends it; true once the answer is shown, with `result`.
     bool SendForm(std::string& result);
@@ -122,6 +125,8 @@ class Autoplay final : public platform::EngineSystem {
     std::ostream* out_;
     Options options_;
     ButtonTaps taps_;
+    AchievementsAutoplay claims_;
+    bool claimsDone_ = false;
     Phase phase_ = Phase::Playing;
     std::string failure_;
 

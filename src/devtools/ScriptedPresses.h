@@ -15,12 +15,13 @@ class World;
 
 namespace devtools {
 
-// A small scripted input: presses buttons named by the paths of their screen objects, one after the
-// other, each as soon as it shows and can be pressed. The press is a tap through the event system at
-// the button's centre once the button has stopped moving (ButtonTaps), so it reaches the button only
-// when nothing covers it, as a finger would. It
-// survives scene loads (a path found again in the new scene is pressed there), and a press that waits
-// longer than its patience is given up, logged, so that the script goes on.
+// A small scripted input: presses buttons named by the paths of their screen objects, and types
+// texts, one step after the other, each as soon as it can be made. The press is a tap through the
+// event system at the button's centre once the button has stopped moving (ButtonTaps), so it reaches
+// the button only when nothing covers it, as a finger would. A text is typed as keys through the event
+// system into the text input that has the focus, so it waits for one to have it (a press on the input
+// gives it). It survives scene loads (a path found again in the new scene is pressed there), and a step
+// that waits longer than its patience is given up, logged, so that the script goes on.
 //
 // A path is "Root/Child/Leaf" of object names; a name also matches a clone made from a template of
 // that name ("FBLoginPrompt" finds "FBLoginPrompt(Clone)").
@@ -28,20 +29,34 @@ class ScriptedPresses final : public platform::EngineSystem {
   public:
     static constexpr double kDefaultPatienceSeconds = 120;
 
-    ScriptedPresses(platform::World& world, std::vector<std::string> paths,
+    struct Step {
+        enum class Kind { Press, Type };
+        Kind kind = Kind::Press;
+        // The path to press, or the text to type.
+        std::string value;
+    };
+
+    ScriptedPresses(platform::World& world, std::vector<Step> steps,
+                    double patienceSeconds = kDefaultPatienceSeconds);
+    // Presses only.
+    ScriptedPresses(platform::World& world, const std::vector<std::string>& paths,
                     double patienceSeconds = kDefaultPatienceSeconds);
 
-    // Presses not yet made, the next one first.
-    const std::deque<std::string>& pending() const { return pending_; }
+    // Steps not yet made, the next one first: a press as its path, a text as "type TEXT".
+    std::deque<std::string> pending() const;
 
     void Input(platform::World& world) override;
 
   private:
+    // Whether the step was made; `why` says what it waits for when not.
+    bool Press(const std::string& path, std::string& why);
+    bool Type(const std::string& text, std::string& why);
+
     platform::World* world_;
     ButtonTaps taps_;
-    std::deque<std::string> pending_;
+    std::deque<Step> pending_;
     double patienceSeconds_;
-    // Real time at which the next press began to wait; negative while none waits.
+    // Real time at which the next step began to wait; negative while none waits.
     double waitingSince_ = -1;
 };
 

@@ -17,6 +17,7 @@
 #include "app/loading/RestartScene.h"
 #include "app/navigation/StateTransition.h"
 #include "app/navigation/UiStateMachine.h"
+#include "app/ui/SetCanvasBounds.h"
 #include "backend/AWS.h"
 #include "backend/ConnectionChecker.h"
 #include "backend/CurrentTime.h"
@@ -73,6 +74,8 @@ struct Screens {
 Screens BuildScreens(World& world, GameObject& canvas, app::GameServices& services, app::ValueAssets& values,
                      std::shared_ptr<cards::CardDefinitions> definitions) {
     GameObject& screens = CreateFullScreen(world, "Screens", canvas);
+    // The screens stay clear of a notch or a rounded corner; pop-ups and backgrounds may run under.
+    screens.AddComponent<app::SetCanvasBounds>();
     auto& machine = screens.AddComponent<app::UiStateMachine>();
     platform::State& menu = CreateScreenState(world, "Menu", screens, "");
     menu.gameObject().AddComponent<app::StateTransition>()._targets = {menu.gameObject()};
@@ -121,7 +124,8 @@ Screens BuildScreens(World& world, GameObject& canvas, app::GameServices& servic
                    {"Invite friends", social.invite},
                    {"Leaderboard", leaderboard.screen},
                    {"Contact us", support.contact},
-                   {"Settings", support.settings}});
+                   {"Settings", support.settings}},
+                  &services.device());
     return {&lobby, gameplay.controller, support, &machine, &menu.gameObject()};
 }
 

@@ -1,5 +1,8 @@
 #include "scenes/SideMenuScreen.h"
 
+#include "app/ui/DisclaimerTextSetter.h"
+#include "app/ui/MyTextMeshLinkHandler.h"
+
 #include "scenes/LobbyScreens.h"
 #include "scenes/ScreenParts.h"
 
@@ -22,7 +25,7 @@ void Enter(platform::ui::Button& button, app::UiStateMachine& machine, platform:
 
 app::SideMenu& BuildSideMenu(platform::World& world, GameObject& screens, platform::State& menu,
                              app::UiStateMachine& machine, app::ValueAssets& values,
-                             const SideMenuEntries& entries) {
+                             const SideMenuEntries& entries, platform::device::DeviceServices* device) {
     platform::State& state = CreateScreenState(world, "SideMenu", screens, "Menu");
     GameObject& screen = state.gameObject();
     // Above the title: the entries start right under it.
@@ -64,6 +67,21 @@ app::SideMenu& BuildSideMenu(platform::World& world, GameObject& screens, platfo
             target->GoBack();
         }
     });
+    platform::ui::Text& links = CreateText(world, "Links", screen,
+                                           "<link=\"id_1\">Terms of service</link>   ·   "
+                                           "<link=\"id_2\">Privacy policy</link>",
+                                           theme::kCaptionSize, {0.5f, 0.13f}, {960, 70});
+    links.alignment = platform::ui::TextAnchor::MiddleCenter;
+    links.color = theme::kAccent;
+    auto& linkHandler = links.gameObject().AddComponent<app::MyTextMeshLinkHandler>();
+    linkHandler.termsAddress = "https://tarrowin.example/terms";
+    linkHandler.privacyAddress = "https://tarrowin.example/privacy";
+    linkHandler.deviceServices = device;
+    platform::ui::Text& disclaimer =
+        CreateText(world, "Disclaimer", screen, "", theme::kCaptionSize, {0.5f, 0.06f}, {960, 120});
+    disclaimer.color = theme::kTextMuted;
+    disclaimer.alignment = platform::ui::TextAnchor::MiddleCenter;
+    disclaimer.gameObject().AddComponent<app::DisclaimerTextSetter>();
     Enter(AddLobbyEntry(world, menu.gameObject(), "SideMenuButton", "More"), machine, state);
     return side;
 }

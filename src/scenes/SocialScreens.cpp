@@ -3,7 +3,11 @@
 #include <string>
 #include <utility>
 
+#include "app/ui/EventsOnEnable.h"
+#include "app/ui/SetCanvasByButtonInteractable.h"
+#include "app/ui/SetColorToButton.h"
 #include "app/ui/ToggleGameobjects.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/VerticalLayoutGroup.h"
@@ -86,6 +90,10 @@ promotions::AchievementItemUI& RowTemplate(World& world) {
                                       theme::ButtonKind::Secondary);
     item._incompleteBtnText =
         *item._actionButton->gameObject().GetComponentInChildren<platform::ui::Text>(true);
+    // Progress such as "2690/10000" is wider than "Open": the label shrinks to keep it on one line.
+    item._incompleteBtnText->resizeTextForBestFit = true;
+    item._incompleteBtnText->resizeTextMinSize = theme::kSmallestReadableSize;
+    item._incompleteBtnText->resizeTextMaxSize = item._incompleteBtnText->fontSize;
     GameObject& unclaimed = CreatePlaced(world, "Unclaimed", row, side, buttonSize);
     item._claimButton = CreateButton(world, "ClaimButton", unclaimed, "Claim", {0.5f, 0.5f}, buttonSize);
     GameObject& claimed = CreatePlaced(world, "Claimed", row, side, buttonSize);
@@ -123,6 +131,13 @@ promotions::AchievementsController& BuildAchievements(World& world, platform::St
     list._finePrint = finePrint.gameObject();
     list.deviceServices = &services.device;
     list.reachability = services.reachability;
+    // The list changes as the player plays (progress, tasks completed), so every opening fetches it.
+    screen.AddComponent<app::EventsOnEnable>().events.AddListener(
+        list, [ref = platform::Ref<promotions::AchievementsController>(list)] {
+            if (ref) {
+                ref->GetAchievements();
+            }
+        });
     return list;
 }
 
@@ -133,7 +148,12 @@ promotions::AchievementButon& TaskRow(World& world, GameObject& parent, const ch
     CreateText(world, "Label", row, std::move(label), theme::kBodySize, {0.36f, 0.5f}, {600, 100}).alignment =
         platform::ui::TextAnchor::MiddleLeft;
     const Vector2 size{260, theme::kButtonHeight};
-    platform::ui::Button& button = CreateButton(world, "TaskButton", row, "Go", {0.83f, 0.5f}, size);
+    platform::ui::Button& button =
+        CreateButton(world, "TaskButton", row, "Go", {0.83f, 0.5f}, size, theme::ButtonKind::Secondary);
+    // A task done for good (the rating) turns its button off; the label greys with it.
+    if (platform::GameObject* caption = button.gameObject().FindChild("Label")) {
+        caption->AddComponent<app::SetColorToButton>()._targetButton = button;
+    }
     GameObject& done = CreatePlaced(world, "Done", button.gameObject(), {0.5f, 0.5f}, size);
     CreateText(world, "Label", done, "Done", theme::kCaptionSize, {0.5f, 0.15f}, {240, 40}).color =
         theme::kTextMuted;
@@ -178,6 +198,13 @@ SocialScreens BuildSocialScreens(World& world, GameObject& screens, app::UiState
     auto& invite = TaskRow(world, freeScreen, promotions::FreeTokenManager::kInviteFriends,
                            "Redeem a friend's code", "", 0.42f);
     tasks.achievementButons = {visit, rate, invite};
+    // The statuses are set each time the screen opens: a code redeemed or a rating given since.
+    freeScreen.AddComponent<app::EventsOnEnable>().events.AddListener(
+        tasks, [ref = platform::Ref<promotions::FreeTokenManager>(tasks)] {
+            if (ref) {
+                ref->SetUpScreen();
+            }
+        });
     OnClick(
         *visit.button, tasks,
         [task = platform::Ref<promotions::AchievementButon>(visit)](promotions::FreeTokenManager& target) {
@@ -220,6 +247,11 @@ SocialScreens BuildSocialScreens(World& world, GameObject& screens, app::UiState
     useCode.submitBtn = CreateButton(world, "SubmitButton", redeemScreen, "Redeem", {0.5f, 0.38f},
                                      {600, theme::kButtonHeight});
     useCode.submitBtn->SetInteractable(false);
+    // Faded until the code looks right; it still keeps taps from what lies under it.
+    useCode.submitBtn->gameObject().AddComponent<platform::ui::CanvasGroup>();
+    auto& submitLook = useCode.submitBtn->gameObject().AddComponent<app::SetCanvasByButtonInteractable>();
+    submitLook._btn = *useCode.submitBtn;
+    submitLook._blocksOnInactive = true;
     BackButton(world, redeemScreen, machine, 0.18f);
     GameObject& valid = CreateFullScreen(world, "ValidPopup", redeemScreen);
     AddImage(valid, theme::kDim);

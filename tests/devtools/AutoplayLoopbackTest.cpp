@@ -132,10 +132,12 @@ TEST_F(AutoplayLoopbackTest, ANewPlayersDayEndsWithTheWalletTheBackendKeeps) {
     ASSERT_TRUE(player.succeeded()) << player.failure() << "\n" << ::testing::PrintToString(log_.Texts());
 
     const std::vector<std::string> all = Lines();
-    ASSERT_EQ(all.size(), 7U) << out_.str();
+    ASSERT_EQ(all.size(), 8U) << out_.str();
     for (size_t card = 0; card < 6; ++card) {
         EXPECT_THAT(all[card], MatchesRegex(fmt::format(R"(autoplay: card {} ".+": 5 spins, .*)", card + 1)));
     }
+    // The first card finished completes "First card" (500 tokens); the link task pays 250.
+    EXPECT_EQ(all[6], "autoplay: achievements claimed=2 tokens=750");
     EXPECT_EQ(player.cardsPlayed(), 6);
     EXPECT_EQ(player.spins(), 30);
     EXPECT_GE(player.adsWatched(), 2) << "a rewarded ad for each set of extra cards";
@@ -144,7 +146,7 @@ TEST_F(AutoplayLoopbackTest, ANewPlayersDayEndsWithTheWalletTheBackendKeeps) {
     const auto [tokens, money] = BackendBalancesOfThePlayer();
     EXPECT_GT(tokens, 0) << "two token wins a card";
     EXPECT_GT(money, 0) << "one money win a card";
-    EXPECT_THAT(all[6],
+    EXPECT_THAT(all[7],
                 MatchesRegex(fmt::format(R"(autoplay: cards=6 spins=30 tokens={} money={:.2f} ads={})",
                                          tokens, money, player.adsWatched())));
     EXPECT_EQ(server::testing::LedgerMismatches(server_->backend()), "");
@@ -160,8 +162,8 @@ TEST_F(AutoplayLoopbackTest, ADayWithoutAdsEndsWithoutTheExtraCards) {
     ASSERT_TRUE(RunUntilOver()) << out_.str();
     ASSERT_TRUE(player.succeeded()) << player.failure();
     const std::vector<std::string> all = Lines();
-    ASSERT_EQ(all.size(), 3U) << out_.str();
-    EXPECT_THAT(all[2], MatchesRegex(R"(autoplay: cards=2 spins=10 tokens=[0-9]+ money=[0-9.]+ ads=0)"));
+    ASSERT_EQ(all.size(), 4U) << out_.str();
+    EXPECT_THAT(all[3], MatchesRegex(R"(autoplay: cards=2 spins=10 tokens=[0-9]+ money=[0-9.]+ ads=0)"));
     EXPECT_NE(ButtonTaps::Find(world_, "MainCanvas/Screens/Menu/NoMore/NoticeArea/ExtraCards"), nullptr);
 }
 
@@ -267,6 +269,32 @@ TEST_F(AutoplayLoopbackTest, TheWinsShownAreComparedWithWhatTheBackendPaidDuring
     const auto [tokens, money] = BackendBalancesOfThePlayer();
     EXPECT_GT(tokens, 500);
     EXPECT_GT(money, 1.25);
+}
+
+// A task the backend paid before (an earlier run, another device) is claimed again at the end of the
+// day, since the device keeps no record of it, and counts as nothing: only what paid is counted.
+TEST_F(AutoplayLoopbackTest, TheClaimsAtTheEndOfTheDayCountOnlyWhatTheBackendPaid) {
+    Start();
+    bool paidBefore = false;
+    Autoplay& player = Play([&](BalancesCompletion done) {
+        if (!paidBefore) {
+            paidBefore = true;
+            auto claimed = server_->backend().Invoke("Korvane_live_achievementCompleteClaim",
+                                                     {{"FBid", account::FacebookController::FBid()},
+                                                      {"achievementName", "Visit Our Page"},
+                                                      {"gameName", "tarrowin"}});
+            EXPECT_EQ(claimed.status, server::Backend::Invocation::Status::Answered) << claimed.message;
+        }
+        BackendBalances::Fetch(std::move(done));
+    });
+    ASSERT_TRUE(RunUntilOver()) << out_.str();
+    ASSERT_TRUE(player.succeeded()) << player.failure();
+    EXPECT_THAT(out_.str(), HasSubstr("autoplay: achievements claimed=1 tokens=500\n"));
+    EXPECT_TRUE(log_.Contains("Autoplay: the link task \"Visit Our Page\" paid nothing (paid before)"));
+    EXPECT_TRUE(log_.Contains("Autoplay: claimed the achievement first_card for 500 tokens"));
+    // The lobby again, for whatever comes after.
+    EXPECT_NE(ButtonTaps::Find(world_, "MainCanvas/Screens/Menu"), nullptr);
+    EXPECT_EQ(server::testing::LedgerMismatches(server_->backend()), "");
 }
 
 // Through a network that loses every third claim's answer after the backend paid it, and is slow to

@@ -8,6 +8,8 @@
 
 #include "platform/log/Log.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiScene.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 
@@ -95,6 +97,57 @@ TEST_F(ScriptedPressesTest, AListFilledThisFrameIsPressedOnlyOnceItIsLaidOut) {
     }
     Frames(4);
     EXPECT_THAT(pressed, ElementsAre("USD"));
+}
+
+}  // namespace
+}  // namespace devtools
+
+namespace devtools {
+namespace {
+
+// A text is typed as keys into the input in focus, in its turn among the presses: before the input
+// is pressed nothing has the focus, so the text waits, and the press after it waits for the text.
+TEST_F(ScriptedPressesTest, TextIsTypedIntoTheFocusedInputInItsTurn) {
+    platform::GameObject& code = scene.Panel("Code", scene.canvas, {0, 600}, {600, 100});
+    code.AddComponent<platform::ui::Image>();
+    platform::GameObject& label = scene.Panel("Text", code, {}, {600, 100});
+    auto& input = code.AddComponent<platform::ui::InputField>();
+    input.textComponent = &label.AddComponent<platform::ui::Text>();
+    std::vector<std::string> submitted;
+    opened->FindChild("First")->GetComponent<platform::ui::Button>()->onClick.AddListener(
+        [&] { submitted.push_back(input.text()); });
+    code.SetActive(false);
+
+    std::vector<ScriptedPresses::Step> steps = {
+        {.kind = ScriptedPresses::Step::Kind::Press, .value = "Canvas/Code"},
+        {.kind = ScriptedPresses::Step::Kind::Type, .value = "abc-123"},
+        {.kind = ScriptedPresses::Step::Kind::Press, .value = "Canvas/Prompt/First"},
+    };
+    ScriptedPresses& script = scene.world.AddSystem<ScriptedPresses>(scene.world, std::move(steps), 5);
+    Frames(10);
+    EXPECT_TRUE(pressed.empty()) << "the first press waits for the input to show";
+    EXPECT_THAT(script.pending(), ElementsAre("Canvas/Code", "type abc-123", "Canvas/Prompt/First"));
+
+    code.SetActive(true);
+    Frames(10);
+    EXPECT_EQ(input.text(), "abc-123");
+    EXPECT_THAT(submitted, ElementsAre("abc-123")) << "the button after the text sees it typed";
+    EXPECT_TRUE(script.pending().empty());
+}
+
+TEST_F(ScriptedPressesTest, TextWithoutAFocusedInputIsGivenUpAfterThePatience) {
+    platform::GameObject& code = scene.Panel("Code", scene.canvas, {0, 600}, {600, 100});
+    auto& input = code.AddComponent<platform::ui::InputField>();
+    std::vector<ScriptedPresses::Step> steps = {
+        {.kind = ScriptedPresses::Step::Kind::Type, .value = "lost"},
+        {.kind = ScriptedPresses::Step::Kind::Press, .value = "Canvas/Prompt/First"},
+    };
+    ScriptedPresses& script = scene.world.AddSystem<ScriptedPresses>(scene.world, std::move(steps), 1);
+    Frames(90);
+    EXPECT_TRUE(log.Contains(platform::log::Level::Error, "gave up typing lost"));
+    EXPECT_EQ(input.text(), "");
+    EXPECT_THAT(pressed, ElementsAre("First"));
+    EXPECT_TRUE(script.pending().empty());
 }
 
 }  // namespace

@@ -9,12 +9,13 @@ namespace platform::ui {
 
 namespace {
 
-enum class TagKind { Bold, Italic, Color, Size };
+enum class TagKind { Bold, Italic, Color, Size, Link };
 
 struct OpenTag {
     TagKind kind;
     Color color;
     int size = 0;
+    std::string link;
 };
 
 struct Tag {
@@ -93,6 +94,10 @@ std::optional<Tag> ParseTag(std::string_view body) {
             tag.open.kind = TagKind::Size;
             return tag;
         }
+        if (body == "link") {
+            tag.open.kind = TagKind::Link;
+            return tag;
+        }
         return std::nullopt;
     }
     if (body.starts_with("color=")) {
@@ -102,6 +107,18 @@ std::optional<Tag> ParseTag(std::string_view body) {
         }
         tag.open.kind = TagKind::Color;
         tag.open.color = *color;
+        return tag;
+    }
+    if (body.starts_with("link=")) {
+        std::string_view id = body.substr(5);
+        if (id.size() >= 2 && id.front() == '"' && id.back() == '"') {
+            id = id.substr(1, id.size() - 2);
+        }
+        if (id.empty() || id.find('"') != std::string_view::npos) {
+            return std::nullopt;
+        }
+        tag.open.kind = TagKind::Link;
+        tag.open.link = std::string(id);
         return tag;
     }
     if (body.starts_with("size=")) {
@@ -137,6 +154,9 @@ class RunBuilder {
                 case TagKind::Size:
                     style.size = tag.size;
                     break;
+                case TagKind::Link:
+                    style.link = tag.link;
+                    break;
             }
         }
         if (!runs_.empty() && SameStyle(runs_.back(), style)) {
@@ -150,7 +170,8 @@ class RunBuilder {
 
   private:
     static bool SameStyle(const TextRun& a, const TextRun& b) {
-        return a.bold == b.bold && a.italic == b.italic && a.color == b.color && a.size == b.size;
+        return a.bold == b.bold && a.italic == b.italic && a.color == b.color && a.size == b.size &&
+               a.link == b.link;
     }
     std::vector<TextRun> runs_;
 };

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+
+namespace app {
+
+// Hides its object on Apple's phones from their fourteenth system on. This build is the Android one, so it
+// does nothing; screens carry it so that they read the same on both.
+class HideOnIOS14 : public platform::Behaviour<HideOnIOS14> {};
+
+}  // namespace app

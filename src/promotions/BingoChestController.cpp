@@ -141,6 +141,12 @@ void BingoChestController::Awake() {
         *this, [this](EventCallbacks::SlotCompleteEvent&) { IncrementCardsPlayedToday(); });
 }
 
+BingoChestController::~BingoChestController() {
+    if (Instance == this) {
+        Instance = nullptr;
+    }
+}
+
 void BingoChestController::Start() {
     if (Instance != this) {
         return;

@@ -119,6 +119,11 @@ class BingoChestController : public platform::Behaviour<BingoChestController> {
     void GenerateImageOrder();
     void LoadImageOrders();
 
+    BingoChestController() = default;
+    BingoChestController(const BingoChestController&) = default;
+    // A world torn down whole runs no OnDestroy; Instance must not outlive the component all the same.
+    ~BingoChestController() override;
+
     Pellum::Advert* Ads() const;
     void RemapReferences(const platform::CloneMap& map) override;
 

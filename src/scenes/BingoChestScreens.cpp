@@ -120,7 +120,7 @@ promotions::ChestButton& Door(World& world, GameObject& doors, int number) {
 
 // The bar: one segment per door, the first ones filled as items are found.
 promotions::ProgressBar& Bar(World& world, GameObject& page) {
-    GameObject& bar = CreatePlaced(world, "ProgressBar", page, {0.5f, 0.262f}, {960, 56});
+    GameObject& bar = CreatePlaced(world, "ProgressBar", page, {0.5f, 0.33f}, {960, 56});
     auto& track = bar.AddComponent<platform::ui::RoundedRect>();
     track.color = theme::kSurface;
     track.cornerRadius = 28;
@@ -150,7 +150,7 @@ void Tiers(World& world, GameObject& page) {
     for (int tier = 0; tier < 3; ++tier) {
         platform::ui::Text& label =
             Words(world, ("Tier" + std::to_string(tier + 1)).c_str(), page, "", theme::kCaptionSize,
-                  {0.2f + 0.3f * static_cast<float>(tier), 0.228f}, {300, 56}, theme::kTextMuted);
+                  {0.2f + 0.3f * static_cast<float>(tier), 0.295f}, {300, 56}, theme::kTextMuted);
         auto& text = label.gameObject().AddComponent<promotions::SetTextByChestReward>();
         text._tierNumber = tier;
         text._displayRequiredNumber = true;
@@ -161,7 +161,7 @@ void Tiers(World& world, GameObject& page) {
 }
 
 promotions::WinningIconPanel& Icons(World& world, GameObject& page) {
-    GameObject& panel = CreatePlaced(world, "IconPanel", page, {0.5f, 0.17f}, {980, 120});
+    GameObject& panel = CreatePlaced(world, "IconPanel", page, {0.5f, 0.235f}, {980, 120});
     AddPanelLook(panel).raycastTarget = false;
     auto& icons = panel.AddComponent<promotions::WinningIconPanel>();
     for (int i = 0; i < kDoors; ++i) {
@@ -266,20 +266,20 @@ promotions::BingoChestController& BuildBingoChests(World& world, GameObject& can
     popup.DayText = Words(world, "DayText", page, "", theme::kLabelSize, {0.76f, 0.885f}, {400, 70});
     popup.DayText->fontStyle = platform::ui::Text::FontStyle::Bold;
     popup.DescriptionText =
-        Words(world, "DescriptionText", page, "", theme::kLabelSize, {0.5f, 0.815f}, {960, 120});
+        Words(world, "DescriptionText", page, "", theme::kLabelSize, {0.5f, 0.825f}, {960, 120});
     GameObject& watchAd = Words(world, "WatchAdText", page, "Or watch an ad to open another chest",
-                                theme::kCaptionSize, {0.5f, 0.762f}, {960, 56}, theme::kTextMuted)
+                                theme::kCaptionSize, {0.5f, 0.775f}, {960, 56}, theme::kTextMuted)
                               .gameObject();
     watchAd.SetActive(false);
     popup.watchAdText = watchAd;
-    GameObject& doors = CreatePlaced(world, "Doors", page, {0.5f, 0.505f}, {3 * kDoorStep, 3 * kDoorStep});
+    GameObject& doors = CreatePlaced(world, "Doors", page, {0.5f, 0.56f}, {3 * kDoorStep, 3 * kDoorStep});
     for (int number = 1; number <= kDoors; ++number) {
         popup.ChestButtons.emplace_back(Door(world, doors, number));
     }
     popup.progressBar = Bar(world, page);
     Tiers(world, page);
     popup.winningIconPanel = Icons(world, page);
-    close(CreateButton(world, "BackButton", page, "Back", {0.5f, 0.07f}, kWideButton,
+    close(CreateButton(world, "BackButton", page, "Back", {0.5f, 0.15f}, kWideButton,
                        theme::ButtonKind::Secondary));
 
     GameObject* rewardPanel = nullptr;

@@ -95,7 +95,8 @@ TEST_F(CommandLineTest, HelpAndReadmeAgree) {
     const std::string exits = help.out.substr(statuses, help.out.find("\n\n", statuses) - statuses);
     EXPECT_NE(readme.find(exits), std::string::npos) << exits;
     for (const char* text :
-         {"autoplay: cards=7 spins=70 tokens=215 money=0.44 ads=3", "autoplay: nothing left to play today"}) {
+         {"autoplay: cards=7 spins=70 tokens=444 money=25.84 ads=3", "autoplay: nothing left to play today",
+          "autoplay: chests opened=1 items=0 tokens=0 money=0.10"}) {
         EXPECT_THAT(help.out, HasSubstr(text));
         EXPECT_NE(readme.find(text), std::string::npos) << text;
     }

@@ -21,7 +21,9 @@ class CommandLineHelp final : public CLI::Formatter {
         "         [--version] [--help]\n";
     static constexpr const char* kFooter =
         "What a run prints: a windowed run prints one line with its log file's path; --autoplay prints\n"
-        "one line per card and ends with \"autoplay: cards=7 spins=70 tokens=215 money=0.44 ads=3\"\n"
+        "one line per card, one for the chest calendar it opens after them\n"
+        "(\"autoplay: chests opened=1 items=0 tokens=0 money=0.10\"), and ends with\n"
+        "\"autoplay: cards=7 spins=70 tokens=444 money=25.84 ads=3\"\n"
         "(what the wallet shows at the end, and the ads it watched), or says\n"
         "\"autoplay: nothing left to play today\" first. Faults go to the standard error, one line each;\n"
         "the log file says more.\n"

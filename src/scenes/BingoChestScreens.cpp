@@ -88,7 +88,8 @@ promotions::ChestButton& Door(World& world, GameObject& doors, int number) {
     object.rectTransform()->SetAnchoredPosition({(column - 1) * kDoorStep, (1 - row) * kDoorStep});
     platform::ui::Image& face = AddImage(object, platform::Color::White(), kLockedChest);
     auto& button = object.AddComponent<platform::ui::Button>();
-    button.targetGraphic = face;
+    // An opened door shows what it held in full colour, not greyed as a button that is off.
+    button.transition = platform::ui::Selectable::Transition::None;
     auto& door = object.AddComponent<promotions::ChestButton>();
     door.LockedChest = kLockedChest;
     door.UnlockedChest = kUnlockedChest;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/events/WalletAmountsChangedEvent.h"
 #include "promotions/BingoChestsRig.h"
 #include "promotions/SetTextByChestReward.h"
 
@@ -101,6 +102,29 @@ TEST(ChestViewsTest, TheFinalPrizeIsRevealedBeforeItIsClaimed) {
         EXPECT_EQ(rig.ChestPayloads().back()["hasBeenNotified"], true);
         EXPECT_TRUE(rig.Shows("Calendar"));
     }
+}
+
+// A final prize that takes the wallet to the voucher's cost leaves the calendar for the cash-out offer.
+TEST(ChestViewsTest, AFinalPrizeWorthAVoucherLeadsToTheCashOutOffer) {
+    BingoChestsRig rig;
+    backend::GameSettings::gameSettings->coinsPerVoucher = 5000;
+    rig.calendar.opened = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    rig.calendar.complete = true;
+    rig.calendar.items = 1;
+    rig.calendar.coins = 6200;
+    rig.CardStateArrives();
+    rig.CardsPlayed(3);
+    std::vector<int> walletTokens;
+    auto heard = EventCallbacks::WalletAmountsChangedEvent::Connect(
+        [&](EventCallbacks::WalletAmountsChangedEvent& event) { walletTokens.push_back(event.tokens); });
+    rig.controller->OpenMainPopup();
+    rig.Frames();
+    ASSERT_TRUE(rig.Shows("FinalPrize"));
+    rig.controller->ClaimPromoReward();
+    rig.Frames();
+    EXPECT_FALSE(rig.Shows("FinalPrize"));
+    EXPECT_FALSE(rig.Shows("Calendar"));
+    EXPECT_EQ(walletTokens, std::vector<int>{6200});
 }
 
 }  // namespace

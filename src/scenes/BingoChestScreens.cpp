@@ -299,14 +299,14 @@ promotions::BingoChestController& BuildBingoChests(World& world, GameObject& can
     popup.rewardPopup = rewardPopup;
 
     GameObject* warningPanel = nullptr;
-    GameObject& warning = Overlay(world, "LastDayWarning", calendar, {920, 720}, warningPanel);
-    Words(world, "Title", *warningPanel, "The final chest", theme::kHeadingSize, {0.5f, 0.84f}, {840, 100})
+    GameObject& warning = Overlay(world, "LastDayWarning", calendar, {920, 840}, warningPanel);
+    Words(world, "Title", *warningPanel, "The final chest", theme::kHeadingSize, {0.5f, 0.86f}, {840, 100})
         .fontStyle = platform::ui::Text::FontStyle::Bold;
     Words(world, "Message", *warningPanel, "This is the last chest of the calendar. Open it now?",
-          theme::kLabelSize, {0.5f, 0.6f}, {800, 180});
-    OnClick(CreateButton(world, "AcceptButton", *warningPanel, "Open it", {0.5f, 0.33f}, kWideButton), popup,
+          theme::kLabelSize, {0.5f, 0.64f}, {800, 180});
+    OnClick(CreateButton(world, "AcceptButton", *warningPanel, "Open it", {0.5f, 0.36f}, kWideButton), popup,
             [](promotions::ChestPopup& screen) { screen.WarningAcceptOnClick(); });
-    OnClick(CreateButton(world, "DeclineButton", *warningPanel, "Not now", {0.5f, 0.13f}, kWideButton,
+    OnClick(CreateButton(world, "DeclineButton", *warningPanel, "Not now", {0.5f, 0.14f}, kWideButton,
                          theme::ButtonKind::Secondary),
             popup, [](promotions::ChestPopup& screen) { screen.WarningDeclineOnClick(); });
     popup.lastDayWarningPopup = warning;

@@ -105,8 +105,9 @@ TEST_F(CommandLineTest, HelpAndReadmeAgree) {
 // A mistake on the command line has one exit status, a message on the standard error and nothing on
 // the standard output, and starts nothing.
 TEST_F(CommandLineTest, UsageErrorsExitWithStatusTwo) {
-    for (const char* arguments : {"--bogus", "--frames -1", "--frames", "--headless --screenshot shot.png",
-                                  "--autoplay --press A/B", "--fb-user 'no spaces'", "--backend ftp://x"}) {
+    for (const char* arguments :
+         {"--bogus", "--frames -1", "--frames", "--headless --screenshot shot.png", "--autoplay --press A/B",
+          "--fb-user 'no spaces'", "--backend ftp://x", "--days 0", "--days 2 --press A/B"}) {
         SCOPED_TRACE(arguments);
         const Outcome run = Run(arguments);
         EXPECT_EQ(run.status, 2);

@@ -73,3 +73,21 @@ if [[ -n "$ad" ]]; then
   cp "$ad" "$output/ad-screen.png"
   echo "screenshots: $output/ad-screen.png from $(basename "$ad")"
 fi
+# The chest calendar as the day left it (today's door opened, the others closed) and, when today's
+# door held tokens or money, its reward pop-up; a door with an item or nothing shows none, and the
+# picture of an earlier day is kept.
+calendar=""
+for shot in "${shots[@]}"; do
+  [[ "$(basename "$shot")" == *-Calendar.png ]] && calendar="$shot"
+done
+if [[ -z "$calendar" ]]; then
+  echo "screenshots: the autoplay passed no chest calendar" >&2
+  exit 1
+fi
+cp "$calendar" "$output/chest-calendar.png"
+echo "screenshots: $output/chest-calendar.png from $(basename "$calendar")"
+reward="$(first '*-RewardPopup.png')"
+if [[ -n "$reward" ]]; then
+  cp "$reward" "$output/chest-reward.png"
+  echo "screenshots: $output/chest-reward.png from $(basename "$reward")"
+fi

@@ -82,7 +82,10 @@ Backend::Backend(Options options, ServerSettings settings, CardCatalog catalog)
     RegisterProgressFunctions(functions_);
     RegisterRewardFunctions(functions_);
     RegisterBingoFunctions(functions_);
-    RegisterDebugFunctions(functions_, options_.devMode);
+    RegisterDebugFunctions(functions_, options_.devMode, [this](int64_t seconds) {
+        clockShiftMs_ += seconds * 1000;
+        return NowMs();
+    });
 }
 
 Backend::~Backend() {
@@ -96,7 +99,9 @@ void Backend::Stop() {
 }
 
 int64_t Backend::NowMs() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(options_.clock().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(options_.clock().time_since_epoch())
+               .count() +
+           clockShiftMs_.load();
 }
 
 bool Backend::HasFunction(std::string_view function) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -117,6 +118,8 @@ class Backend {
     std::unique_ptr<platform::Random> random_;
     FunctionTable functions_;
     std::unique_ptr<Store> store_;
+    // How far "Korvane-dev-MoveClock" has moved the clock on (dev mode only).
+    std::atomic<int64_t> clockShiftMs_{0};
 };
 
 }  // namespace server

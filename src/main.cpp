@@ -24,6 +24,7 @@
 #include "devtools/Autoplay.h"
 #include "devtools/BackendBalances.h"
 #include "devtools/ScriptedPresses.h"
+#include "devtools/ServerClock.h"
 #include "platform/ads/LocalAdNetworkSettings.h"
 #include "platform/device/LocalDeviceServices.h"
 #include "platform/display/Screen.h"
@@ -231,6 +232,15 @@ int main(int argc, char** argv) {
            "form (typing an address into it), and print what was requested")
         ->excludes(app.get_option("--press"))
         ->excludes(app.get_option("--type"));
+    int days = 1;
+    app.add_option("--days", days,
+                   "With the autoplay (which it turns on): play N days, the backend's clock moved a day on "
+                   "after each but the last (the embedded backend then serves the developer functions; "
+                   "a --backend must be a tarrowin-server started with --dev-mode)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 366))
+        ->excludes(app.get_option("--press"))
+        ->excludes(app.get_option("--type"));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -252,7 +262,7 @@ int main(int argc, char** argv) {
     platform::log::OpenFile(paths->DataFolder() / "tarrowin.log");
     platform::log::SetTerminal(verbose);
 
-    autoplay = autoplay || cashOut;
+    autoplay = autoplay || cashOut || days > 1;
     if (seed) {
         platform::Random::Default().Seed(*seed);
         platform::log::Info("Random numbers seeded with {}", *seed);
@@ -281,7 +291,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<server::EmbeddedBackend> embeddedBackend;
     if (addresses->IsEmpty()) {
         const std::filesystem::path serverFolder = paths->DataFolder() / "server";
-        auto started = server::EmbeddedBackend::Start(serverFolder, seed);
+        // Several days move its clock on, which only its developer functions do.
+        auto started = server::EmbeddedBackend::Start(serverFolder, seed, /*devMode=*/days > 1);
         if (!started) {
             platform::log::Error("tarrowin: the development backend did not start: {}",
                                  started.error().message);
@@ -379,6 +390,8 @@ int main(int argc, char** argv) {
     if (autoplay) {
         devtools::Autoplay::Options options;
         options.cashOut = cashOut;
+        options.days = days;
+        options.moveClock = &devtools::ServerClock::MoveOn;
         // A claim waiting to be sent again changes the wallet once it is answered.
         options.answersPending = [&services] {
             return (*services)->http().RequestsInFlight() > 0 ||

@@ -127,7 +127,8 @@ nlohmann::json Specific(CallContext& call, const Payload& payload) {
 
 }  // namespace
 
-void RegisterDebugFunctions(FunctionTable& table, bool enabled) {
+void RegisterDebugFunctions(FunctionTable& table, bool enabled,
+                            std::function<int64_t(int64_t seconds)> moveClock) {
     for (const auto& [name, handler] : {std::pair{"Korvane-dev-DebugGeneric", &Generic},
                                         std::pair{"Korvane-dev-DebugSpecific", &Specific}}) {
         if (enabled) {
@@ -140,6 +141,15 @@ void RegisterDebugFunctions(FunctionTable& table, bool enabled) {
             }};
         }
     }
+    table["Korvane-dev-MoveClock"] = {[enabled, moveClock](CallContext&, const Payload& payload) -> Answer {
+        if (!enabled || !moveClock) {
+            throw FunctionFailure(error_type::kRefused,
+                                  "the server's clock is moved only by a server started with --dev-mode");
+        }
+        // Forward only, and at most a year a call: a day's data is keyed by the date it was made on.
+        const int64_t seconds = payload.Whole("seconds", 0, 366LL * 24 * 60 * 60);
+        return nlohmann::json{{"serverTimeMs", moveClock(seconds)}};
+    }};
 }
 
 }  // namespace server

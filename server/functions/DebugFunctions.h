@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 #include "server/functions/CallContext.h"
 
 namespace server {
@@ -14,6 +17,10 @@ namespace server {
 //   no spin, the card's next unclaimed one) the card's jackpot when the amount is the main prize, and
 //   a money win of the amount otherwise (scheduled at the spin count that spin will be claimed at);
 //   "CompleteState" completes every card.
-void RegisterDebugFunctions(FunctionTable& table, bool enabled);
+// - "Korvane-dev-MoveClock" {"seconds"}: moves the server's clock on by that many seconds for the
+//   rest of its run (`moveClock` does it and tells the new time, Unix ms), so that a later day can be
+//   played without a restart; answers {"serverTimeMs"}.
+void RegisterDebugFunctions(FunctionTable& table, bool enabled,
+                            std::function<int64_t(int64_t seconds)> moveClock = {});
 
 }  // namespace server

@@ -37,7 +37,7 @@ nlohmann::json DefaultConfiguration() {
             {"promos", nlohmann::json::array(
                            {{{"promoName", "bingochests"},
                              {"qualifierOverride", ""},
-                             {"isEnabled", false},
+                             {"isEnabled", true},
                              {"shouldBeOnV2", true},
                              {"requiredToPlay", 3},
                              {"rewards", nlohmann::json::array({{{"num", 1}, {"winAmount", 100}},

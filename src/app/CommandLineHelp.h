@@ -17,12 +17,14 @@ class CommandLineHelp final : public CLI::Formatter {
         "tarrowin [--headless] [--frames N] [--data-dir DIR] [--verbose] [--seed N]\n"
         "         [--backend URL] [--app-version VERSION] [--screenshot FILE] [--screenshots DIR]\n"
         "         [--fb-user NAME] [--press PATH]... [--type CHARACTERS]... [--autoplay]\n"
-        "         [--window-size WIDTHxHEIGHT] [--ads MODE] [--cash-out]\n"
+        "         [--window-size WIDTHxHEIGHT] [--ads MODE] [--cash-out] [--days N]\n"
         "         [--version] [--help]\n";
     static constexpr const char* kFooter =
         "What a run prints: a windowed run prints one line with its log file's path; --autoplay prints\n"
-        "one line per card, then \"autoplay: achievements claimed=2 tokens=750\" (the rewards it claimed\n"
-        "at the end of the day), and ends with \"autoplay: cards=7 spins=70 tokens=965 money=0.44 ads=3\"\n"
+        "one line per card, one for the chest calendar it opens after them\n"
+        "(\"autoplay: chests opened=1 items=0 tokens=0 money=0.10\"), then\n"
+        "\"autoplay: achievements claimed=2 tokens=750\" (the rewards it claimed at the end of the day),\n"
+        "and ends with \"autoplay: cards=7 spins=70 tokens=1194 money=25.84 ads=3\"\n"
         "(what the wallet shows at the end, and the ads it watched), or says\n"
         "\"autoplay: nothing left to play today\" first. Faults go to the standard error, one line each;\n"
         "the log file says more.\n"

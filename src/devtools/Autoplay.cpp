@@ -174,9 +174,10 @@ Autoplay::Autoplay(platform::World& world, BalancesFetch fetchBalances, std::ost
     : world_(&world),
       fetchBalances_(std::move(fetchBalances)),
       out_(&out),
-      options_(options),
+      options_(std::move(options)),
       taps_(world),
-      claims_(world, taps_, fetchBalances_, options_.answersPending) {}
+      claims_(world, taps_, fetchBalances_, options_.answersPending),
+      chests_(world, taps_) {}
 
 platform::GameObject* Autoplay::Find(std::string_view path) const {
     return ButtonTaps::Find(*world_, path);
@@ -211,6 +212,12 @@ void Autoplay::Input(platform::World& /*world*/) {
     switch (phase_) {
         case Phase::Playing:
             Play();
+            break;
+        case Phase::Chests:
+            VisitChests();
+            break;
+        case Phase::NextDay:
+            StartNextDay();
             break;
         case Phase::Settling:
             Settle();
@@ -319,6 +326,10 @@ void Autoplay::Play() {
         waitingFor_ = "a screenshot to be taken";
         return;
     }
+    if (lastDaysLobby_) {
+        waitingFor_ = "the game to start again";
+        return;
+    }
     if (WatchAd() || AnswerConsent() || TapHelp() || SignIn() || ChooseCurrency()) {
         return;
     }
@@ -354,11 +365,10 @@ void Autoplay::Play() {
         return;
     }
     if (LobbyIsDone()) {
-        if (cards_ == 0) {
+        if (cards_ == cardsBeforeToday_) {
             Say("nothing left to play today");
         }
-        phase_ = Phase::Settling;
-        walletShown_.clear();
+        phase_ = Phase::Chests;
     }
 }
 
@@ -641,6 +651,87 @@ bool Autoplay::LobbyIsDone() const {
     return true;
 }
 
+// ---- the chests and the next day
+
+void Autoplay::VisitChests() {
+    if (CheckErrorScreens()) {
+        return;
+    }
+    WatchForStall();
+    if (phase_ != Phase::Chests) {
+        return;
+    }
+    waitingFor_.clear();
+    if (options_.holdWhile && options_.holdWhile()) {
+        waitingFor_ = "a screenshot to be taken";
+        return;
+    }
+    if (WatchAd()) {
+        return;
+    }
+    // A final prize can take the tokens over the voucher's cost: the day's end comes first.
+    if (Find(kForcedCashOut)) {
+        if (taps_.Press(kForcedLater) != ButtonTaps::Outcome::Pressed) {
+            waitingFor_ = "the forced cash-out's Later button (" + taps_.lastReason() + ")";
+        }
+        return;
+    }
+    if (chests_.Step(waitingFor_)) {
+        return;
+    }
+    const ChestAutoplay::Totals& visit = chests_.visit();
+    Say(fmt::format("chests opened={} items={} tokens={} money={:.2f}", visit.opened, visit.items,
+                    visit.tokens, visit.money));
+    if (day_ < options_.days) {
+        phase_ = Phase::NextDay;
+        clockMoveAsked_ = false;
+        return;
+    }
+    phase_ = Phase::Settling;
+    walletShown_.clear();
+}
+
+void Autoplay::StartNextDay() {
+    WatchForStall();
+    if (clockMoveAsked_ || phase_ != Phase::NextDay) {
+        return;
+    }
+    if (options_.answersPending && options_.answersPending()) {
+        waitingFor_ = "the answers on their way before the day ends";
+        return;
+    }
+    if (!options_.moveClock) {
+        Fail("a run of several days needs a backend whose clock can be moved");
+        return;
+    }
+    clockMoveAsked_ = true;
+    waitingFor_ = "the backend's clock to move a day on";
+    constexpr int64_t kDaySeconds = 24 * 60 * 60;
+    options_.moveClock(kDaySeconds, [this](platform::Status moved) {
+        if (phase_ != Phase::NextDay) {
+            return;
+        }
+        if (!moved) {
+            Fail(moved.error().message);
+            return;
+        }
+        ++day_;
+        Say(fmt::format("day {}", day_));
+        // As a player back the next day: the game starts again and asks for the day's cards.
+        card_.reset();
+        winShown_ = false;
+        currencyConfirmed_ = false;
+        extraPresses_ = 0;
+        extraGivenUp_ = false;
+        cardsAtExtraPress_ = cards_;
+        cardsBeforeToday_ = cards_;
+        chests_.Restart();
+        phase_ = Phase::Playing;
+        lastDaysLobby_ = Find(kLobby);
+        world_->LoadScene(world_->activeSceneBuildIndex());
+    });
+}
+
 // ---- the end
 
 void Autoplay::Settle() {
@@ -694,11 +785,13 @@ void Autoplay::CheckBalances(const platform::Result<Balances>& balances) {
     // the achievements paid is not the cards'.
     const int64_t tokensPaid = balances->tokens - startingBalances_->tokens - claims_.tokens();
     const double moneyPaid = balances->money - startingBalances_->money;
-    if (tokensPaid != tokensWon_ || std::abs(moneyPaid - moneyWon_) >= 0.005) {
-        Fail(
-            fmt::format("the cards showed {} tokens and {:.2f} money, the backend paid {} tokens and {:.2f} "
-                        "money during this run",
-                        tokensWon_, moneyWon_, tokensPaid, moneyPaid));
+    const int64_t tokensShownWon = tokensWon_ + chests_.totals().tokens;
+    const double moneyShownWon = moneyWon_ + chests_.totals().money;
+    if (tokensPaid != tokensShownWon || std::abs(moneyPaid - moneyShownWon) >= 0.005) {
+        Fail(fmt::format(
+            "the cards and chests showed {} tokens and {:.2f} money, the backend paid {} tokens and {:.2f} "
+            "money during this run",
+            tokensShownWon, moneyShownWon, tokensPaid, moneyPaid));
         return;
     }
     if (!claimsDone_) {

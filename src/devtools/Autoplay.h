@@ -9,6 +9,8 @@
 #include "devtools/AchievementsAutoplay.h"
 #include "devtools/BackendBalances.h"
 #include "devtools/ButtonTaps.h"
+#include "devtools/ChestAutoplay.h"
+#include "platform/engine/EngineObject.h"
 #include "platform/engine/EngineSystem.h"
 
 namespace platform {
@@ -39,6 +41,8 @@ namespace devtools {
 class Autoplay final : public platform::EngineSystem {
   public:
     using BalancesFetch = std::function<void(BalancesCompletion)>;
+    // Moves the backend's clock on by a number of seconds.
+    using ClockMove = std::function<void(int64_t seconds, std::function<void(platform::Status)> done)>;
 
     struct Options {
         // Game seconds without any change on the screen (its screens, the wallet, the card's texts)
@@ -57,6 +61,10 @@ class Autoplay final : public platform::EngineSystem {
         // what a reached threshold allows, typing this address into the form.
         bool cashOut = false;
         std::string cashOutEmail = "autoplay@tarrowin.test";
+        // Days played: after each but the last the backend's clock is moved a day on (`moveClock`)
+        // and the game starts again, as a player back the next day.
+        int days = 1;
+        ClockMove moveClock = {};
     };
 
     Autoplay(platform::World& world, BalancesFetch fetchBalances, std::ostream& out, Options options);
@@ -77,7 +85,7 @@ class Autoplay final : public platform::EngineSystem {
     void Input(platform::World& world) override;
 
   private:
-    enum class Phase { Playing, Settling, Checking, Claiming, CashingOut, Succeeded, Failed };
+    enum class Phase { Playing, Chests, NextDay, Settling, Checking, Claiming, CashingOut, Succeeded, Failed };
     // The steps of the cash-out, in order.
     enum class CashOutStep { OpenEntry, PressCashOut, MoneyAnswer, OpenTrade, TradeAnswer, Done };
     struct Card {
@@ -90,6 +98,8 @@ class Autoplay final : public platform::EngineSystem {
     };
 
     void Play();
+    void VisitChests();
+    void StartNextDay();
     bool CheckErrorScreens();
     bool WatchAd();
     bool AnswerConsent();
@@ -127,6 +137,11 @@ class Autoplay final : public platform::EngineSystem {
     ButtonTaps taps_;
     AchievementsAutoplay claims_;
     bool claimsDone_ = false;
+    ChestAutoplay chests_;
+    int day_ = 1;
+    bool clockMoveAsked_ = false;
+    // The lobby of the day before, until the scene loaded again has replaced it.
+    platform::Ref<platform::GameObject> lastDaysLobby_;
     Phase phase_ = Phase::Playing;
     std::string failure_;
 
@@ -140,6 +155,8 @@ class Autoplay final : public platform::EngineSystem {
     bool winShown_ = false;
     bool currencyConfirmed_ = false;
     int cards_ = 0;
+    // Cards played on the days before this one.
+    int cardsBeforeToday_ = 0;
     int spins_ = 0;
     // Ads closed after they showed.
     int ads_ = 0;

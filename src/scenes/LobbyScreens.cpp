@@ -142,8 +142,8 @@ platform::State& CreateNotice(World& world, const char* name, GameObject& area, 
 cards::SlotMenuController& BuildLobby(World& world, GameObject& menu, app::ValueAssets& values,
                                       std::shared_ptr<cards::CardDefinitions> definitions,
                                       platform::PreferenceStore& preferences) {
-    // The header's right end holds the way to the leaderboard.
-    GameObject& countdown = CreatePlaced(world, "Countdown", menu, {0.36f, 0.88f}, {700, 90});
+    // The header's right end holds the way to the leaderboard, its left end the promotion's button.
+    GameObject& countdown = CreatePlaced(world, "Countdown", menu, {0.42f, 0.88f}, {600, 90});
     auto& timer = countdown.AddComponent<cards::Timer>();
     timer.textBefore =
         CreateText(world, "TextBefore", countdown, "", theme::kLabelSize, {0.28f, 0.5f}, {380, 90});

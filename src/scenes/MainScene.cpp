@@ -39,6 +39,7 @@
 #include "promotions/Onboarding.h"
 #include "promotions/SessionTracker.h"
 #include "scenes/AdNetworkScreens.h"
+#include "scenes/BingoChestScreens.h"
 #include "scenes/CashOutScreens.h"
 #include "scenes/ConsentScreens.h"
 #include "scenes/ContinuePopupScreen.h"
@@ -301,6 +302,8 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
     screens.gameplay->coinAnimations = *wallet.coinFlight;
     // In front of the card play screen that opens behind it.
     platform::State& continuePopup = BuildContinuePopup(world, canvas);
+    promotions::BingoChestController& chests =
+        BuildBingoChests(world, canvas, *screens.menu, services.preferences(), services.paths().DataFolder());
     BuildBusyOverlay(world, canvas);
     LoadingScreen loading = BuildLoadingScreen(world, canvas);
     SignInScreens signIn = BuildSignInScreens(world, canvas);
@@ -356,6 +359,7 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
     Pellum::Advert& advert =
         BuildAdCard(world, services, consent.gameObject(), *screens.lobby, continuePopup);
     screens.lobby->_advert = advert;
+    chests.advert = advert;
     // The settings screen's consent button reopens the facade's consent pop-up.
     screens.support.manager->_advert = advert;
 

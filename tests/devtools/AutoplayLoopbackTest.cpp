@@ -132,12 +132,14 @@ TEST_F(AutoplayLoopbackTest, ANewPlayersDayEndsWithTheWalletTheBackendKeeps) {
     ASSERT_TRUE(player.succeeded()) << player.failure() << "\n" << ::testing::PrintToString(log_.Texts());
 
     const std::vector<std::string> all = Lines();
-    ASSERT_EQ(all.size(), 8U) << out_.str();
+    ASSERT_EQ(all.size(), 9U) << out_.str();
     for (size_t card = 0; card < 6; ++card) {
         EXPECT_THAT(all[card], MatchesRegex(fmt::format(R"(autoplay: card {} ".+": 5 spins, .*)", card + 1)));
     }
+    // Today's chest, behind the calendar's first door.
+    EXPECT_THAT(all[6], MatchesRegex(R"(autoplay: chests opened=1 items=[01] tokens=[0-9]+ money=[0-9.]+)"));
     // The first card finished completes "First card" (500 tokens); the link task pays 250.
-    EXPECT_EQ(all[6], "autoplay: achievements claimed=2 tokens=750");
+    EXPECT_EQ(all[7], "autoplay: achievements claimed=2 tokens=750");
     EXPECT_EQ(player.cardsPlayed(), 6);
     EXPECT_EQ(player.spins(), 30);
     EXPECT_GE(player.adsWatched(), 2) << "a rewarded ad for each set of extra cards";
@@ -146,12 +148,39 @@ TEST_F(AutoplayLoopbackTest, ANewPlayersDayEndsWithTheWalletTheBackendKeeps) {
     const auto [tokens, money] = BackendBalancesOfThePlayer();
     EXPECT_GT(tokens, 0) << "two token wins a card";
     EXPECT_GT(money, 0) << "one money win a card";
-    EXPECT_THAT(all[7],
+    EXPECT_THAT(all[8],
                 MatchesRegex(fmt::format(R"(autoplay: cards=6 spins=30 tokens={} money={:.2f} ads={})",
                                          tokens, money, player.adsWatched())));
     EXPECT_EQ(server::testing::LedgerMismatches(server_->backend()), "");
     // Every money win was banked and every pop-up closed: the lobby says no card is left.
     EXPECT_NE(ButtonTaps::Find(world_, "MainCanvas/Screens/Menu/NoMore/NoticeArea/NoMoreCards"), nullptr);
+}
+
+// Two days with a day between them: the second day's calendar opens its door for free and offers the
+// missed one for a rewarded video, which the autoplay watches; what the chests paid is part of what
+// the wallet and the backend must agree on.
+TEST_F(AutoplayLoopbackTest, TheSecondDayOpensTodaysChestAndTheMissedOneForAVideo) {
+    Start();
+    Autoplay::Options options;
+    options.days = 2;
+    options.moveClock = [this](int64_t seconds, std::function<void(platform::Status)> done) {
+        clock_.Advance(2 * seconds * 1000);
+        done({});
+    };
+    Autoplay& player = Play(&BackendBalances::Fetch, options);
+    ASSERT_TRUE(RunUntilOver()) << out_.str();
+    ASSERT_TRUE(player.succeeded()) << player.failure() << "\n" << out_.str();
+    std::vector<std::string> chests;
+    for (const std::string& line : Lines()) {
+        if (line.starts_with("autoplay: chests ") || line.starts_with("autoplay: day ")) {
+            chests.push_back(line.substr(0, line.find(" items=")));
+        }
+    }
+    EXPECT_EQ(chests, (std::vector<std::string>{"autoplay: chests opened=1", "autoplay: day 2",
+                                                "autoplay: chests opened=2"}));
+    EXPECT_TRUE(log_.Contains("Autoplay: tapped door 3"));
+    EXPECT_TRUE(log_.Contains("Autoplay: tapped door 2 (for a video)"));
+    EXPECT_EQ(server::testing::LedgerMismatches(server_->backend()), "");
 }
 
 // With ads that never load the day is still played, without the extra cards.
@@ -162,8 +191,10 @@ TEST_F(AutoplayLoopbackTest, ADayWithoutAdsEndsWithoutTheExtraCards) {
     ASSERT_TRUE(RunUntilOver()) << out_.str();
     ASSERT_TRUE(player.succeeded()) << player.failure();
     const std::vector<std::string> all = Lines();
-    ASSERT_EQ(all.size(), 4U) << out_.str();
-    EXPECT_THAT(all[3], MatchesRegex(R"(autoplay: cards=2 spins=10 tokens=[0-9]+ money=[0-9.]+ ads=0)"));
+    ASSERT_EQ(all.size(), 5U) << out_.str();
+    // Two cards are one short of the three the calendar asks for: it stays shut.
+    EXPECT_EQ(all[2], "autoplay: chests opened=0 items=0 tokens=0 money=0.00");
+    EXPECT_THAT(all[4], MatchesRegex(R"(autoplay: cards=2 spins=10 tokens=[0-9]+ money=[0-9.]+ ads=0)"));
     EXPECT_NE(ButtonTaps::Find(world_, "MainCanvas/Screens/Menu/NoMore/NoticeArea/ExtraCards"), nullptr);
 }
 
@@ -242,12 +273,14 @@ TEST_F(AutoplayLoopbackTest, AWalletThatDisagreesWithTheBackendFailsTheRun) {
 TEST_F(AutoplayLoopbackTest, AWinShownButNeverPaidFailsTheRun) {
     faults_.Of(kClaimFunction).failEvery = 1;
     lossShape_ = faultproxy::LossShape::BadGateway;
-    Start();
+    // Without the chests, whose payments would count among what the backend paid.
+    Start(R"({"isLive": "1"})");
     Autoplay& player = Play();
     ASSERT_TRUE(RunUntilOver()) << out_.str();
     EXPECT_FALSE(player.succeeded());
-    EXPECT_THAT(player.failure(), MatchesRegex("the cards showed [1-9][0-9]* tokens and [0-9.]+ money, the "
-                                               "backend paid 0 tokens and 0.00 money during this run"));
+    EXPECT_THAT(player.failure(),
+                MatchesRegex("the cards and chests showed [1-9][0-9]* tokens and [0-9.]+ money, the "
+                             "backend paid 0 tokens and 0.00 money during this run"));
     ASSERT_TRUE(proxy_);
     EXPECT_GT(proxy_->Counts()[kClaimFunction].failed, 0);
 }

@@ -27,6 +27,7 @@
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
 #include "platform/storage/AppPaths.h"
+#include "promotions/BingoChestController.h"
 #include "scenes/SceneCatalog.h"
 #include "server/ServerTestSupport.h"
 #include "server/http/DevServer.h"
@@ -52,6 +53,8 @@ inline void ResetStatics() {
     wallet::CurrencyConroller::currency.reset();
     wallet::CurrencyConroller::curencyImage.reset();
     wallet::CurrencyConroller::CurrencySelected.reset();
+    promotions::BingoChestController::PromoInfo.reset();
+    promotions::BingoChestController::mostRecentChestState.reset();
 }
 
 // The game's scenes with the real adapters against the development backend on a loopback port.

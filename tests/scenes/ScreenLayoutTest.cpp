@@ -36,7 +36,9 @@ TEST_F(ScreenLayoutTest, EveryScreenOfADayKeepsToTheLayoutRules) {
                    {"spinsPerMachine", 4},
                    {"whenToShowAds", nlohmann::json::array({{{"afterMachine", 0}, {"type", "rewarded"}}})}},
                   {{"tokenWinsPerCard", 1}, {"jackpotChance", 0}, {"moneyWinsPerCard", 1}}),
-              R"({"isLive": "1", "useAdTriggers": false})");
+              R"({"isLive": "1", "useAdTriggers": false,
+                  "promos": [{"promoName": "bingochests", "isEnabled": true, "shouldBeOnV2": true,
+                              "requiredToPlay": 2, "rewards": [{"num": 1, "winAmount": 100}]}]})");
     auto& renderer = world_.AddSystem<platform::render::UiRenderer>(
         world_,
         platform::render::UiRenderer::Options{.drawing = platform::render::UiRenderer::Drawing::OnRequest});
@@ -77,6 +79,12 @@ TEST_F(ScreenLayoutTest, EveryScreenOfADayKeepsToTheLayoutRules) {
         continuePopupChecked |= picture.path().filename().string().find("ContinuePopup") != std::string::npos;
     }
     EXPECT_TRUE(continuePopupChecked);
+    // The day ends at the chest calendar, whose screens are checked too.
+    bool calendarChecked = false;
+    for (const auto& picture : std::filesystem::directory_iterator(pictures_.path())) {
+        calendarChecked |= picture.path().filename().string().find("Calendar") != std::string::npos;
+    }
+    EXPECT_TRUE(calendarChecked);
     EXPECT_EQ(faults, "");
 }
 

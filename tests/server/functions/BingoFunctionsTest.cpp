@@ -118,6 +118,24 @@ TEST_P(BingoFunctionsTest, TheUnlimitedCalendarHasAFreeChestEveryWaitAndOthersFo
     EXPECT_EQ(LedgerMismatches(), "");
 }
 
+// A door of a cycle that has ended is not opened, even for an ad: the claim reaches the new cycle,
+// whose doors open day by day again; a door claimed twice pays once.
+TEST_P(BingoFunctionsTest, AClaimAfterTheCycleEndedOpensNothingOfIt) {
+    OpenWith(3, 0.0);
+    Answer(kChests, Door(1));
+    EXPECT_NE(ErrorMessage(kChests, Door(1)).find("already open"), std::string::npos);
+    clock_.Advance(3 * kDayMs);
+    WatchAd();
+    EXPECT_NE(ErrorMessage(kChests, Door(3)).find("door 3 opens on 2024-3-10"), std::string::npos);
+    auto state = Fetch();
+    EXPECT_EQ(Current(state)["cycleStartDate"], "2024-3-8");
+    EXPECT_EQ(Current(state)["doorsOpened"], 0);
+    EXPECT_EQ(state["promoState"]["bingochests"]["previousPromo"]["doorsOpened"], 1);
+    EXPECT_EQ(state["wallet"]["coins"], 100);
+    EXPECT_EQ(LedgerRows("bingo chest"), 1);
+    EXPECT_EQ(LedgerMismatches(), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, BingoFunctionsTest, TARROWIN_EVERY_STORE);
 
 }  // namespace

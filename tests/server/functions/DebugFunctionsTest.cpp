@@ -77,6 +77,22 @@ TEST_P(DebugFunctionsTest, CommandsAreHonouredOnlyInDevMode) {
     EXPECT_EQ(LedgerMismatches(), "");
 }
 
+// The clock moves on only in dev mode, forward and by the call's seconds, and the promotions follow it.
+TEST_P(DebugFunctionsTest, TheClockMovesOnOnlyInDevMode) {
+    constexpr const char* kMoveClock = "Korvane-dev-MoveClock";
+    OpenWithDevMode(false);
+    EXPECT_NE(ErrorMessage(kMoveClock, {{"seconds", 86400}}).find("--dev-mode"), std::string::npos);
+
+    OpenWithDevMode(true);
+    const int64_t start = backend_->NowMs();
+    EXPECT_EQ(Answer(kMoveClock, {{"seconds", 86400}})["serverTimeMs"], start + 86400 * 1000);
+    EXPECT_EQ(backend_->NowMs(), start + 86400 * 1000);
+    EXPECT_NE(ErrorMessage(kMoveClock, {{"seconds", -60}}).find("seconds"), std::string::npos);
+    const auto chests =
+        Answer("Korvane-live-BingoChests", {{"UID", kPlayer}, {"promo", "bingochests"}, {"idfa", nullptr}});
+    EXPECT_EQ(chests["promoState"]["bingochests"]["currentPromo"]["currentDate"], "2024-3-6");
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, DebugFunctionsTest, TARROWIN_EVERY_STORE);
 
 }  // namespace

@@ -85,7 +85,17 @@ class Autoplay final : public platform::EngineSystem {
     void Input(platform::World& world) override;
 
   private:
-    enum class Phase { Playing, Chests, NextDay, Settling, Checking, Claiming, CashingOut, Succeeded, Failed };
+    enum class Phase {
+        Playing,
+        Chests,
+        NextDay,
+        Settling,
+        Checking,
+        Claiming,
+        CashingOut,
+        Succeeded,
+        Failed
+    };
     // The steps of the cash-out, in order.
     enum class CashOutStep { OpenEntry, PressCashOut, MoneyAnswer, OpenTrade, TradeAnswer, Done };
     struct Card {

@@ -25,7 +25,8 @@ int RememberedPort(const std::filesystem::path& file) {
 }  // namespace
 
 platform::Result<std::unique_ptr<EmbeddedBackend>> EmbeddedBackend::Start(const std::filesystem::path& folder,
-                                                                          std::optional<uint32_t> seed) {
+                                                                          std::optional<uint32_t> seed,
+                                                                          bool devMode) {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     const auto portFile = folder / kPortFile;
@@ -34,6 +35,7 @@ platform::Result<std::unique_ptr<EmbeddedBackend>> EmbeddedBackend::Start(const 
     ServerOptions options = ServerOptions::InFolder(folder);
     options.port = remembered;
     options.seed = seed;
+    options.devMode = devMode;
     // One game talks to it, on a few connections, so a few workers are plenty; and what it stores is one
     // player's play on this machine, for which surviving the game being killed is enough: waiting for a
     // disk sync on every answer would hold up each of the game's frames that waits on one.

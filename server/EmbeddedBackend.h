@@ -22,9 +22,11 @@ namespace server {
 // the waits overlap. Requests sent meanwhile wait in the connection queue.
 class EmbeddedBackend {
   public:
-    // With a `seed`, the backend deals the same cards and wins in the same order every run.
+    // With a `seed`, the backend deals the same cards and wins in the same order every run. With
+    // `devMode` it serves the developer functions, as `tarrowin-server --dev-mode` does.
     static platform::Result<std::unique_ptr<EmbeddedBackend>> Start(const std::filesystem::path& folder,
-                                                                    std::optional<uint32_t> seed = {});
+                                                                    std::optional<uint32_t> seed = {},
+                                                                    bool devMode = false);
     ~EmbeddedBackend();
     EmbeddedBackend(const EmbeddedBackend&) = delete;
     EmbeddedBackend& operator=(const EmbeddedBackend&) = delete;

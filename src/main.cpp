@@ -209,6 +209,13 @@ int main(int argc, char** argv) {
            "entry and the token trade, request what a reached threshold allows through the cash-out "
            "form (typing an address into it), and print what was requested")
         ->excludes(app.get_option("--press"));
+    bool devMenu = false;
+    app.add_flag(
+        "--dev-menu", devMenu,
+        "Make the developer debug menu reachable from the lobby's side menu (\"Debug menu\"): force "
+        "wins, complete or delete today's cards, add tokens or money on the player's own account. The "
+        "development backend the game starts itself then serves the developer functions, as "
+        "tarrowin-server --dev-mode does; a backend named with --backend must run with --dev-mode");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -259,7 +266,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<server::EmbeddedBackend> embeddedBackend;
     if (addresses->IsEmpty()) {
         const std::filesystem::path serverFolder = paths->DataFolder() / "server";
-        auto started = server::EmbeddedBackend::Start(serverFolder, seed);
+        auto started = server::EmbeddedBackend::Start(serverFolder, seed, devMenu);
         if (!started) {
             platform::log::Error("tarrowin: the development backend did not start: {}",
                                  started.error().message);
@@ -318,6 +325,7 @@ int main(int argc, char** argv) {
          .facebookUser = facebookUser,
          .deviceTestUser = embeddedBackend != nullptr,
          .headless = headless,
+         .devMenu = devMenu,
          .adNetwork =
              adsMode.empty() ? settings->ads : *platform::ads::LocalAdNetworkSettings::ForMode(adsMode),
          .adClock =

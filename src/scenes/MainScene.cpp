@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "account/FacebookController.h"
+#include "account/FirebaseController.h"
+#include "account/NotificationManager.h"
 #include "ads/AdPlacementChecker.h"
 #include "ads/AdSettings.h"
 #include "ads/AdShow.h"
@@ -41,11 +43,13 @@
 #include "scenes/CashOutScreens.h"
 #include "scenes/ConsentScreens.h"
 #include "scenes/ContinuePopupScreen.h"
+#include "scenes/DebugMenuScreen.h"
 #include "scenes/GameArtwork.h"
 #include "scenes/GameplayScreen.h"
 #include "scenes/LeaderboardScreen.h"
 #include "scenes/LobbyScreens.h"
 #include "scenes/MessageScreens.h"
+#include "scenes/RatingScreens.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/ScreenParts.h"
 #include "scenes/SideMenuScreen.h"
@@ -112,16 +116,17 @@ Screens BuildScreens(World& world, GameObject& canvas, app::GameServices& servic
         GameObject* object = screens.FindChild(name);
         return object ? object->GetComponent<platform::State>() : nullptr;
     };
-    BuildSideMenu(world, screens, menu, machine, values,
-                  {{"Cash out", screen("CashOut")},
-                   {"Trade tokens", screen("TokenTrade")},
-                   {"Gift cards", screen("GiftCards")},
-                   {"Achievements", social.achievements},
-                   {"Free tokens", social.freeTokens},
-                   {"Invite friends", social.invite},
-                   {"Leaderboard", leaderboard.screen},
-                   {"Contact us", support.contact},
-                   {"Settings", support.settings}});
+    SideMenuEntries entries{{"Cash out", screen("CashOut")},     {"Trade tokens", screen("TokenTrade")},
+                            {"Gift cards", screen("GiftCards")}, {"Achievements", social.achievements},
+                            {"Free tokens", social.freeTokens},  {"Invite friends", social.invite},
+                            {"Leaderboard", leaderboard.screen}, {"Contact us", support.contact},
+                            {"Settings", support.settings}};
+    if (services.devMenu()) {
+        DebugMenuScreen debug = BuildDebugMenuScreen(world, screens, machine);
+        debug.menu->userId = &account::FacebookController::FBid;
+        entries.emplace_back("Debug menu", debug.screen);
+    }
+    BuildSideMenu(world, screens, menu, machine, values, entries);
     return {&lobby, gameplay.controller, support, &machine, &menu.gameObject()};
 }
 
@@ -301,6 +306,8 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
     LoadingScreen loading = BuildLoadingScreen(world, canvas);
     SignInScreens signIn = BuildSignInScreens(world, canvas);
     BuildCurrencyChoice(world, canvas, *wallet.currencyIcon);
+    BuildRatingPopup(world, canvas, *screens.machine, *screens.menu, services.preferences(),
+                     services.device());
     // Under the error screens: a game that cannot go on says so over the consent pop-up.
     ads::AdSettings& consent = BuildConsentPopup(world, canvas, services.preferences());
     Popups popups = BuildPopups(world, canvas);
@@ -340,6 +347,13 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
     systems.AddComponent<promotions::DayStreakTracker>().preferences = &services.preferences();
     systems.AddComponent<promotions::EntitiesCompletedTracker>().preferences = &services.preferences();
     systems.AddComponent<promotions::LocalStatsTracking>().preferences = &services.preferences();
+
+    auto& pushToken = systems.AddComponent<account::FirebaseController>();
+    pushToken.push = services.push();
+    pushToken.userId = &account::FacebookController::FBid;
+    auto& reminders = systems.AddComponent<account::NotificationManager>();
+    reminders.preferences = &services.preferences();
+    reminders.notifications = services.notifications();
 
     auto& claims = systems.AddComponent<cards::ClaimOutbox>();
     claims.preferences = &services.preferences();

@@ -33,6 +33,8 @@ constexpr std::string_view kSignInTaps[] = {
     "MainCanvas/Prompts/FBLoginPrompt/GuestLoginBtn",
 };
 constexpr std::string_view kHelpClose = "MainCanvas/HelpScreen/CloseButton";
+// The help's first page leads on to the second, whose button closes it.
+constexpr std::string_view kHelpNext = "MainCanvas/HelpScreen/Page1/NextButton";
 // The consent pop-up: the age toggle goes on first, then targeted ads are allowed.
 constexpr std::string_view kConsentPopup = "MainCanvas/GDPRPopup";
 constexpr std::string_view kAgeToggle = "MainCanvas/GDPRPopup/Dialog/AgeToggle";
@@ -352,7 +354,8 @@ void Autoplay::Play() {
 }
 
 bool Autoplay::TapHelp() {
-    platform::GameObject* close = Find(kHelpClose);
+    platform::GameObject* close = Find(kHelpNext);
+    close = close ? close : Find(kHelpClose);
     if (!close) {
         return false;
     }

@@ -12,7 +12,32 @@ void Onboarding::Awake() {
     if (_skipButton) {
         _skipButton->onClick.AddListener(*this, [this] { Skip(); });
     }
+    if (_nextButton) {
+        _nextButton->onClick.AddListener(*this, [this] { Next(); });
+    }
+    ShowPage(1);
     Record("OnBoarding_Started");
+}
+
+void Onboarding::Next() {
+    ShowPage(2);
+}
+
+void Onboarding::ShowPage(int page) {
+    // A walkthrough of one page finishes on it.
+    if (!_screen2) {
+        return;
+    }
+    if (_screen1) {
+        _screen1->SetActive(page == 1);
+    }
+    _screen2->SetActive(page == 2);
+    if (_closeButton) {
+        _closeButton->gameObject().SetActive(page == 2);
+    }
+    if (_skipButton) {
+        _skipButton->gameObject().SetActive(page == 1);
+    }
 }
 
 void Onboarding::RemapReferences(const platform::CloneMap& map) {
@@ -20,6 +45,7 @@ void Onboarding::RemapReferences(const platform::CloneMap& map) {
     map.Remap(_screen2);
     map.Remap(_iosOverrideScreen1);
     map.Remap(_iosOverrideScreen2);
+    map.Remap(_nextButton);
     map.Remap(_closeButton);
     map.Remap(_skipButton);
 }

@@ -21,10 +21,13 @@ class Onboarding : public platform::Behaviour<Onboarding> {
     platform::Ref<platform::GameObject> _screen2;
     platform::Ref<platform::GameObject> _iosOverrideScreen1;
     platform::Ref<platform::GameObject> _iosOverrideScreen2;
+    // Leads from the first page to the second, which the close button belongs to.
+    platform::Ref<platform::ui::Button> _nextButton;
     // Finishes the walkthrough.
     platform::Ref<platform::ui::Button> _closeButton;
     platform::Ref<platform::ui::Button> _skipButton;
 
+    void Next();
     void Skip();
     void CloseHelp();
 
@@ -34,6 +37,7 @@ class Onboarding : public platform::Behaviour<Onboarding> {
     void Awake() override;
 
   private:
+    void ShowPage(int page);
     // false when it had already closed.
     bool Close();
     void Record(const char* description) const;

@@ -7,7 +7,7 @@ namespace scenes {
 using platform::GameObject;
 
 promotions::RateingContoller& BuildRatingPopup(platform::World& world, GameObject& canvas,
-                                               app::UiStateMachine& machine, GameObject& lobby,
+                                               platform::StateMachine& machine, GameObject& lobby,
                                                platform::PreferenceStore& preferences,
                                                platform::device::DeviceServices& device) {
     GameObject& layer = CreateFullScreen(world, "RatingPopups", canvas);

@@ -11,9 +11,9 @@ namespace scenes {
 
 // MainCanvas/RatingPopups/RatingPopup, the prompt that asks an engaged player to rate the game
 // (RateingContoller): RateButton opens the store page, LaterButton closes it. The prompt is checked
-// each time the screen machine enters `lobby`.
+// each time the screen machine enters `lobby`, as the player comes back to it.
 promotions::RateingContoller& BuildRatingPopup(platform::World& world, platform::GameObject& canvas,
-                                               app::UiStateMachine& machine, platform::GameObject& lobby,
+                                               platform::StateMachine& machine, platform::GameObject& lobby,
                                                platform::PreferenceStore& preferences,
                                                platform::device::DeviceServices& device);
 

@@ -145,8 +145,9 @@ TEST(DesktopNotificationsTest, ADueReminderIsShownByTheNotificationServiceOnTheS
     DBusConnection* service = dbus_connection_open_private(bus.address().c_str(), &error);
     ASSERT_NE(service, nullptr) << error.message;
     ASSERT_TRUE(dbus_bus_register(service, &error)) << error.message;
-    ASSERT_EQ(dbus_bus_request_name(service, "org.freedesktop.Notifications", DBUS_NAME_FLAG_DO_NOT_QUEUE, &error),
-              DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER);
+    ASSERT_EQ(
+        dbus_bus_request_name(service, "org.freedesktop.Notifications", DBUS_NAME_FLAG_DO_NOT_QUEUE, &error),
+        DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER);
 
     TestClock clock;
     DesktopNotifications notifications(WithClock(clock, bus.address()));
@@ -167,8 +168,8 @@ TEST(DesktopNotificationsTest, ADueReminderIsShownByTheNotificationServiceOnTheS
                 const char* title = nullptr;
                 const char* text = nullptr;
                 EXPECT_TRUE(dbus_message_get_args(message, &error, DBUS_TYPE_STRING, &app, DBUS_TYPE_UINT32,
-                                                  &replaces, DBUS_TYPE_STRING, &icon, DBUS_TYPE_STRING, &title,
-                                                  DBUS_TYPE_STRING, &text, DBUS_TYPE_INVALID));
+                                                  &replaces, DBUS_TYPE_STRING, &icon, DBUS_TYPE_STRING,
+                                                  &title, DBUS_TYPE_STRING, &text, DBUS_TYPE_INVALID));
                 application = app ? app : "";
                 summary = title ? title : "";
                 body = text ? text : "";

@@ -335,6 +335,11 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
     BuildCurrencyChoice(world, canvas, *wallet.currencyIcon);
     BuildRatingPopup(world, canvas, *screens.machine, *screens.menu, services.preferences(),
                      services.device());
+    // In the top left corner, only while the reminders are being debugged.
+    GameObject& remindersDebug = CreateText(world, "NotificationsDebug", canvas, "Debugging Notifications",
+                                            theme::kCaptionSize, {0.2f, 0.985f}, {400, 48})
+                                     .gameObject();
+    remindersDebug.SetActive(false);
     // Under the error screens: a game that cannot go on says so over the consent pop-up.
     ads::AdSettings& consent = BuildConsentPopup(world, canvas, services.preferences());
     Popups popups = BuildPopups(world, canvas);
@@ -381,6 +386,7 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
     auto& reminders = systems.AddComponent<account::NotificationManager>();
     reminders.preferences = &services.preferences();
     reminders.notifications = services.notifications();
+    reminders.debugLabel = remindersDebug;
 
     auto& claims = systems.AddComponent<cards::ClaimOutbox>();
     claims.preferences = &services.preferences();

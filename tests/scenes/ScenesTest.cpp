@@ -250,7 +250,8 @@ TEST_F(ScenesTest, ScreensOffTheDaysPathKeepToTheLayoutRules) {
     for (const char* path :
          {"MainCanvas/Popups/NotLoading", "MainCanvas/Popups/ServersDown", "MainCanvas/Popups/UpdateRequired",
           "MainCanvas/Popups/Offline", "MainCanvas/Prompts/SignInLoading", "MainCanvas/BusyOverlay/Panel",
-          "MainCanvas/RatingPopups/RatingPopup", "MainCanvas/Screens/DebugMenu"}) {
+          "MainCanvas/RatingPopups/RatingPopup", "MainCanvas/Screens/DebugMenu",
+          "MainCanvas/NotificationsDebug"}) {
         check(Get(path));
     }
     // The debug menu's win panels, over the menu that opens them.

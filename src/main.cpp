@@ -275,8 +275,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         embeddedBackend = std::move(started).value();
-        platform::log::Info("Development backend started at {}, its data in {}", embeddedBackend->BaseUrl(),
-                            serverFolder.string());
+        platform::log::Info("Development backend started at {}, its data in {}{}", embeddedBackend->BaseUrl(),
+                            serverFolder.string(), devMenu ? ", serving the developer functions" : "");
         *addresses = app::BackendAddresses::FromBase(embeddedBackend->BaseUrl());
     }
 

@@ -5,6 +5,7 @@
 #include "backend/AWS.h"
 #include "platform/engine/EngineObject.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogMask.h"
 
 namespace account {
 
@@ -55,7 +56,8 @@ void FirebaseController::setLoaded() {
 }
 
 void FirebaseController::OnTokenReceived(const std::string& token) {
-    platform::log::Info("Received Registration Token: {}", token);
+    // Masked as ids are: whoever holds a token can send this device messages.
+    platform::log::Info("Received Registration Token: {}", platform::log::MaskId(token));
     StartCoroutine(SendWhenReady(token));
 }
 
@@ -71,7 +73,7 @@ platform::Routine FirebaseController::SendWhenReady(std::string token) {
     while (!IsReady) {
         co_await platform::WaitForSeconds(1);
     }
-    platform::log::Info("Sending Push Token: {}", token);
+    platform::log::Info("Sending Push Token: {}", platform::log::MaskId(token));
     Send(token);
 }
 

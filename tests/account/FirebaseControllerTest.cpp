@@ -6,6 +6,7 @@
 #include "account/FirebaseController.h"
 #include "app/loading/LoadingController.h"
 #include "backend/AWSFixture.h"
+#include "platform/log/LogMask.h"
 #include "platform/push/ScriptedPushService.h"
 
 namespace account {
@@ -41,7 +42,7 @@ class FirebaseControllerTest : public backend::testing::AWSFixture {
 TEST_F(FirebaseControllerTest, ATokenWaitsForTheGameToBeReadyAndGoesUnderTheIdOfThatMoment) {
     ASSERT_TRUE(push_.AnswerCheck(DependencyStatus::Available));
     ASSERT_TRUE(push_.ReportToken("token-abc"));
-    EXPECT_TRUE(log_.Contains("Received Registration Token: token-abc"));
+    EXPECT_TRUE(log_.Contains("Received Registration Token: " + platform::log::MaskId("token-abc")));
     // Seconds pass and the game is not ready: nothing goes.
     Frames(5 * 60);
     EXPECT_EQ(backend_->CallCount(kFunction), 0u);
@@ -57,9 +58,13 @@ TEST_F(FirebaseControllerTest, ATokenWaitsForTheGameToBeReadyAndGoesUnderTheIdOf
     ASSERT_EQ(backend_->CallCount(kFunction), 1u);
     EXPECT_THAT(backend_->PayloadsOf(kFunction),
                 ElementsAre(R"({"FBid":"player-2","pushToken":"token-abc","gameName":"tarrowin"})"));
-    EXPECT_TRUE(log_.Contains("Sending Push Token: token-abc"));
+    EXPECT_TRUE(log_.Contains("Sending Push Token: " + platform::log::MaskId("token-abc")));
     Frames(3);
     EXPECT_TRUE(log_.Contains("sent push token to server = "));
+    // The token never shows in the clear, not even in the backend client's payload line.
+    for (const std::string& text : log_.Texts()) {
+        EXPECT_EQ(text.find("token-abc"), std::string::npos) << text;
+    }
     // Sent once per token reported.
     Frames(3 * 60);
     EXPECT_EQ(backend_->CallCount(kFunction), 1u);

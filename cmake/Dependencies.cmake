@@ -24,6 +24,8 @@ pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(LIBCRYPTO REQUIRED IMPORTED_TARGET libcrypto)
 # The PostgreSQL client library (libpq-dev); version 14 or later for pipeline mode.
 pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq>=14)
+# Desktop notifications through the freedesktop notification service on the session bus (libdbus-1-dev).
+pkg_check_modules(DBUS REQUIRED IMPORTED_TARGET dbus-1)
 
 # tweeny is header-only and ships no CMake package.
 find_path(TWEENY_INCLUDE_DIR tweeny/tweeny.h REQUIRED)

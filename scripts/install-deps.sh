@@ -11,6 +11,7 @@ packages=(
   nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev libpcre2-dev libtweeny-dev libssl-dev
   libcpp-httplib-dev libzip-dev libspdlog-dev libfmt-dev libcli11-dev
   postgresql libpq-dev
+  libdbus-1-dev dbus-daemon
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-dejavu-core libcairo2-dev
   time xvfb chromium
 )

@@ -22,8 +22,9 @@ namespace server {
 // the waits overlap. Requests sent meanwhile wait in the connection queue.
 class EmbeddedBackend {
   public:
-    // With a `seed`, the backend deals the same cards and wins in the same order every run. In
-    // `devMode` it also serves the developer functions (a run of several days moves its clock on).
+    // With a `seed`, the backend deals the same cards and wins in the same order every run. With
+    // `devMode` it serves the developer functions, as `tarrowin-server --dev-mode` does (a run of
+    // several days moves its clock with them).
     static platform::Result<std::unique_ptr<EmbeddedBackend>> Start(const std::filesystem::path& folder,
                                                                     std::optional<uint32_t> seed = {},
                                                                     bool devMode = false);

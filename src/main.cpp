@@ -241,6 +241,13 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 366))
         ->excludes(app.get_option("--press"))
         ->excludes(app.get_option("--type"));
+    bool devMenu = false;
+    app.add_flag(
+        "--dev-menu", devMenu,
+        "Make the developer debug menu reachable from the lobby's side menu (\"Debug menu\"): force "
+        "wins, complete or delete today's cards, add tokens or money on the player's own account. The "
+        "development backend the game starts itself then serves the developer functions, as "
+        "tarrowin-server --dev-mode does; a backend named with --backend must run with --dev-mode");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -292,7 +299,7 @@ int main(int argc, char** argv) {
     if (addresses->IsEmpty()) {
         const std::filesystem::path serverFolder = paths->DataFolder() / "server";
         // Several days move its clock on, which only its developer functions do.
-        auto started = server::EmbeddedBackend::Start(serverFolder, seed, /*devMode=*/days > 1);
+        auto started = server::EmbeddedBackend::Start(serverFolder, seed, /*devMode=*/devMenu || days > 1);
         if (!started) {
             platform::log::Error("tarrowin: the development backend did not start: {}",
                                  started.error().message);
@@ -301,8 +308,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         embeddedBackend = std::move(started).value();
-        platform::log::Info("Development backend started at {}, its data in {}", embeddedBackend->BaseUrl(),
-                            serverFolder.string());
+        platform::log::Info("Development backend started at {}, its data in {}{}", embeddedBackend->BaseUrl(),
+                            serverFolder.string(), devMenu ? ", serving the developer functions" : "");
         *addresses = app::BackendAddresses::FromBase(embeddedBackend->BaseUrl());
     }
 
@@ -351,6 +358,7 @@ int main(int argc, char** argv) {
          .facebookUser = facebookUser,
          .deviceTestUser = embeddedBackend != nullptr,
          .headless = headless,
+         .devMenu = devMenu,
          .adNetwork =
              adsMode.empty() ? settings->ads : *platform::ads::LocalAdNetworkSettings::ForMode(adsMode),
          .adClock =

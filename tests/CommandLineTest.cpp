@@ -95,8 +95,9 @@ TEST_F(CommandLineTest, HelpAndReadmeAgree) {
     const std::string exits = help.out.substr(statuses, help.out.find("\n\n", statuses) - statuses);
     EXPECT_NE(readme.find(exits), std::string::npos) << exits;
     for (const char* text :
-         {"autoplay: achievements claimed=2 tokens=750", "autoplay: cards=7 spins=70 tokens=1194 money=25.84 ads=3",
-          "autoplay: nothing left to play today", "autoplay: chests opened=1 items=0 tokens=0 money=0.10"}) {
+         {"autoplay: achievements claimed=2 tokens=750",
+          "autoplay: cards=7 spins=70 tokens=1194 money=25.84 ads=3", "autoplay: nothing left to play today",
+          "autoplay: chests opened=1 items=0 tokens=0 money=0.10"}) {
         EXPECT_THAT(help.out, HasSubstr(text));
         EXPECT_NE(readme.find(text), std::string::npos) << text;
     }
@@ -105,9 +106,9 @@ TEST_F(CommandLineTest, HelpAndReadmeAgree) {
 // A mistake on the command line has one exit status, a message on the standard error and nothing on
 // the standard output, and starts nothing.
 TEST_F(CommandLineTest, UsageErrorsExitWithStatusTwo) {
-    for (const char* arguments :
-         {"--bogus", "--frames -1", "--frames", "--headless --screenshot shot.png", "--autoplay --press A/B",
-          "--cash-out --type abc", "--fb-user 'no spaces'", "--backend ftp://x", "--days 0", "--days 2 --press A/B"}) {
+    for (const char* arguments : {"--bogus", "--frames -1", "--frames", "--headless --screenshot shot.png",
+                                  "--autoplay --press A/B", "--cash-out --type abc", "--fb-user 'no spaces'",
+                                  "--backend ftp://x", "--days 0", "--days 2 --press A/B"}) {
         SCOPED_TRACE(arguments);
         const Outcome run = Run(arguments);
         EXPECT_EQ(run.status, 2);

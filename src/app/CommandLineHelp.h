@@ -17,7 +17,7 @@ class CommandLineHelp final : public CLI::Formatter {
         "tarrowin [--headless] [--frames N] [--data-dir DIR] [--verbose] [--seed N]\n"
         "         [--backend URL] [--app-version VERSION] [--screenshot FILE] [--screenshots DIR]\n"
         "         [--fb-user NAME] [--press PATH]... [--type CHARACTERS]... [--autoplay]\n"
-        "         [--window-size WIDTHxHEIGHT] [--ads MODE] [--cash-out] [--days N]\n"
+        "         [--window-size WIDTHxHEIGHT] [--ads MODE] [--cash-out] [--days N] [--dev-menu]\n"
         "         [--version] [--help]\n";
     static constexpr const char* kFooter =
         "What a run prints: a windowed run prints one line with its log file's path; --autoplay prints\n"

@@ -12,6 +12,8 @@
 #include "platform/net/CurlHttpClient.h"
 #include "platform/net/LocalNetworkReachability.h"
 #include "platform/net/RoutingHttpClient.h"
+#include "platform/notifications/DesktopNotifications.h"
+#include "platform/push/LocalPushService.h"
 #include "platform/social/GraphSocialNetwork.h"
 #include "platform/storage/SqlitePreferenceStore.h"
 
@@ -68,6 +70,13 @@ platform::Result<std::unique_ptr<GameServices>> GameServices::Create(const platf
     parts.ads = std::make_unique<platform::ads::LocalAdNetwork>(mainThread, std::move(options.adClock),
                                                                 options.adNetwork);
     parts.analytics = std::make_unique<platform::analytics::LocalGameAnalytics>(mainThread);
+    auto push = platform::push::LocalPushService::Create(paths.DataFolder(), mainThread);
+    if (!push) {
+        return push.error();
+    }
+    parts.push = std::move(push).value();
+    parts.notifications = std::make_unique<platform::notifications::DesktopNotifications>();
+    parts.devMenu = options.devMenu;
     return std::make_unique<GameServices>(std::move(parts));
 }
 

@@ -14,6 +14,8 @@
 #include "platform/device/DeviceServices.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/NetworkReachability.h"
+#include "platform/notifications/LocalNotifications.h"
+#include "platform/push/PushService.h"
 #include "platform/social/SocialNetwork.h"
 #include "platform/storage/AppPaths.h"
 #include "platform/storage/PreferenceStore.h"
@@ -39,6 +41,12 @@ class GameServices {
         // None: the game runs without ads (every ad is "not loaded").
         std::unique_ptr<platform::ads::AdMediation> ads = nullptr;
         std::unique_ptr<platform::analytics::GameAnalytics> analytics = nullptr;
+        // None: no push token is ever received.
+        std::unique_ptr<platform::push::PushService> push = nullptr;
+        // None: reminders are only logged.
+        std::unique_ptr<platform::notifications::LocalNotifications> notifications = nullptr;
+        // The developer debug menu is reachable (--dev-menu).
+        bool devMenu = false;
     };
 
     struct Options {
@@ -51,6 +59,8 @@ class GameServices {
         bool deviceTestUser = false;
         // No browser or mail program is started when headless.
         bool headless = false;
+        // The developer debug menu is reachable from the lobby's side menu.
+        bool devMenu = false;
         // The local ad network's behaviour, and the clock its waits run on (the world's real time,
         // which a headless run steps virtually).
         platform::ads::LocalAdNetworkSettings adNetwork{};
@@ -87,6 +97,9 @@ class GameServices {
     // Null when the program runs without one.
     platform::ads::AdMediation* ads() const { return parts_.ads.get(); }
     platform::analytics::GameAnalytics* analytics() const { return parts_.analytics.get(); }
+    platform::push::PushService* push() const { return parts_.push.get(); }
+    platform::notifications::LocalNotifications* notifications() const { return parts_.notifications.get(); }
+    bool devMenu() const { return parts_.devMenu; }
     const BackendAddresses& addresses() const { return parts_.addresses; }
     const std::string& appVersion() const { return parts_.appVersion; }
     bool headless() const { return parts_.headless; }

@@ -33,6 +33,10 @@ constexpr std::string_view kSignInTaps[] = {
     "MainCanvas/Prompts/FBLoginPrompt/GuestLoginBtn",
 };
 constexpr std::string_view kHelpClose = "MainCanvas/HelpScreen/CloseButton";
+constexpr std::string_view kRatingPrompt = "MainCanvas/RatingPopups/RatingPopup";
+constexpr std::string_view kRatingLater = "MainCanvas/RatingPopups/RatingPopup/Panel/LaterButton";
+// The help's first page leads on to the second, whose button closes it.
+constexpr std::string_view kHelpNext = "MainCanvas/HelpScreen/Page1/NextButton";
 // The consent pop-up: the age toggle goes on first, then targeted ads are allowed.
 constexpr std::string_view kConsentPopup = "MainCanvas/GDPRPopup";
 constexpr std::string_view kAgeToggle = "MainCanvas/GDPRPopup/Dialog/AgeToggle";
@@ -112,6 +116,8 @@ constexpr std::string_view kWatchedScreens[] = {
     "MainCanvas/Screens/Achievements",
     "MainCanvas/Screens/FreeTokens",
     "MainCanvas/HelpScreen",
+    "MainCanvas/HelpScreen/Page2",
+    "MainCanvas/RatingPopups/RatingPopup",
     "MainCanvas/Prompts/FBLoginPrompt",
     "MainCanvas/Prompts/GuestWarningPrompt",
     "MainCanvas/Prompts/SignInLoading",
@@ -333,6 +339,13 @@ void Autoplay::Play() {
     if (WatchAd() || AnswerConsent() || TapHelp() || SignIn() || ChooseCurrency()) {
         return;
     }
+    // Asked once an install has played enough; a player in the middle of the day puts it off.
+    if (Find(kRatingPrompt)) {
+        if (taps_.Press(kRatingLater) != ButtonTaps::Outcome::Pressed) {
+            waitingFor_ = "the rating prompt's Not now button (" + taps_.lastReason() + ")";
+        }
+        return;
+    }
     // Offered by itself when a balance reached its threshold: the day comes first.
     if (Find(kForcedCashOut)) {
         if (taps_.Press(kForcedLater) != ButtonTaps::Outcome::Pressed) {
@@ -373,7 +386,8 @@ void Autoplay::Play() {
 }
 
 bool Autoplay::TapHelp() {
-    platform::GameObject* close = Find(kHelpClose);
+    platform::GameObject* close = Find(kHelpNext);
+    close = close ? close : Find(kHelpClose);
     if (!close) {
         return false;
     }

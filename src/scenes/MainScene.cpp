@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "account/FacebookController.h"
+#include "account/FirebaseController.h"
+#include "account/NotificationManager.h"
 #include "ads/AdPlacementChecker.h"
 #include "ads/AdSettings.h"
 #include "ads/AdShow.h"
@@ -43,11 +45,13 @@
 #include "scenes/CashOutScreens.h"
 #include "scenes/ConsentScreens.h"
 #include "scenes/ContinuePopupScreen.h"
+#include "scenes/DebugMenuScreen.h"
 #include "scenes/GameArtwork.h"
 #include "scenes/GameplayScreen.h"
 #include "scenes/LeaderboardScreen.h"
 #include "scenes/LobbyScreens.h"
 #include "scenes/MessageScreens.h"
+#include "scenes/RatingScreens.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/ScreenParts.h"
 #include "scenes/SideMenuScreen.h"
@@ -116,17 +120,17 @@ Screens BuildScreens(World& world, GameObject& canvas, app::GameServices& servic
         GameObject* object = screens.FindChild(name);
         return object ? object->GetComponent<platform::State>() : nullptr;
     };
-    BuildSideMenu(world, screens, menu, machine, values,
-                  {{"Cash out", screen("CashOut")},
-                   {"Trade tokens", screen("TokenTrade")},
-                   {"Gift cards", screen("GiftCards")},
-                   {"Achievements", social.achievements},
-                   {"Free tokens", social.freeTokens},
-                   {"Invite friends", social.invite},
-                   {"Leaderboard", leaderboard.screen},
-                   {"Contact us", support.contact},
-                   {"Settings", support.settings}},
-                  &services.device());
+    SideMenuEntries entries{{"Cash out", screen("CashOut")},     {"Trade tokens", screen("TokenTrade")},
+                            {"Gift cards", screen("GiftCards")}, {"Achievements", social.achievements},
+                            {"Free tokens", social.freeTokens},  {"Invite friends", social.invite},
+                            {"Leaderboard", leaderboard.screen}, {"Contact us", support.contact},
+                            {"Settings", support.settings}};
+    if (services.devMenu()) {
+        DebugMenuScreen debug = BuildDebugMenuScreen(world, screens, machine);
+        debug.menu->userId = &account::FacebookController::FBid;
+        entries.emplace_back("Debug menu", debug.screen);
+    }
+    BuildSideMenu(world, screens, menu, machine, values, entries, &services.device());
     return {&lobby, gameplay.controller, support, &machine, &menu.gameObject()};
 }
 
@@ -217,26 +221,53 @@ Popups BuildPopups(World& world, GameObject& canvas) {
     return {&notLoading, &serversDown, &updateRequired, &offline, &restart};
 }
 
-// The help screen's template. A single page that closes until the walkthrough has pages of its own.
+// The help screen's template: two pages, how a card is played and where its wins go. The first
+// leads on or skips the rest; the second's button finishes the walkthrough.
 GameObject& BuildHelpTemplate(World& world) {
     GameObject& screen = CreateFullScreen(world, "HelpScreen", world.templates());
     AddImage(screen, kBackgroundColor);
-    // A card behind the words, the three symbols and the button, drawn first so it lies under them.
-    AddPanelLook(CreatePlaced(world, "Panel", screen, {0.5f, 0.594f}, {960, 1046})).raycastTarget = false;
-    CreateText(world, "Title", screen, "How to play", theme::kTitleSize, {0.5f, 0.8f}, {960, 160}).fontStyle =
+
+    GameObject& play = CreateFullScreen(world, "Page1", screen);
+    // A card behind the words, the three symbols and the buttons, drawn first so it lies under them.
+    AddPanelLook(CreatePlaced(world, "Panel", play, {0.5f, 0.594f}, {960, 1046})).raycastTarget = false;
+    CreateText(world, "Title", play, "How to play", theme::kTitleSize, {0.5f, 0.8f}, {960, 160}).fontStyle =
         platform::ui::Text::FontStyle::Bold;
-    CreateText(world, "Message", screen,
+    CreateText(world, "Message", play,
                "Press spin and watch the three reels. Three equal symbols win the prize they show.",
                theme::kLabelSize, {0.5f, 0.66f}, {860, 220});
     // Three equal symbols, as the words say.
     for (float across : {-192.f, 0.f, 192.f}) {
-        GameObject& symbol = CreatePlaced(world, "Symbol", screen, {0.5f, 0.52f}, {160, 160});
+        GameObject& symbol = CreatePlaced(world, "Symbol", play, {0.5f, 0.52f}, {160, 160});
         symbol.rectTransform()->SetAnchoredPosition({across, 0});
         AddImage(symbol, platform::Color::White(), "icn_rollergeneric-bell").raycastTarget = false;
     }
-    auto& walkthrough = screen.AddComponent<promotions::Onboarding>();
-    walkthrough._closeButton =
+    platform::ui::Button& next =
+        CreateButton(world, "NextButton", play, "Next", {0.5f, 0.38f}, {600, theme::kButtonHeight});
+    platform::ui::Button& skip = CreateButton(world, "SkipButton", screen, "Skip", {0.5f, 0.25f},
+                                              {600, theme::kButtonHeight}, theme::ButtonKind::Secondary);
+
+    GameObject& wins = CreateFullScreen(world, "Page2", screen);
+    AddPanelLook(CreatePlaced(world, "Panel", wins, {0.5f, 0.594f}, {960, 1046})).raycastTarget = false;
+    CreateText(world, "Title", wins, "Your winnings", theme::kTitleSize, {0.5f, 0.8f}, {960, 160}).fontStyle =
+        platform::ui::Text::FontStyle::Bold;
+    CreateText(world, "Message", wins,
+               "Tokens and money fly into your wallet at the top. Bank money wins, then cash them out.",
+               theme::kLabelSize, {0.5f, 0.66f}, {860, 220});
+    for (const auto& [across, picture] :
+         {std::pair{-120.f, "coin_token"}, std::pair{120.f, "currency_usd"}}) {
+        GameObject& coin = CreatePlaced(world, "Coin", wins, {0.5f, 0.52f}, {160, 160});
+        coin.rectTransform()->SetAnchoredPosition({across, 0});
+        AddImage(coin, platform::Color::White(), picture).raycastTarget = false;
+    }
+    platform::ui::Button& close =
         CreateButton(world, "CloseButton", screen, "Got it", {0.5f, 0.38f}, {600, theme::kButtonHeight});
+
+    auto& walkthrough = screen.AddComponent<promotions::Onboarding>();
+    walkthrough._screen1 = play;
+    walkthrough._screen2 = wins;
+    walkthrough._nextButton = next;
+    walkthrough._skipButton = skip;
+    walkthrough._closeButton = close;
     return screen;
 }
 
@@ -308,6 +339,13 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
     LoadingScreen loading = BuildLoadingScreen(world, canvas);
     SignInScreens signIn = BuildSignInScreens(world, canvas);
     BuildCurrencyChoice(world, canvas, *wallet.currencyIcon);
+    BuildRatingPopup(world, canvas, *screens.machine, *screens.menu, services.preferences(),
+                     services.device());
+    // In the top left corner, only while the reminders are being debugged.
+    GameObject& remindersDebug = CreateText(world, "NotificationsDebug", canvas, "Debugging Notifications",
+                                            theme::kCaptionSize, {0.2f, 0.985f}, {400, 48})
+                                     .gameObject();
+    remindersDebug.SetActive(false);
     // Under the error screens: a game that cannot go on says so over the consent pop-up.
     ads::AdSettings& consent = BuildConsentPopup(world, canvas, services.preferences());
     Popups popups = BuildPopups(world, canvas);
@@ -347,6 +385,14 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
     systems.AddComponent<promotions::DayStreakTracker>().preferences = &services.preferences();
     systems.AddComponent<promotions::EntitiesCompletedTracker>().preferences = &services.preferences();
     systems.AddComponent<promotions::LocalStatsTracking>().preferences = &services.preferences();
+
+    auto& pushToken = systems.AddComponent<account::FirebaseController>();
+    pushToken.push = services.push();
+    pushToken.userId = &account::FacebookController::FBid;
+    auto& reminders = systems.AddComponent<account::NotificationManager>();
+    reminders.preferences = &services.preferences();
+    reminders.notifications = services.notifications();
+    reminders.debugLabel = remindersDebug;
 
     auto& claims = systems.AddComponent<cards::ClaimOutbox>();
     claims.preferences = &services.preferences();

@@ -99,8 +99,11 @@ TEST_F(CardPlayLoopbackTest, ANewGuestPlaysEveryCardOfTheDay) {
         // asks, until the card is left.
         const bool left = StepUntil(
             [&] {
-                if (platform::GameObject* help = world_.Find("MainCanvas/HelpScreen(Clone)/CloseButton")) {
-                    TapIfReachable(*help);
+                for (const char* path : {"MainCanvas/HelpScreen(Clone)/Page1/NextButton",
+                                         "MainCanvas/HelpScreen(Clone)/CloseButton"}) {
+                    if (platform::GameObject* help = world_.Find(path); help && help->activeInHierarchy()) {
+                        TapIfReachable(*help);
+                    }
                 }
                 if (play->spinBtn->IsActiveAndInteractable() && TapIfReachable(play->spinBtn->gameObject())) {
                     ++spins;

@@ -72,6 +72,7 @@ class LoopbackGameTest : public ::testing::Test {
     void StartGame(const nlohmann::json& settings = server::testing::TestSettings(),
                    const std::string& configuration = {}) {
         server::ServerOptions options = server::testing::TestServerOptions(folder_, clock_, settings);
+        options.devMode = serverDevMode_;
         if (!configuration.empty()) {
             std::filesystem::create_directories(options.configFolder);
             std::ofstream(options.configFolder / ("config" + std::string(TARROWIN_APP_VERSION) + ".json"))
@@ -86,6 +87,7 @@ class LoopbackGameTest : public ::testing::Test {
             app::GameServices::Create(*paths,
                                       {.addresses = app::BackendAddresses::FromBase(ClientBackendUrl()),
                                        .headless = true,
+                                       .devMenu = devMenu_,
                                        .adNetwork = adNetwork_,
                                        // The ad network waits in game time, as a headless run's does.
                                        .adClock =
@@ -144,6 +146,9 @@ class LoopbackGameTest : public ::testing::Test {
     std::unique_ptr<app::ValueAssets> values_;
     // The local ad network's behaviour; set before StartGame.
     platform::ads::LocalAdNetworkSettings adNetwork_{};
+    // The backend serves the developer functions, and the game has its debug menu; set before StartGame.
+    bool serverDevMode_ = false;
+    bool devMenu_ = false;
     platform::log::Capture log_;
 };
 

@@ -12,6 +12,7 @@
 #include "backend/GameSettings.h"
 #include "backend/GameStatusChecker.h"
 #include "cards/SlotMenuController.h"
+#include "devtools/ButtonTaps.h"
 #include "devtools/ScriptedPresses.h"
 #include "platform/cloud/LambdaInvokeClient.h"
 #include "platform/device/ScriptedDeviceServices.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/Text.h"
+#include "promotions/Onboarding.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/ScreenLayoutRules.h"
 #include "scenes/SplashScene.h"
@@ -61,6 +63,8 @@ class ScenesTest : public ::testing::Test {
             .appVersion = "2.0.1",
             .headless = true,
             .social = std::make_unique<platform::social::ScriptedSocialNetwork>(world.mainThreadQueue()),
+            // Its screens are checked with the others.
+            .devMenu = true,
         });
         values = std::make_unique<app::ValueAssets>(services->preferences());
         RegisterScenes(world, *services, *values, nullptr);
@@ -211,6 +215,12 @@ TEST_F(ScenesTest, HelpScreenClosesWithItsButton) {
     world.Step(kFrame);
     ASSERT_TRUE(backend::GameSettings::instance);
     backend::GameSettings::instance->ShowHelp();
+    // The close button is the second page's.
+    EXPECT_EQ(devtools::ButtonTaps::Find(world, "MainCanvas/HelpScreen(Clone)/CloseButton"), nullptr);
+    ASSERT_NE(
+        platform::ui::EventSystem::Of(world).Press(Get("MainCanvas/HelpScreen(Clone)/Page1/NextButton")),
+        nullptr);
+    world.Step(kFrame);
     platform::GameObject* clicked =
         platform::ui::EventSystem::Of(world).Press(Get("MainCanvas/HelpScreen(Clone)/CloseButton"));
     ASSERT_NE(clicked, nullptr);
@@ -239,14 +249,29 @@ TEST_F(ScenesTest, ScreensOffTheDaysPathKeepToTheLayoutRules) {
     };
     for (const char* path :
          {"MainCanvas/Popups/NotLoading", "MainCanvas/Popups/ServersDown", "MainCanvas/Popups/UpdateRequired",
-          "MainCanvas/Popups/Offline", "MainCanvas/Prompts/SignInLoading", "MainCanvas/BusyOverlay/Panel"}) {
+          "MainCanvas/Popups/Offline", "MainCanvas/Prompts/SignInLoading", "MainCanvas/BusyOverlay/Panel",
+          "MainCanvas/RatingPopups/RatingPopup", "MainCanvas/Screens/DebugMenu",
+          "MainCanvas/NotificationsDebug"}) {
         check(Get(path));
     }
+    // The debug menu's win panels, over the menu that opens them.
+    platform::GameObject& debugMenu = Get("MainCanvas/Screens/DebugMenu");
+    debugMenu.SetActive(true);
+    for (const char* name : {"JackpotPopup", "MoneyPopup", "TokenPopup"}) {
+        check(*debugMenu.FindChild(name));
+    }
+    debugMenu.SetActive(false);
     // The templates the game shows as pop-ups, in the layer it shows them in.
     for (const char* name : {"LogoutPrompt", "FacebookAccountWarning", "HelpScreen"}) {
         platform::GameObject* made = world.templates().FindChild(name);
         ASSERT_NE(made, nullptr) << name;
-        check(world.Instantiate(*made, &Get("MainCanvas/Prompts")));
+        platform::GameObject& shown = world.Instantiate(*made, &Get("MainCanvas/Prompts"));
+        check(shown);
+        // The walkthrough's second page too.
+        if (auto* walkthrough = shown.GetComponent<promotions::Onboarding>()) {
+            walkthrough->Next();
+            check(shown);
+        }
     }
 }
 

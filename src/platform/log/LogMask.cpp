@@ -10,9 +10,10 @@ namespace platform::log {
 
 namespace {
 
-// A referral code is a player's user id, so the two ends of a redemption are ids too.
-constexpr std::array<std::string_view, 9> kIdMembers = {
-    "UID", "FBid", "DBID", "guestID", "IDFA", "user_id", "userId", "RefererUID", "RefereeUID"};
+// A referral code is a player's user id, so the two ends of a redemption are ids too. A push token
+// lets whoever holds it send the device messages.
+constexpr std::array<std::string_view, 10> kIdMembers = {
+    "UID", "FBid", "DBID", "guestID", "IDFA", "user_id", "userId", "RefererUID", "RefereeUID", "pushToken"};
 
 bool IsIdMember(std::string_view name) {
     return std::find(kIdMembers.begin(), kIdMembers.end(), name) != kIdMembers.end();

@@ -20,6 +20,9 @@ struct WindowEvent {
         Exposed,
         FocusGained,
         FocusLost,
+        // Minimised, and back from it: the game goes to the background and returns, as an app does.
+        Minimized,
+        Restored,
         MouseDown,
         MouseMove,
         MouseUp,

@@ -1,6 +1,7 @@
 #include "platform/render/Window.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -30,6 +31,9 @@ struct Window::Impl {
     // The game starts with focus (the world tells its components so at start-up); only changes
     // from there are handed on, so opening the window is no second "focus gained".
     bool focused = true;
+    // Since when the window has been minimised, the game in the background; none while it shows.
+    std::optional<std::chrono::steady_clock::time_point> minimizedAt;
+    bool resumeWhenPaused = false;
     // The renderer's drawing last shown, and whether the window lost what it showed.
     int64_t presentedDrawing = -1;
     bool mustPresent = true;
@@ -138,6 +142,11 @@ bool Window::Pump() {
             Handle(event);
         }
     }
+    // Restored before the pause it asked for took effect at the end of a frame: it returns now.
+    if (impl_->resumeWhenPaused && world_->paused()) {
+        impl_->resumeWhenPaused = false;
+        world_->Resume(0);
+    }
     return true;
 }
 
@@ -169,6 +178,28 @@ void Window::Handle(const WindowEvent& event) {
             }
             break;
         }
+        case Kind::Minimized:
+            if (!impl_->minimizedAt) {
+                impl_->minimizedAt = std::chrono::steady_clock::now();
+                log::Info("Window minimised: the game goes to the background");
+                world_->RequestPause();
+            }
+            break;
+        case Kind::Restored:
+            if (impl_->minimizedAt) {
+                const double away =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - *impl_->minimizedAt)
+                        .count();
+                impl_->minimizedAt.reset();
+                log::Info("Window restored after {:.1f} s: the game comes back", away);
+                if (world_->paused()) {
+                    world_->Resume(away);
+                } else {
+                    impl_->resumeWhenPaused = true;
+                }
+                impl_->mustPresent = true;
+            }
+            break;
         case Kind::MouseDown:
             // A press in the bars touches nothing, and what follows it belongs to no touch.
             if (auto position = ToScreen(event.position, false)) {

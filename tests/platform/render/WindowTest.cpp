@@ -191,3 +191,44 @@ TEST_F(WindowTest, AStillScreenShowsNoNewFrameUntilItChangesOrIsUncovered) {
 
 }  // namespace
 }  // namespace platform::render
+
+namespace platform::render {
+namespace {
+
+// A probe of the app's lifecycle as a component receives it.
+struct PauseProbe : Behaviour<PauseProbe> {
+    std::vector<bool>* pauses = nullptr;
+    void OnApplicationPause(bool paused) override { pauses->push_back(paused); }
+};
+
+void PushWindowEvent(Uint8 what) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    SDL_PushEvent(&event);
+}
+
+TEST_F(WindowTest, MinimisingSendsTheGameToTheBackgroundAndRestoringBringsItBack) {
+    std::vector<bool> pauses;
+    world.CreateObject("Probe").AddComponent<PauseProbe>().pauses = &pauses;
+    Frame();
+    pauses.clear();
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    Frame();
+    EXPECT_TRUE(world.paused());
+    ASSERT_EQ(pauses, std::vector<bool>{true});
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    window->Pump();
+    EXPECT_FALSE(world.paused());
+    EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+
+    // Minimised and restored within one frame: the pause still ends.
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    Frame();
+    window->Pump();
+    EXPECT_FALSE(world.paused());
+}
+
+}  // namespace
+}  // namespace platform::render

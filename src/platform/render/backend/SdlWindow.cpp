@@ -73,6 +73,12 @@ std::optional<WindowEvent> Translate(const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 return of(Kind::Exposed);
             }
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                return of(Kind::Minimized);
+            }
+            if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                return of(Kind::Restored);
+            }
             return std::nullopt;
         // Touches arrive as touches; the mouse events SDL makes from them are left out.
         case SDL_MOUSEBUTTONDOWN:

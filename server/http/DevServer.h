@@ -9,6 +9,7 @@
 #include "platform/core/Result.h"
 #include "server/Backend.h"
 #include "server/ServerOptions.h"
+#include "server/http/CallLimits.h"
 #include "server/http/HttpServer.h"
 
 namespace server {
@@ -65,6 +66,7 @@ class DevServer {
 
     ServerOptions options_;
     std::unique_ptr<Backend> backend_;
+    std::unique_ptr<CallLimits> callLimits_;
     HttpServer http_;
     int port_ = 0;
     std::thread listener_;

@@ -13,6 +13,7 @@ packages=(
   postgresql libpq-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-dejavu-core libcairo2-dev
   time xvfb
+  clang libclang-rt-14-dev sqlite3
 )
 
 missing=()

@@ -43,3 +43,8 @@ if ! build/dev/src/tarrowin --headless --autoplay --seed 1 --data-dir "$data_dir
   tail -n 40 "$data_dir/tarrowin.log" >&2 || true
   exit 1
 fi
+
+echo "== fuzzing"
+# Every libFuzzer target over its seed corpus (the inputs that once crashed among them), then 10 s
+# of fuzzing each; a crash, a hang or runaway memory fails the tests.
+scripts/fuzz.sh --all 10

@@ -29,8 +29,12 @@ if [ "$target" != "--all" ] && [[ ! " ${targets[*]} " == *" $target "* ]]; then
 fi
 
 jobs="$(nproc 2>/dev/null || echo 2)"
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --parallel "$jobs" >/dev/null
+mkdir -p build
+if ! { cmake --preset fuzz && cmake --build --preset fuzz --parallel "$jobs"; } >build/fuzz-build.log 2>&1; then
+  tail -n 40 build/fuzz-build.log >&2
+  echo "fuzz: the fuzz preset did not build (build/fuzz-build.log)" >&2
+  exit 1
+fi
 
 # Leaks are reported at exit only, which a long run never reaches; the servers the targets keep
 # for their whole run are not leaks.

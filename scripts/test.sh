@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: installs the packages, starts a throwaway PostgreSQL,
 # builds the normal and the sanitizer (address + undefined behaviour) configurations, runs the test
-# suite under both, checks the formatting, and has the game play a new player's day by itself.
+# suite under both, checks the formatting, has the game play a new player's day by itself, and runs
+# every libFuzzer target for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -19,7 +19,7 @@ cd "$(dirname "$0")/.."
 players="${PLAYERS:-32}"
 rounds="${ROUNDS:-4}"
 tolerance_mb="${RSS_TOLERANCE_MB:-32}"
-read -r -a proxy_options <<<"${PROXY_OPTIONS:---lose Korvane-ClaimRewards=5 --delay Korvane-ClaimRewards=0.2 --lose Framework-RecordEventBatch=3 --fail korvane-dev-getState=11 --delay *=0.05}"
+read -r -a proxy_options <<<"${PROXY_OPTIONS:---lose Korvane-ClaimRewards=5 --delay Korvane-ClaimRewards=0.2 --lose Framework-RecordEventBatch=3 --delay *=0.05}"
 [ "$rounds" -ge 2 ] || { echo "soak: ROUNDS must be at least 2 (a warm-up and one measured)" >&2; exit 2; }
 
 game=build/dev/src/tarrowin

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -41,6 +42,15 @@ bool NamesASecret(std::string name) {
         }
     }
     return false;
+}
+
+// Secrets this long are searched for by every run of this many of their characters.
+constexpr size_t kWindow = 16;
+
+// The line of `text` around `at`, for a message.
+std::string Line(const std::string& text, size_t at) {
+    const size_t start = text.rfind('\n', at);
+    return text.substr(start == std::string::npos ? 0 : start + 1, 300);
 }
 
 // Values short enough to turn up by chance (flags, small numbers) say nothing.
@@ -226,14 +236,32 @@ TEST_F(SecretsInLogsTest, AVerboseDayLogsNoSecretOfTheGameOrTheServer) {
         {"a bearer token", std::regex(R"(Bearer\s+[A-Za-z0-9._~+/=-]{8})")},
         {"an access token", std::regex(R"(access_token["=:\s]+[A-Za-z0-9._~+/-]{8})")},
     };
+    std::unordered_map<std::string_view, const std::string*> windows;
+    for (const auto& secret : secrets) {
+        for (size_t at = 0; secret.size() >= kWindow && at + kWindow <= secret.size(); ++at) {
+            windows.emplace(std::string_view(secret).substr(at, kWindow), &secret);
+        }
+    }
     for (const auto& log : {folder_ / "sign-in.out", folder_ / "day.out", folder_ / "data" / "tarrowin.log",
                             folder_ / "server.out"}) {
         const std::string text = ReadFile(log);
         ASSERT_FALSE(text.empty()) << log;
         for (const auto& secret : secrets) {
+            if (secret.size() >= kWindow) {
+                continue;
+            }
             const auto at = text.find(secret);
-            EXPECT_EQ(at, std::string::npos) << log.filename() << " holds '" << secret
-                                             << "': " << text.substr(text.rfind('\n', at) + 1, 300);
+            EXPECT_EQ(at, std::string::npos)
+                << log.filename() << " holds '" << secret << "': " << Line(text, at);
+        }
+        // A long secret counts as given away by any part of it: a cut-short token still opens the door.
+        for (size_t at = 0; at + kWindow <= text.size(); ++at) {
+            const auto found = windows.find(std::string_view(text).substr(at, kWindow));
+            if (found != windows.end()) {
+                ADD_FAILURE() << log.filename() << " holds part of '" << *found->second
+                              << "': " << Line(text, at);
+                break;
+            }
         }
         for (const auto& [what, shape] : shapes) {
             std::smatch match;

@@ -364,6 +364,9 @@ server::ServerOptions LoadOptions(const std::filesystem::path& folder, int playe
     settings["spinsPerMachine"] = 50;
     settings["dailyRefreshAmounts"] = 7;
     settings["server"]["tokenWinsPerCard"] = 10;
+    // Every simulated player calls from this one address, each as fast as its answers come.
+    settings["server"]["callLimits"]["perAddress"]["callsPerSecond"] = 0;
+    settings["server"]["callLimits"]["perPlayer"]["callsPerSecond"] = 0;
     std::ofstream(options.settingsFile) << settings.dump();
     // A worker per player: a worker waits for its call's commit, and the more calls wait together,
     // the more the SQLite store commits in one sync.

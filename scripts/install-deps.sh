@@ -14,6 +14,7 @@ packages=(
   libdbus-1-dev dbus-daemon
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-dejavu-core libcairo2-dev
   time xvfb chromium
+  clang libclang-rt-14-dev sqlite3
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: installs the packages, starts a throwaway PostgreSQL,
 # builds the normal and the sanitizer (address + undefined behaviour) configurations, runs the test
-# suite under both, checks the formatting, and has the game play a new player's day by itself.
+# suite under both, checks the formatting, has the game play a new player's day by itself, and runs
+# every libFuzzer target for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -43,3 +44,8 @@ if ! build/dev/src/tarrowin --headless --autoplay --seed 1 --data-dir "$data_dir
   tail -n 40 "$data_dir/tarrowin.log" >&2 || true
   exit 1
 fi
+
+echo "== fuzzing"
+# Every libFuzzer target over its seed corpus (the inputs that once crashed among them), then 10 s
+# of fuzzing each; a crash, a hang or runaway memory fails the tests.
+scripts/fuzz.sh --all 10

@@ -96,6 +96,12 @@ nlohmann::json ServerSettings::Defaults() {
               {"moneyWinMinCents", 1},
               {"moneyWinMaxCents", 25},
               {"eventsPerPlayerPerDay", 5000},
+              // Function calls per second and the burst above that, for one player and for one
+              // client address (many players may share one behind a carrier's NAT); a call over
+              // either is answered 429. A player's day, even played by the autoplay at full speed,
+              // stays far below. 0 calls per second takes the limit away.
+              {"callLimits", json{{"perPlayer", json{{"callsPerSecond", 50}, {"burst", 600}}},
+                                  {"perAddress", json{{"callsPerSecond", 2000}, {"burst", 20000}}}}},
               // What a token balance can be traded for, by name, at its cost in tokens.
               {"giftCards", json::array({json{{"cardName", "GiftCard5"}, {"coinCost", 5000}},
                                          json{{"cardName", "GiftCard10"}, {"coinCost", 9500}},
@@ -255,6 +261,30 @@ platform::Result<ServerSettings> ServerSettings::FromJson(const nlohmann::json& 
         return platform::Error{"'server.jackpotChance' must be a number from 0 to 1"};
     }
     settings.jackpotChance = chance->get<double>();
+
+    for (const auto& [who, target] :
+         {std::pair{"perPlayer", &settings.playerCalls}, std::pair{"perAddress", &settings.addressCalls}}) {
+        const auto limits = own.find("callLimits");
+        const nlohmann::json* limit = nullptr;
+        if (limits != own.end() && limits->is_object() && limits->contains(who) &&
+            (*limits)[who].is_object()) {
+            limit = &(*limits)[who];
+        }
+        const auto read = [&](const char* field, double& value) -> bool {
+            if (!limit || !limit->contains(field) || !(*limit)[field].is_number() ||
+                (*limit)[field].get<double>() < 0 || (*limit)[field].get<double>() > 1e9) {
+                return false;
+            }
+            value = (*limit)[field].get<double>();
+            return true;
+        };
+        if (!read("callsPerSecond", target->perSecond) || !read("burst", target->burst)) {
+            return platform::Error{fmt::format(
+                "'server.callLimits.{}' must be an object {{\"callsPerSecond\": N, \"burst\": N}} of numbers "
+                "from 0 to 1000000000",
+                who)};
+        }
+    }
 
     const auto& times = merged["refreshTimes"];
     if (!times.is_array() || times.empty()) {

@@ -48,6 +48,13 @@ class ServerSettings {
     int moneyWinMaxCents = 0;
     // Analytics events stored for one player id in one UTC day; the calls past it are refused.
     int eventsPerPlayerPerDay = 0;
+    // Function calls a second, and the burst over that, for one caller and for one client address.
+    struct CallRate {
+        double perSecond = 0;
+        double burst = 0;
+    };
+    CallRate playerCalls;
+    CallRate addressCalls;
 
     // Refresh times as minutes after midnight UTC, in the file's order.
     std::vector<int> refreshMinutes;

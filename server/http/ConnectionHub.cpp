@@ -194,6 +194,16 @@ void ConnectionHub::Answer(Connection& connection, int status, const std::string
 
 bool ConnectionHub::Advance(std::unique_ptr<Connection>& connection, Clock::time_point now,
                             bool closedByPeer) {
+    if (!connection->draining && !connection->began && connection->served == 0 && !connection->refused &&
+        !closedByPeer && now >= connection->deadline) {
+        // Connected and never asked for anything: told why before it is cut. A kept-alive connection
+        // is closed without a word, as clients expect, since an answer might cross their next request.
+        Answer(*connection, 408,
+               fmt::format("the connection was idle for {:g} s",
+                           static_cast<double>(limits_.idleTimeout.count()) / 1000),
+               "", "");
+        return true;
+    }
     if (connection->draining || !connection->began) {
         if (closedByPeer || now >= connection->deadline) {
             Close(std::move(connection));

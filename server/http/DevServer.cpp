@@ -15,6 +15,7 @@
 #include "platform/log/Log.h"
 #include "platform/text/Utf8.h"
 #include "server/admin/OperatorToken.h"
+#include "server/LogMask.h"
 #include "server/http/GraphRoutes.h"
 #include "server/http/JsonInput.h"
 #include "server/http/LambdaProtocol.h"
@@ -132,6 +133,7 @@ platform::Status DevServer::Open() {
         return backend.error();
     }
     backend_ = std::move(backend).value();
+    callLimits_ = std::make_unique<CallLimits>(backend_->settings());
     if (auto prepared = PrepareFolders(); !prepared) {
         return prepared;
     }
@@ -410,6 +412,11 @@ void DevServer::HandleInvoke(const httplib::Request& request, httplib::Response&
             return;
         }
     }
+    if (const auto wait = callLimits_->TakeAddress(request, std::chrono::steady_clock::now())) {
+        CallLimits::Refuse(response, *wait);
+        platform::log::Info("server - call refused: its address is over its call limit");
+        return;
+    }
     const std::string label = request.matches[1];
     const auto queryQualifier = lambda::QueryParameter(request.target, "Qualifier");
     if (queryQualifier && queryQualifier->empty()) {
@@ -479,6 +486,11 @@ void DevServer::HandleInvoke(const httplib::Request& request, httplib::Response&
             return;
         }
         payload = std::move(parsed).value();
+    }
+    if (const auto wait = callLimits_->TakeCaller(request, payload, std::chrono::steady_clock::now())) {
+        CallLimits::Refuse(response, *wait);
+        logCall(MaskId(CallLimits::PayloadPlayer(request, payload)), "refused: over its call limit");
+        return;
     }
 
     const auto clientContext =

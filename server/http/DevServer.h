@@ -11,6 +11,7 @@
 #include "server/ServerOptions.h"
 #include "server/http/CallMetrics.h"
 #include "server/http/ConsoleRoutes.h"
+#include "server/http/CallLimits.h"
 #include "server/http/HttpServer.h"
 
 namespace server {
@@ -75,6 +76,7 @@ class DevServer {
     CallMetrics metrics_;
     std::unique_ptr<ConsoleRoutes> console_;
     std::string newOperatorToken_;
+    std::unique_ptr<CallLimits> callLimits_;
     HttpServer http_;
     int port_ = 0;
     std::thread listener_;

@@ -54,8 +54,9 @@ platform::Status ParseAds(const nlohmann::json& value, platform::ads::LocalAdNet
             ads.errorCode = number.get<int>();
             continue;
         }
-        const auto* member = std::find_if(kAdsMembers.begin(), kAdsMembers.end(),
-                                          [&](const AdsMember& entry) { return entry.name == key; });
+        const auto* member =
+            std::find_if(kAdsMembers.begin(), kAdsMembers.end(),
+                         [&name = key](const AdsMember& entry) { return entry.name == name; });
         if (member == kAdsMembers.end()) {
             return platform::Error{fmt::format(
                 "setting \"ads\": unknown member \"{}\" (known: loadDelaySeconds, loadFailureRate, "
@@ -109,7 +110,7 @@ platform::Result<ClientSettings> ClientSettings::Parse(std::string_view text) {
             continue;
         }
         const auto* member = std::find_if(kMembers.begin(), kMembers.end(),
-                                          [&](const auto& entry) { return entry.first == key; });
+                                          [&name = key](const auto& entry) { return entry.first == name; });
         if (member == kMembers.end()) {
             return platform::Error{
                 fmt::format("unknown setting \"{}\" (known: backend, functions, configuration, time, "

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <utility>
 
 #include <fmt/format.h>
@@ -27,6 +28,7 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/text/NumberFormat.h"
 
 namespace backend {
 
@@ -213,6 +215,15 @@ void AWS::Invoke(const std::string& functionName, std::optional<std::string> pay
         }
     };
 
+    Send({.functionName = functionName,
+          .payload = std::move(text),
+          .qualifier = std::move(qualifier),
+          .clientContext = std::move(clientContext)},
+         std::move(complete), 0);
+}
+
+void AWS::Send(platform::cloud::CloudInvokeRequest request, platform::cloud::CloudInvokeCompletion complete,
+               int throttled) {
     platform::cloud::CloudFunctionClient* client = LambdaClient();
     if (!client) {
         // Still answered later, like any other failure, so that no caller waits.
@@ -222,11 +233,26 @@ void AWS::Invoke(const std::string& functionName, std::optional<std::string> pay
         });
         return;
     }
-    client->Invoke({.functionName = functionName,
-                    .payload = std::move(text),
-                    .qualifier = std::move(qualifier),
-                    .clientContext = std::move(clientContext)},
-                   std::move(complete));
+    platform::cloud::CloudInvokeRequest again = request;
+    platform::Ref<AWS> self(this);
+    client->Invoke(std::move(request), [self, again = std::move(again), complete = std::move(complete),
+                                        throttled](platform::cloud::CloudInvokeResult result) mutable {
+        if (!result && self && throttled < kThrottledRetries &&
+            platform::cloud::CloudFunctionClient::IsThrottled(result.error().message)) {
+            const double wait = kFirstThrottledWaitSeconds * std::pow(2.0, throttled);
+            Log(fmt::format("{} was throttled; sending it again in {} s", again.functionName,
+                            platform::text::FormatGeneral(static_cast<float>(wait))));
+            self->StartCoroutine(self->SendAfter(wait, std::move(again), std::move(complete), throttled + 1));
+            return;
+        }
+        complete(std::move(result));
+    });
+}
+
+platform::Routine AWS::SendAfter(double seconds, platform::cloud::CloudInvokeRequest request,
+                                 platform::cloud::CloudInvokeCompletion complete, int throttled) {
+    co_await platform::WaitForSecondsRealtime(seconds);
+    Send(std::move(request), std::move(complete), throttled);
 }
 
 // ---- identity

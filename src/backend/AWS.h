@@ -80,6 +80,9 @@ class AWS final : public platform::Behaviour<AWS> {
     static constexpr size_t kMaxEventBytes = 65536;
     // The client context member that names a send, so that the backend stores a repeated one once.
     static constexpr const char* kSendIdMember = "sendId";
+    // A throttled call is sent again this many times, after 1, 2, 4... seconds.
+    static constexpr int kThrottledRetries = 4;
+    static constexpr double kFirstThrottledWaitSeconds = 1;
 
     static inline AWS* Instance = nullptr;
     // Every recorded event, as it is recorded.
@@ -299,6 +302,12 @@ class AWS final : public platform::Behaviour<AWS> {
     void Invoke(const std::string& functionName, std::optional<std::string> payloadText,
                 std::string qualifier, OutcomeHandler handler, std::string clientContext = {});
     platform::cloud::CloudFunctionClient* LambdaClient();
+    // Sends one invocation; a call the service throttled goes again after a wait that doubles, and
+    // only its last refusal reaches `complete`.
+    void Send(platform::cloud::CloudInvokeRequest request, platform::cloud::CloudInvokeCompletion complete,
+              int throttled);
+    platform::Routine SendAfter(double seconds, platform::cloud::CloudInvokeRequest request,
+                                platform::cloud::CloudInvokeCompletion complete, int throttled);
 
     EventData MakeEvent(const std::string& location, const std::string& description, float numberInfo,
                         std::optional<std::string> description2, float numberInfo2,

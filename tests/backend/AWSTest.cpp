@@ -283,6 +283,56 @@ TEST_F(AWSTest, GuestOrAppleSignInNeverAttachesAFacebookLogin) {
     EXPECT_FALSE(log_.Contains("token"));
 }
 
+// A call the service throttled goes again after waits that double; a caller hears only the answer
+// that came through, or the last refusal once the tries are spent. Other failures are not retried.
+TEST_F(AWSTest, ThrottledCallsGoAgainWithBackoff) {
+    const std::string throttled =
+        "network error: HTTP 429 Too Many Requests: TooManyRequestsException: Rate Exceeded.";
+    int refusalsLeft = 2;
+    backend_->Handle("busy", [&](const platform::cloud::CloudInvokeRequest&) {
+        if (refusalsLeft > 0) {
+            --refusalsLeft;
+            return platform::cloud::CloudInvokeResult(platform::Error{throttled});
+        }
+        return ScriptedCloudFunctions::Ok(R"({"coins":7,"note":""})");
+    });
+    Heard heard;
+    aws_.CallLambdaFunctionWithTypedCallback<Wallet>("busy", JustFbid{.FBid = "42", .email = std::nullopt},
+                                                     heard.Typed());
+    Frames(30);  // half a second: the first try was refused, the second waits for its second
+    EXPECT_EQ(backend_->CallCount("busy"), 1u);
+    EXPECT_EQ(heard.calls, 0);
+    Frames(60 * 4);  // 1 s, then 2 s more
+    EXPECT_EQ(backend_->CallCount("busy"), 3u);
+    ASSERT_EQ(heard.calls, 1);
+    EXPECT_EQ(heard.error, "");
+    ASSERT_TRUE(heard.wallet);
+    EXPECT_EQ(heard.wallet->coins, 7);
+    // Every try carried the same payload.
+    const auto payloads = backend_->PayloadsOf("busy");
+    EXPECT_EQ(payloads.front(), payloads.back());
+
+    backend_->Handle("always", [&](const platform::cloud::CloudInvokeRequest&) {
+        return platform::cloud::CloudInvokeResult(platform::Error{throttled});
+    });
+    Heard spent;
+    aws_.CallLambdaFunctionWithCallback("always", JustFbid{.FBid = "42", .email = std::nullopt},
+                                        spent.Callback());
+    Frames(60 * 40);
+    EXPECT_EQ(backend_->CallCount("always"), 1u + AWS::kThrottledRetries);
+    ASSERT_EQ(spent.calls, 1);
+    EXPECT_EQ(spent.error, throttled);
+
+    backend_->Answer("down", "{}");
+    backend_->SetDown(true);
+    Heard down;
+    aws_.CallLambdaFunctionWithCallback("down", JustFbid{.FBid = "42", .email = std::nullopt},
+                                        down.Callback());
+    Frames(60 * 10);
+    EXPECT_EQ(backend_->CallCount("down"), 1u);
+    EXPECT_EQ(down.calls, 1);
+}
+
 TEST_F(AWSTest, WithoutAFunctionClientTheCallerStillHearsBack) {
     aws_.lambdaClientFactory = nullptr;
     Heard heard;

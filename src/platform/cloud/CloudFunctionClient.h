@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "platform/cloud/CloudInvokeAnswer.h"
 #include "platform/cloud/CloudInvokeRequest.h"
@@ -20,6 +21,11 @@ using CloudInvokeCompletion = std::function<void(CloudInvokeResult result)>;
 class CloudFunctionClient {
   public:
     static constexpr const char* kNetworkErrorPrefix = "network error: ";
+    static constexpr const char* kThrottledPrefix = "network error: HTTP 429";
+
+    // The service refused the call as one too many (429 TooManyRequestsException): nothing ran, and
+    // the same call may go again after a while.
+    static bool IsThrottled(std::string_view error) { return error.starts_with(kThrottledPrefix); }
 
     CloudFunctionClient() = default;
     CloudFunctionClient(const CloudFunctionClient&) = delete;

@@ -24,6 +24,7 @@ class HttpServerTest : public ::testing::Test {
         limits.connectionsPerAddress = 4;
         limits.requestDeadline = std::chrono::milliseconds(300);
         http_.SetLimits(limits);
+        http_.set_keep_alive_timeout(1);
         http_.Post("/echo", [](const httplib::Request& request, httplib::Response& response) {
             response.set_content(request.body, "text/plain");
         });
@@ -136,6 +137,24 @@ TEST_F(HttpServerTest, ARequestThatDoesNotArriveWithinItsDeadlineIsRefused) {
         EXPECT_EQ(answer.body, "the request's head and body did not arrive within 0.3 s");
         EXPECT_TRUE(Hello());
     }
+}
+
+// A connection idle past the keep-alive timeout is cut: one that never sent a request is told so,
+// one kept alive after its answers is closed without a word (an answer could cross its next
+// request); the others are served meanwhile.
+TEST_F(HttpServerTest, AnIdleConnectionIsClosedAfterTheKeepAliveTimeout) {
+    RawConnection silent(port_);
+    RawConnection kept(port_);
+    ASSERT_TRUE(kept.Send("GET /hello HTTP/1.1\r\nHost: x\r\n\r\n"));
+    EXPECT_EQ(ParseRawAnswer(kept.ReadAnswer()).status, 200);
+    EXPECT_TRUE(Hello());
+    const auto started = std::chrono::steady_clock::now();
+    const auto told = ParseRawAnswer(silent.ReadAll(std::chrono::seconds(10)));
+    EXPECT_EQ(told.status, 408) << told.headers;
+    EXPECT_EQ(told.body, "the connection was idle for 1 s");
+    EXPECT_EQ(kept.ReadAll(std::chrono::seconds(10)), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_TRUE(Hello());
 }
 
 TEST_F(HttpServerTest, OneAddressHasOnlyItsShareOfConnections) {

@@ -14,6 +14,7 @@
 #include "cards/SlotMenuController.h"
 #include "devtools/ScriptedPresses.h"
 #include "platform/cloud/LambdaInvokeClient.h"
+#include "platform/cloud/ScriptedIdentityPool.h"
 #include "platform/device/ScriptedDeviceServices.h"
 #include "platform/engine/StateMachine.h"
 #include "platform/engine/World.h"
@@ -62,6 +63,8 @@ class ScenesTest : public ::testing::Test {
             .headless = true,
             .social = std::make_unique<platform::social::ScriptedSocialNetwork>(world.mainThreadQueue()),
         });
+        // Every backend call is signed with the pool's keys first.
+        http->Answer("http://127.0.0.1:9/", platform::cloud::testing::StandingIdentityPoolAnswer());
         values = std::make_unique<app::ValueAssets>(services->preferences());
         RegisterScenes(world, *services, *values, nullptr);
         world.LoadSceneNow(kSplashScene);

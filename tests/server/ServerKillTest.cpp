@@ -121,7 +121,8 @@ TEST_P(ServerKillTest, AKilledServerLosesNoAnsweredClaimAndPaysNothingTwice) {
         db = options.postgresUri + (options.postgresUri.find('?') == std::string::npos ? "?" : "&") +
              "options=-c%20" + std::regex_replace(search, std::regex("="), "%3D");
     }
-    ServerProcess process({"--host", "127.0.0.1", "--port", "0", "--db", db, "--settings",
+    // The test's own client sends its claims unsigned.
+    ServerProcess process({"--allow-unsigned", "--host", "127.0.0.1", "--port", "0", "--db", db, "--settings",
                            options.settingsFile.string(), "--config-dir", options.configFolder.string(),
                            "--content-dir", options.contentFolder.string(), "--seed", "7"},
                           folder.path() / "server.out");

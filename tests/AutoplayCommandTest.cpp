@@ -62,11 +62,11 @@ TEST_F(AutoplayCommandTest, TwoRunsWithOneSeedPrintTheSameLines) {
 TEST_F(AutoplayCommandTest, ASignedDayPlaysAgainstTheStandAloneServer) {
     const fs::path data = folder / "server";
     fs::create_directories(data);
-    server::testing::ServerProcess process({"--host", "127.0.0.1", "--port", "0", "--db", (data / "server.db").string(),
-                                            "--settings", (data / "settings.json").string(), "--config-dir",
-                                            (data / "config").string(), "--content-dir", (data / "content").string(),
-                                            "--seed", "5", "--sync", "normal"},
-                                           folder / "server.log");
+    server::testing::ServerProcess process(
+        {"--host", "127.0.0.1", "--port", "0", "--db", (data / "server.db").string(), "--settings",
+         (data / "settings.json").string(), "--config-dir", (data / "config").string(), "--content-dir",
+         (data / "content").string(), "--seed", "5", "--sync", "normal"},
+        folder / "server.log");
     const int port = process.Start();
     ASSERT_GT(port, 0);
     std::string out;

@@ -21,7 +21,6 @@
 #include "server/ServerProcess.h"
 #include "server/ServerTestSupport.h"
 
-
 namespace server::testing {
 namespace {
 

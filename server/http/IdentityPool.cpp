@@ -126,8 +126,12 @@ std::string ExpirationText(TimePoint expiration) {
 
 }  // namespace
 
-IdentityPool::IdentityPool(Clock clock, std::chrono::seconds credentialsTtl, TokenCheck checkToken)
-    : clock_(std::move(clock)), credentialsTtl_(credentialsTtl), checkToken_(std::move(checkToken)) {}
+IdentityPool::IdentityPool(Clock clock, std::chrono::seconds credentialsTtl, TokenCheck checkToken,
+                           size_t maxIdentities)
+    : clock_(std::move(clock)),
+      credentialsTtl_(credentialsTtl),
+      checkToken_(std::move(checkToken)),
+      maxIdentities_(maxIdentities) {}
 
 // ---- the pool's operations
 
@@ -203,6 +207,9 @@ IdentityPool::Reply IdentityPool::GetId(const nlohmann::json& request) {
         if (auto known = identityOfSocialUser_.find(user); known != identityOfSocialUser_.end()) {
             return {200, nlohmann::json{{"IdentityId", known->second}}.dump(), {}};
         }
+    }
+    if (!MakeRoomForIdentity()) {
+        return ErrorReply(400, "LimitExceededException", "the pool holds as many identities as it can");
     }
     Identity identity;
     identity.region = poolId.substr(0, poolId.find(':'));
@@ -304,6 +311,21 @@ platform::Result<std::string, IdentityPool::Reply> IdentityPool::IssueKeys(const
     body.replace(body.find(quoted), quoted.size(), ExpirationText(keys.expiration));
     keys_.emplace(accessKeyId, std::move(keys));
     return body;
+}
+
+bool IdentityPool::MakeRoomForIdentity() {
+    if (identities_.size() < maxIdentities_) {
+        return true;
+    }
+    DropExpiredKeys(clock_());
+    std::set<std::string, std::less<>> withKeys;
+    for (const auto& [keyId, keys] : keys_) {
+        withKeys.insert(keys.identityId);
+    }
+    std::erase_if(identities_, [&](const auto& entry) { return !withKeys.contains(entry.first); });
+    std::erase_if(identityOfSocialUser_,
+                  [&](const auto& entry) { return !identities_.contains(entry.second); });
+    return identities_.size() < maxIdentities_;
 }
 
 void IdentityPool::DropExpiredKeys(TimePoint now) {

@@ -48,8 +48,12 @@ class IdentityPool {
     static constexpr std::chrono::minutes kAllowedSkew{5};
     // Older keys of an identity stay valid until they expire, but no more than this many are kept.
     static constexpr size_t kMaxKeysPerIdentity = 8;
+    // Past this many identities those without live keys are forgotten (their clients ask for new
+    // ones, as after a restart); when all have keys, GetId is refused with LimitExceededException.
+    static constexpr size_t kMaxIdentities = 100000;
 
-    IdentityPool(Clock clock, std::chrono::seconds credentialsTtl, TokenCheck checkToken);
+    IdentityPool(Clock clock, std::chrono::seconds credentialsTtl, TokenCheck checkToken,
+                 size_t maxIdentities = kMaxIdentities);
 
     // ---- the pool's operations
     struct Reply {
@@ -122,11 +126,14 @@ class IdentityPool {
     platform::Result<std::vector<std::string>, Reply> CheckLogins(const nlohmann::json& request);
     platform::Result<std::string, Reply> IssueKeys(const std::string& identityId, const Identity& identity);
     void DropExpiredKeys(std::chrono::system_clock::time_point now);
+    // Makes room for a new identity; false when there is none.
+    bool MakeRoomForIdentity();
     Caller CallerOf(const std::string& identityId, const Identity& identity) const;
 
     Clock clock_;
     std::chrono::seconds credentialsTtl_;
     TokenCheck checkToken_;
+    size_t maxIdentities_;
     mutable std::mutex mutex_;
     std::map<std::string, Identity, std::less<>> identities_;
     // The identity made for each social user.

@@ -503,11 +503,15 @@ platform::Result<IdentityPool::Caller, IdentityPool::Refusal> IdentityPool::Auth
             }
             if (!*social) {
                 std::lock_guard lock(mutex_);
-                auto& identity = identities_[identityId];
-                if (identity.player.empty()) {
-                    identity.player = player;
+                const auto found = identities_.find(identityId);
+                if (found == identities_.end()) {
+                    return Refuse("UnrecognizedClientException", kInvalidToken);
                 }
-                caller.player = identity.player;
+                // Another call of the identity may have bound it meanwhile; the first binding stands.
+                if (found->second.player.empty()) {
+                    found->second.player = player;
+                }
+                caller.player = found->second.player;
                 if (caller.player == player) {
                     continue;
                 }

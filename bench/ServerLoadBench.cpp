@@ -371,6 +371,9 @@ server::ServerOptions LoadOptions(const std::filesystem::path& folder, int playe
     // A worker per player: a worker waits for its call's commit, and the more calls wait together,
     // the more the SQLite store commits in one sync.
     options.workerThreads = static_cast<size_t>(players) + 8;
+    // The players here are raw HTTP clients measuring the functions and the store; the game's signing
+    // is the game's cost.
+    options.allowUnsigned = true;
     return options;
 }
 

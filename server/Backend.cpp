@@ -122,7 +122,8 @@ const nlohmann::json& Backend::NoClientContext() {
 }
 
 Backend::Invocation Backend::Invoke(std::string_view function, const nlohmann::json& payload,
-                                    const nlohmann::json& clientContext) {
+                                    const nlohmann::json& clientContext,
+                                    const std::set<std::string>* socialLogins) {
     Invocation invocation;
     invocation.player = PlayerOf(payload);
     const auto found = functions_.find(function);
@@ -146,8 +147,8 @@ Backend::Invocation Backend::Invoke(std::string_view function, const nlohmann::j
     Answer answer(nullptr);
     const auto work = [&](Sql& sql) {
         CallRandom random(drawSeed);
-        CallContext call{sql,    PlayerStore(sql), CardStore(sql), EventStore(sql), now,
-                         random, settings_,        catalog_,       schedule_,       &clientContext};
+        CallContext call{sql,       PlayerStore(sql), CardStore(sql), EventStore(sql), now,         random,
+                         settings_, catalog_,         schedule_,      &clientContext,  socialLogins};
         answer = called.handler(call, Payload(payload));
     };
     const auto undo = called.refusesBeforeWriting ? Store::Undo::Batch : Store::Undo::Savepoint;

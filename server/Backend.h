@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,8 +82,10 @@ class Backend {
     ~Backend();
 
     // `clientContext`: the invocation's client context (an object), as the function sees it.
+    // `socialLogins`: those the caller's identity showed, for a signed call (CallContext).
     Invocation Invoke(std::string_view function, const nlohmann::json& payload,
-                      const nlohmann::json& clientContext = NoClientContext());
+                      const nlohmann::json& clientContext = NoClientContext(),
+                      const std::set<std::string>* socialLogins = nullptr);
     static const nlohmann::json& NoClientContext();
 
     bool HasFunction(std::string_view function) const;

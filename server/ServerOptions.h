@@ -43,6 +43,11 @@ struct ServerOptions {
     size_t workerThreads = 64;
     // The function service's own limit for a synchronous request.
     size_t maxPayloadBytes = 6291456;
+    // How long the identity pool's temporary keys last.
+    std::chrono::seconds credentialsTtl{3600};
+    // Takes function calls without a signature too, as the player they name (old clients, calls typed
+    // by hand); a signed call is checked all the same.
+    bool allowUnsigned = false;
 
     // Every file in one folder: server.db, settings.json, config/ and content/, with the card
     // definitions from the assets folder this build was configured with.

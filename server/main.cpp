@@ -109,6 +109,15 @@ int main(int argc, char** argv) {
     app.add_flag(
         "--dev-mode", options.devMode,
         "Also serve operator addresses: GET /dev/events?user=ID&limit=N lists recorded analytics events");
+    app.add_flag("--allow-unsigned", options.allowUnsigned,
+                 "Also take function calls that carry no signature, as the player their payload names "
+                 "(calls typed by hand, old clients); signed calls are checked all the same");
+    int64_t credentialsTtl = options.credentialsTtl.count();
+    app.add_option("--credentials-ttl", credentialsTtl,
+                   "How long the identity pool's temporary keys last (shorter for tests)")
+        ->capture_default_str()
+        ->check(CLI::Range(int64_t{1}, int64_t{12 * 3600}))
+        ->type_name("SECONDS");
     int64_t clockOffset = 0;
     app.add_option("--clock-offset", clockOffset,
                    "Move the server's clock by this many seconds (its days, refresh periods and promotion "
@@ -157,6 +166,7 @@ int main(int argc, char** argv) {
     CLI::App* token = admin->add_subcommand(
         "token", "Make a new operator token in place of the old (--token-file), and print it once");
     CLI11_PARSE(app, argc, argv);
+    options.credentialsTtl = std::chrono::seconds(credentialsTtl);
     options.durability =
         syncMode == "full" ? server::Durability::PowerLoss : server::Durability::ProcessCrash;
     if (clockOffset != 0) {

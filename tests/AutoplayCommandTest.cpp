@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "server/ServerProcess.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -54,6 +56,28 @@ TEST_F(AutoplayCommandTest, TwoRunsWithOneSeedPrintTheSameLines) {
     ASSERT_EQ(Autoplay("second", "--seed 5", second), 0) << Errors("second");
     EXPECT_THAT(first, ::testing::HasSubstr("autoplay: cards="));
     EXPECT_EQ(first, second);
+}
+
+// Neither backend takes an unsigned call, so a day that plays to its end was signed throughout.
+TEST_F(AutoplayCommandTest, ASignedDayPlaysAgainstTheStandAloneServer) {
+    const fs::path data = folder / "server";
+    fs::create_directories(data);
+    server::testing::ServerProcess process(
+        {"--host", "127.0.0.1", "--port", "0", "--db", (data / "server.db").string(), "--settings",
+         (data / "settings.json").string(), "--config-dir", (data / "config").string(), "--content-dir",
+         (data / "content").string(), "--seed", "5", "--sync", "normal"},
+        folder / "server.log");
+    const int port = process.Start();
+    ASSERT_GT(port, 0);
+    std::string out;
+    ASSERT_EQ(Autoplay("player", "--seed 5 --backend http://127.0.0.1:" + std::to_string(port), out), 0)
+        << Errors("player");
+    EXPECT_THAT(out, ::testing::HasSubstr("autoplay: cards="));
+    process.Kill();
+    std::ifstream in(folder / "server.log");
+    const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_THAT(log, ::testing::HasSubstr("identity pool GetCredentialsForIdentity 200"));
+    EXPECT_THAT(log, ::testing::Not(::testing::HasSubstr("refused")));
 }
 
 }  // namespace

@@ -10,8 +10,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include "server/EmbeddedBackend.h"
 
@@ -96,14 +95,25 @@ class ReferralCommandTest : public ::testing::Test {
         return {};
     }
 
+    // The player's tokens as the backend keeps them, read from its database: the backend takes only
+    // signed calls, and the test has no identity of the player's.
     int64_t Tokens(const std::string& code) const {
-        httplib::Client client(backend->BaseUrl());
-        const auto answer = client.Post("/2015-03-31/functions/korvane-dev-getState/invocations",
-                                        nlohmann::json{{"FBid", code}}.dump(), "application/json");
-        if (!answer || answer->status != 200) {
-            return -1;
+        sqlite3* database = nullptr;
+        int64_t coins = -1;
+        if (sqlite3_open_v2((folder / "server" / "server.db").c_str(), &database, SQLITE_OPEN_READONLY,
+                            nullptr) == SQLITE_OK) {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(database, "SELECT coins FROM players WHERE user_id = ?1", -1, &statement,
+                                   nullptr) == SQLITE_OK) {
+                sqlite3_bind_text(statement, 1, code.c_str(), -1, SQLITE_TRANSIENT);
+                if (sqlite3_step(statement) == SQLITE_ROW) {
+                    coins = sqlite3_column_int64(statement, 0);
+                }
+            }
+            sqlite3_finalize(statement);
         }
-        return nlohmann::json::parse(answer->body).value("coins", int64_t{-1});
+        sqlite3_close(database);
+        return coins;
     }
 
     fs::path folder;

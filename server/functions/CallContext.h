@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -59,6 +60,9 @@ struct CallContext {
     const RefreshSchedule& schedule;
     // The client context the call came with (an object); null or empty without one.
     const nlohmann::json* clientContext = nullptr;
+    // The social users whose logins the signed call's identity showed the identity pool; null for a
+    // call taken unsigned.
+    const std::set<std::string>* socialLogins = nullptr;
 };
 
 // A function's answer: its JSON record, or a builder of it. A builder runs after the transaction, on

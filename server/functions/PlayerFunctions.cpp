@@ -111,9 +111,15 @@ nlohmann::json CheckForFacebookAccount(CallContext& call, const Payload& payload
 nlohmann::json GuestToFacebookLogin(CallContext& call, const Payload& payload) {
     const auto guestId = payload.Text("guestID");
     const auto facebookId = payload.Text("FBid");
-    if (!payload.Flag("isAuthenticatedLogin")) {
+    // A signed call's identity shows what was signed in with; the flag speaks only for an unsigned one.
+    const bool authenticated =
+        call.socialLogins ? call.socialLogins->contains(facebookId) : payload.Flag("isAuthenticatedLogin");
+    if (!authenticated) {
         Refuse(
-            "only an authenticated Facebook login (isAuthenticatedLogin true) can take over a guest account");
+            call.socialLogins
+                ? "only a Facebook account the caller's identity signed in with can take over a guest account"
+                : "only an authenticated Facebook login (isAuthenticatedLogin true) can take over a guest "
+                  "account");
     }
     if (guestId == facebookId) {
         throw FunctionFailure(error_type::kInvalidPayload, "'guestID' and 'FBid' are the same id");

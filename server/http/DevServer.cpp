@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -19,7 +20,10 @@
 #include "server/http/GraphRoutes.h"
 #include "server/http/JsonInput.h"
 #include "server/http/LambdaProtocol.h"
+#include "server/http/TokenCrypto.h"
 #include "server/storage/EventStore.h"
+#include "server/storage/GraphStore.h"
+#include "server/storage/PlayerStore.h"
 #include "server/storage/Query.h"
 
 namespace server {
@@ -27,6 +31,17 @@ namespace {
 
 constexpr auto kStartWatchdog = std::chrono::seconds(10);
 constexpr const char* kBundleList = "bundlesDebug.txt";
+constexpr const char* kGuestToSocialFunction = "Korvane-dev-GuestToFacebookLogin";
+
+// An HTTP date (RFC 9110 IMF-fixdate).
+std::string HttpDate(int64_t unixMs) {
+    const std::time_t seconds = static_cast<std::time_t>(unixMs / 1000);
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    char text[64];
+    std::strftime(text, sizeof(text), "%a, %d %b %Y %H:%M:%S GMT", &parts);
+    return text;
+}
 
 nlohmann::json DefaultConfiguration() {
     return {{"mustUpdate", "0"},
@@ -134,6 +149,21 @@ platform::Status DevServer::Open() {
     }
     backend_ = std::move(backend).value();
     callLimits_ = std::make_unique<CallLimits>(backend_->settings());
+    identityPool_ = std::make_unique<IdentityPool>(
+        options_.clock, options_.credentialsTtl,
+        [this](std::string_view token) -> platform::Result<std::optional<std::string>> {
+            // The same check the graph makes of a token, so a token the graph takes signs in here.
+            std::optional<IssuedToken> found;
+            const auto read =
+                backend_->Transact([&](Sql& sql) { found = GraphStore(sql).FindToken(Sha256Hex(token)); });
+            if (!read) {
+                return read.error();
+            }
+            if (!found || found->revoked) {
+                return std::optional<std::string>();
+            }
+            return std::optional<std::string>(found->user.userId);
+        });
     if (auto prepared = PrepareFolders(); !prepared) {
         return prepared;
     }
@@ -234,6 +264,10 @@ void DevServer::AddRoutes() {
                    HandleInvoke(request, response);
                });
 
+    http_.Post("/", [this](const httplib::Request& request, httplib::Response& response) {
+        HandleIdentityPool(request, response);
+    });
+
     http_.Get(R"(/config/(.*))", [this](const httplib::Request& request, httplib::Response& response) {
         const std::string name = request.matches[1];
         if (!IsPlainFileName(name) || !name.starts_with("config") || !name.ends_with(".json")) {
@@ -287,7 +321,8 @@ void DevServer::AddRoutes() {
     http_.Get("/", [this](const httplib::Request&, httplib::Response& response) {
         std::string index = fmt::format(
             "Tarrowin development backend\n"
-            "  POST /2015-03-31/functions/{{name}}/invocations  (JSON payload)\n"
+            "  POST /  identity pool: GetId, GetCredentialsForIdentity (X-Amz-Target)\n"
+            "  POST /2015-03-31/functions/{{name}}/invocations  (JSON payload, signed)\n"
             "  GET  /config/config{}.json\n"
             "  GET  /live/time\n"
             "  POST /live/geo\n"
@@ -347,7 +382,10 @@ void DevServer::AddRoutes() {
 
     http_.SetLogger([](const httplib::Request& request, const httplib::Response& response) {
         // Function calls that reached their handler have logged their own line.
-        if (!request.path.starts_with("/2015-03-31/") || !response.has_header(lambda::kRequestIdHeader)) {
+        // So have the identity pool's operations.
+        const bool identityPool = request.path == "/" && request.method == "POST";
+        if (!identityPool &&
+            (!request.path.starts_with("/2015-03-31/") || !response.has_header(lambda::kRequestIdHeader))) {
             const std::string fault = HttpServer::RequestFault();
             platform::log::Info("server - {} {} {}{}{}", request.method.substr(0, 16),
                                 GraphPathForLog(request.path).substr(0, 256), response.status,
@@ -417,6 +455,26 @@ void DevServer::HandleInvoke(const httplib::Request& request, httplib::Response&
         platform::log::Info("server - call refused: its address is over its call limit");
         return;
     }
+    // Who is calling comes first: nothing of a call is looked at for a caller the service does not know.
+    std::optional<IdentityPool::Caller> caller;
+    if (!options_.allowUnsigned || request.has_header("Authorization")) {
+        IdentityPool::SignedRequest signedRequest{request.method, request.target, {}, request.body};
+        for (const auto& [name, value] : request.headers) {
+            // The library's own notes of the connection are no headers of the request.
+            if (name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR" &&
+                name != "LOCAL_PORT") {
+                signedRequest.headers.emplace_back(name, value);
+            }
+        }
+        auto verified = identityPool_->Verify(signedRequest);
+        if (!verified) {
+            SetRefusal(response, verified.error());
+            platform::log::Info("server - call refused: {}", verified.error().type);
+            return;
+        }
+        caller = std::move(verified).value();
+    }
+
     const std::string label = request.matches[1];
     const auto queryQualifier = lambda::QueryParameter(request.target, "Qualifier");
     if (queryQualifier && queryQualifier->empty()) {
@@ -502,7 +560,32 @@ void DevServer::HandleInvoke(const httplib::Request& request, httplib::Response&
         return;
     }
 
-    const auto invocation = backend_->Invoke(address->name, payload, *clientContext);
+    if (caller) {
+        auto authorized =
+            identityPool_->Authorize(caller->identityId, payload, [this](const std::string& player) {
+                std::optional<Player> found;
+                const auto read = backend_->Inspect([&](Sql& sql) { found = PlayerStore(sql).Find(player); });
+                if (!read) {
+                    return platform::Result<bool>(read.error());
+                }
+                return platform::Result<bool>(found.has_value() && !found->guest);
+            });
+        if (!authorized) {
+            SetRefusal(response, authorized.error());
+            logCall(caller->player.empty() ? std::string("(none)") : MaskId(caller->player),
+                    fmt::format("refused: {}: {}", authorized.error().type, authorized.error().message));
+            return;
+        }
+        caller = std::move(authorized).value();
+    }
+
+    const auto invocation =
+        backend_->Invoke(address->name, payload, *clientContext, caller ? &caller->socialUsers : nullptr);
+    if (caller && address->name == kGuestToSocialFunction &&
+        invocation.status == Backend::Invocation::Status::Answered) {
+        // The identity follows its player to the social account.
+        identityPool_->MoveBinding(caller->identityId, payload.value("FBid", std::string()));
+    }
     response.set_header(lambda::kExecutedVersionHeader, "$LATEST");
     switch (invocation.status) {
         case Backend::Invocation::Status::Answered:
@@ -533,6 +616,28 @@ void DevServer::HandleInvoke(const httplib::Request& request, httplib::Response&
             logCall(invocation.player, "service error: " + invocation.message);
             return;
     }
+}
+
+void DevServer::SetRefusal(httplib::Response& response, const IdentityPool::Refusal& refusal) const {
+    lambda::SetServiceError(response, refusal.status, refusal.type, refusal.message);
+    response.set_header("Date", HttpDate(backend_->NowMs()));
+}
+
+void DevServer::HandleIdentityPool(const httplib::Request& request, httplib::Response& response) {
+    const std::string target = request.get_header_value("X-Amz-Target");
+    const IdentityPool::Reply reply = identityPool_->Serve(target, request.body);
+    response.status = reply.status;
+    response.set_header(lambda::kRequestIdHeader, platform::device::Guid::NewRandom().ToString());
+    response.set_header("Date", HttpDate(backend_->NowMs()));
+    if (!reply.errorType.empty()) {
+        response.set_header(lambda::kErrorTypeHeader, reply.errorType);
+    }
+    response.set_content(reply.body, IdentityPool::kContentType);
+    const std::string operation = target.starts_with(IdentityPool::kTargetPrefix)
+                                      ? target.substr(std::string_view(IdentityPool::kTargetPrefix).size())
+                                      : std::string("(no operation)");
+    platform::log::Info("server - identity pool {} {}{}{}", operation.substr(0, 64), reply.status,
+                        reply.errorType.empty() ? "" : " ", reply.errorType);
 }
 
 void DevServer::ServeFile(const std::filesystem::path& folder, const std::string& name,

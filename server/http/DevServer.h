@@ -9,15 +9,18 @@
 #include "platform/core/Result.h"
 #include "server/Backend.h"
 #include "server/ServerOptions.h"
+#include "server/http/CallLimits.h"
 #include "server/http/CallMetrics.h"
 #include "server/http/ConsoleRoutes.h"
-#include "server/http/CallLimits.h"
 #include "server/http/HttpServer.h"
+#include "server/http/IdentityPool.h"
 
 namespace server {
 
 // The development backend over HTTP, on the addresses the client uses with `--backend URL`:
-//   POST /2015-03-31/functions/{name}/invocations   backend functions, function service protocol
+//   POST /                                            the identity pool (X-Amz-Target, JSON 1.1)
+//   POST /2015-03-31/functions/{name}/invocations   backend functions, function service protocol,
+//                                                    signed with the identity pool's keys
 //   GET  /config/config{version}.json                remote configuration files
 //   GET  /live/time                                  server time {"time": Unix milliseconds}
 //   POST /live/geo                                   geolocation {"country": ...}
@@ -47,6 +50,7 @@ class DevServer {
     std::string BaseUrl() const;
     // Once open.
     Backend& backend() { return *backend_; }
+    IdentityPool& identityPool() { return *identityPool_; }
     // The database, for the start-up line.
     std::string DescribeStore() const { return backend_->DescribeStore(); }
 
@@ -66,6 +70,10 @@ class DevServer {
     // What was wrong with a request the routes did not answer.
     std::string FaultMessage(const httplib::Request& request, int status) const;
     void HandleInvoke(const httplib::Request& request, httplib::Response& response);
+    void HandleIdentityPool(const httplib::Request& request, httplib::Response& response);
+    // The function service's answer to a call it does not take, with the server's time for a client
+    // whose clock is off.
+    void SetRefusal(httplib::Response& response, const IdentityPool::Refusal& refusal) const;
     void ServeFile(const std::filesystem::path& folder, const std::string& name, const char* contentType,
                    httplib::Response& response);
     void HandleEvents(const httplib::Request& request, httplib::Response& response);
@@ -77,6 +85,7 @@ class DevServer {
     std::unique_ptr<ConsoleRoutes> console_;
     std::string newOperatorToken_;
     std::unique_ptr<CallLimits> callLimits_;
+    std::unique_ptr<IdentityPool> identityPool_;
     HttpServer http_;
     int port_ = 0;
     std::thread listener_;

@@ -501,6 +501,9 @@ void FacebookController::MergeFBLogin() {
             self->ShowLoadingScreen(false);
             return;
         }
+        // The calls below name the Facebook account, which the backend takes only from an identity
+        // that showed its token.
+        aws->LinkFacebookLogin(result.accessToken->tokenString);
         aws->CallLambdaFunctionWithTypedCallback<responseOBJ>(
             self->_checkForAccount, JustFbid{.FBid = facebookId, .guest = false},
             [self, facebookId](const std::string& error, std::optional<responseOBJ> answer) {

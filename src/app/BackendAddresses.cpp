@@ -52,7 +52,8 @@ BackendAddresses BackendAddresses::FromBase(std::string_view base) {
                             .time = root + "/live/time",
                             .geolocation = root + "/live/geo",
                             .content = root,
-                            .graph = root + "/graph/"};
+                            .graph = root + "/graph/",
+                            .identityPool = root + "/"};
 }
 
 bool BackendAddresses::IsEmpty() const {

@@ -24,6 +24,8 @@ struct BackendAddresses {
     std::string content;
     // The social network's graph root, ending with '/' (docs/graph-protocol.md).
     std::string graph;
+    // The identity pool's endpoint (POST with X-Amz-Target), the base itself ending with '/'.
+    std::string identityPool;
 
     // Every address from one base ("http://127.0.0.1:8080"; a trailing '/' is ignored).
     static BackendAddresses FromBase(std::string_view base);

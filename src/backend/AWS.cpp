@@ -288,6 +288,13 @@ void AWS::OnFacebookLogout() {
     Log("FB logout done.");
 }
 
+void AWS::LinkFacebookLogin(const std::string& token) {
+    auto credentials = Credentials();
+    credentials->AddLogin(kFacebookProvider, token);
+    credentials->Clear();
+    Log("Facebook login linked to the identity.");
+}
+
 std::string AWS::UserId() const {
     return Read(sources.userId);
 }

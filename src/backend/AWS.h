@@ -193,6 +193,9 @@ class AWS final : public platform::Behaviour<AWS> {
     void OnFacebookInitComplete();
     // A guest or Apple sign-in started, or the player signed out: drops the identity.
     void OnFacebookLogout();
+    // A guest logged in to Facebook to move the account there: the identity shows the pool the token,
+    // so the backend knows the Facebook account is the player's own. The next call fetches new keys.
+    void LinkFacebookLogin(const std::string& token);
     void ClearCache();
     // The user id of the signed-in player, as its source gives it; empty without one.
     std::string UserId() const;

@@ -56,6 +56,7 @@
 #include "scenes/ScreenParts.h"
 #include "scenes/SideMenuScreen.h"
 #include "scenes/SignInScreens.h"
+#include "scenes/SignedFunctionClient.h"
 #include "scenes/SocialScreens.h"
 #include "scenes/SupportScreens.h"
 #include "scenes/WalletScreens.h"
@@ -357,15 +358,10 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
     aws.deviceServices = &services.device();
     aws.http = &services.http();
     aws._geoURL = services.addresses().geolocation;
-    aws.lambdaClientFactory =
-        [&services, &world](
-            backend::AWS::CredentialsSource /*credentials*/,
-            const std::string& /*region*/) -> std::shared_ptr<platform::cloud::CloudFunctionClient> {
-        if (services.addresses().functions.empty()) {
-            return nullptr;  // every call then fails with its own "network error: " text
-        }
-        return std::make_shared<platform::cloud::LambdaInvokeClient>(services.http(), world.mainThreadQueue(),
-                                                                     services.addresses().functions);
+    aws.IdentityPoolId = kIdentityPoolId;
+    aws.lambdaClientFactory = [&services, &world](backend::AWS::CredentialsSource credentials,
+                                                  const std::string& /*region*/) {
+        return MakeSignedFunctionClient(world, services, std::move(credentials));
     };
     // Who the player is comes from the sign-in, read afresh on every call.
     aws.sources.userId = [] {

@@ -74,6 +74,8 @@ TEST_P(ExistingAccountTest, ExistingAccountOffersSwitchingOrStayingAGuest) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_THAT(events, ElementsAre("Login/Login_Facebook/Settings"));
     EXPECT_EQ(cloud->CallCount(kMerge), 0u);
+    // The check named the Facebook account under the guest's identity, which showed its token for it.
+    EXPECT_TRUE(FacebookIdentityAttached());
 
     platform::GameObject* pressed = dialog->FindChild(button);
     ASSERT_NE(pressed, nullptr);

@@ -73,6 +73,8 @@ class LoopbackGameTest : public ::testing::Test {
                    const std::string& configuration = {}) {
         server::ServerOptions options = server::testing::TestServerOptions(folder_, clock_, settings);
         options.devMode = serverDevMode_;
+        // The game signs every call, as it does against a real backend.
+        options.allowUnsigned = false;
         if (!configuration.empty()) {
             std::filesystem::create_directories(options.configFolder);
             std::ofstream(options.configFolder / ("config" + std::string(TARROWIN_APP_VERSION) + ".json"))

@@ -15,6 +15,7 @@
 #include "devtools/ButtonTaps.h"
 #include "devtools/ScriptedPresses.h"
 #include "platform/cloud/LambdaInvokeClient.h"
+#include "platform/cloud/ScriptedIdentityPool.h"
 #include "platform/device/ScriptedDeviceServices.h"
 #include "platform/engine/StateMachine.h"
 #include "platform/engine/World.h"
@@ -66,6 +67,8 @@ class ScenesTest : public ::testing::Test {
             // Its screens are checked with the others.
             .devMenu = true,
         });
+        // Every backend call is signed with the pool's keys first.
+        http->Answer("http://127.0.0.1:9/", platform::cloud::testing::StandingIdentityPoolAnswer());
         values = std::make_unique<app::ValueAssets>(services->preferences());
         RegisterScenes(world, *services, *values, nullptr);
         world.LoadSceneNow(kSplashScene);

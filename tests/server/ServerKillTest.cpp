@@ -18,9 +18,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "server/ServerProcess.h"
 #include "server/ServerTestSupport.h"
-
-extern char** environ;
 
 namespace server::testing {
 namespace {
@@ -28,69 +27,6 @@ namespace {
 std::string FunctionPath(const std::string& name) {
     return "/2015-03-31/functions/" + name + "/invocations";
 }
-
-// A tarrowin-server process of its own, so that it can be killed without a chance to clean up.
-class ServerProcess {
-  public:
-    ServerProcess(std::vector<std::string> arguments, std::filesystem::path output)
-        : arguments_(std::move(arguments)), output_(std::move(output)) {}
-    ~ServerProcess() { Kill(); }
-
-    // Starts it and waits for the line that names its port; 0 when it did not come.
-    int Start() {
-        std::filesystem::remove(output_);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(TARROWIN_SERVER_EXECUTABLE));
-        for (auto& argument : arguments_) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            pid_ = -1;
-            return 0;
-        }
-        static const std::regex kServing("serving http://127\\.0\\.0\\.1:([0-9]+)");
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < until) {
-            std::ifstream file(output_);
-            std::stringstream text;
-            text << file.rdbuf();
-            std::smatch found;
-            const std::string printed = text.str();
-            if (std::regex_search(printed, found, kServing)) {
-                return std::stoi(found[1]);
-            }
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                pid_ = -1;
-                ADD_FAILURE() << "the server ended at start: " << printed;
-                return 0;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        ADD_FAILURE() << "the server did not start within 20 s";
-        return 0;
-    }
-
-    void Kill() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-    }
-
-  private:
-    std::vector<std::string> arguments_;
-    std::filesystem::path output_;
-    pid_t pid_ = -1;
-};
 
 struct Acknowledged {
     std::string player;
@@ -121,7 +57,8 @@ TEST_P(ServerKillTest, AKilledServerLosesNoAnsweredClaimAndPaysNothingTwice) {
         db = options.postgresUri + (options.postgresUri.find('?') == std::string::npos ? "?" : "&") +
              "options=-c%20" + std::regex_replace(search, std::regex("="), "%3D");
     }
-    ServerProcess process({"--host", "127.0.0.1", "--port", "0", "--db", db, "--settings",
+    // The test's own client sends its claims unsigned.
+    ServerProcess process({"--allow-unsigned", "--host", "127.0.0.1", "--port", "0", "--db", db, "--settings",
                            options.settingsFile.string(), "--config-dir", options.configFolder.string(),
                            "--content-dir", options.contentFolder.string(), "--seed", "7"},
                           folder.path() / "server.out");

@@ -52,6 +52,8 @@ ServerOptions TestServerOptions(const TemporaryFolder& folder, ManualClock& cloc
     options.clock = clock.AsClock();
     options.seed = 7;
     options.workerThreads = 16;
+    // These tests speak to the server as raw HTTP; the signed path has tests of its own.
+    options.allowUnsigned = true;
     return options;
 }
 

@@ -239,6 +239,10 @@ void FaultProxy::Forward(const httplib::Request& request, httplib::Response& res
             forwarded.headers.emplace(name, value);
         }
     }
+    // A signed call covers the host it was sent to, so the target sees that host too.
+    if (request.has_header("Host")) {
+        forwarded.headers.emplace("Host", request.get_header_value("Host"));
+    }
     forwarded.body = request.body;
     auto answer = client.send(forwarded);
     if (!answer) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,6 +18,8 @@ struct CloudAccessKeys {
     std::string accessKeyId;
     std::string secretKey;
     std::string sessionToken;
+    // After this the service refuses them.
+    std::chrono::system_clock::time_point expiration{};
 };
 
 // The identity-pool credentials the game's backend calls are made under: the pool and region, the

@@ -138,36 +138,51 @@ CloudInvokeResult LambdaInvokeClient::Interpret(const net::HttpResponse& respons
 }
 
 void LambdaInvokeClient::Invoke(CloudInvokeRequest request, CloudInvokeCompletion completion) {
+    SignAndSend(std::move(request), std::move(completion), true);
+}
+
+void LambdaInvokeClient::SignAndSend(CloudInvokeRequest request, CloudInvokeCompletion completion,
+                                     bool mayRecover) {
     std::weak_ptr<const void> alive = alive_;
     const std::string functionName = request.functionName;
+    net::HttpRequest unsignedRequest = BuildRequest(request);
     // Signing may finish inside this call; the signed request goes out from here all the same, but a
     // failure is posted so that the caller never hears back before Invoke returns.
-    signer_->Sign(BuildRequest(request), [this, alive, functionName, completion = std::move(completion)](
-                                             Result<net::HttpRequest> signedRequest) mutable {
-        if (alive.expired()) {
-            return;
-        }
-        if (!signedRequest) {
-            std::string error = NetworkError("could not sign the request: " + signedRequest.error().message);
-            log::Error("cloud: {} not sent: {}", functionName, error);
-            mainThread_.Post([alive, completion = std::move(completion), error = std::move(error)] {
-                if (!alive.expired() && completion) {
-                    completion(Error{error});
-                }
-            });
-            return;
-        }
-        http_.Send(std::move(signedRequest).value(), alive,
-                   [functionName, completion = std::move(completion)](net::HttpResponse response) {
-                       CloudInvokeResult result = Interpret(response);
-                       if (!result) {
-                           log::Debug("cloud: {} failed: {}", functionName, result.error().message);
-                       }
-                       if (completion) {
-                           completion(std::move(result));
-                       }
-                   });
-    });
+    signer_->Sign(
+        std::move(unsignedRequest),
+        [this, alive, functionName, mayRecover, request = std::move(request),
+         completion = std::move(completion)](Result<net::HttpRequest> signedRequest) mutable {
+            if (alive.expired()) {
+                return;
+            }
+            if (!signedRequest) {
+                std::string error =
+                    NetworkError("could not sign the request: " + signedRequest.error().message);
+                log::Error("cloud: {} not sent: {}", functionName, error);
+                mainThread_.Post([alive, completion = std::move(completion), error = std::move(error)] {
+                    if (!alive.expired() && completion) {
+                        completion(Error{error});
+                    }
+                });
+                return;
+            }
+            http_.Send(std::move(signedRequest).value(), alive,
+                       [this, alive, functionName, mayRecover, request = std::move(request),
+                        completion = std::move(completion)](net::HttpResponse response) mutable {
+                           if (mayRecover && response.Answered() && response.statusCode == 403 &&
+                               !alive.expired() && signer_->Recover(response)) {
+                               SignAndSend(std::move(request), std::move(completion), false);
+                               return;
+                           }
+                           CloudInvokeResult result = Interpret(response);
+                           if (!result) {
+                               log::Debug("cloud: {} failed: {}", functionName, result.error().message);
+                           }
+                           if (completion) {
+                               completion(std::move(result));
+                           }
+                       });
+        });
 }
 
 }  // namespace platform::cloud

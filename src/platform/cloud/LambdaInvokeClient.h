@@ -16,7 +16,8 @@ namespace platform::cloud {
 // Invokes functions over the cloud function service's REST protocol, request and response:
 //   POST {endpoint}/2015-03-31/functions/{name}/invocations[?Qualifier={qualifier}]
 // An answer with status 200 is the function's result, also when the function failed (the payload is
-// then its error object). Anything else reaches the caller as "network error: " and the cause.
+// then its error object). Anything else reaches the caller as "network error: " and the cause. A
+// refusal of the signature that the signer can mend (its clock, its keys) is signed and sent once more.
 // The HTTP client, the queue and the signer must outlive this client; answers that arrive after it is
 // destroyed are dropped.
 class LambdaInvokeClient final : public CloudFunctionClient {
@@ -41,6 +42,9 @@ class LambdaInvokeClient final : public CloudFunctionClient {
     static CloudInvokeResult Interpret(const net::HttpResponse& response);
 
   private:
+    // `mayRecover`: a refusal of the signature may be mended by the signer and the call sent once more.
+    void SignAndSend(CloudInvokeRequest request, CloudInvokeCompletion completion, bool mayRecover);
+
     net::HttpClient& http_;
     MainThreadQueue& mainThread_;
     std::string endpoint_;

@@ -4,6 +4,7 @@
 
 #include "platform/core/Result.h"
 #include "platform/net/HttpRequest.h"
+#include "platform/net/HttpResponse.h"
 
 namespace platform::cloud {
 
@@ -20,6 +21,9 @@ class RequestSigner {
     virtual ~RequestSigner() = default;
 
     virtual void Sign(net::HttpRequest request, Done done) = 0;
+    // The service refused a signed request (`refusal`, status 403); true when the signer changed what
+    // made it refuse (its clock, its keys), so that the request is worth signing and sending once more.
+    virtual bool Recover(const net::HttpResponse& /*refusal*/) { return false; }
 };
 
 // Sends requests as they are: the development backend takes them unsigned.

@@ -31,6 +31,7 @@ class Target {
                 std::lock_guard lock(mutex_);
                 received_.push_back(request.method + " " + request.target + " " + request.body);
                 contexts_.push_back(request.get_header_value("X-Amz-Client-Context"));
+                hosts_.push_back(request.get_header_value("Host"));
             }
             response.status = request.path == "/missing" ? 404 : 200;
             response.set_header("X-Amzn-RequestId", "request-1");
@@ -59,6 +60,10 @@ class Target {
         std::lock_guard lock(mutex_);
         return contexts_;
     }
+    std::vector<std::string> Hosts() {
+        std::lock_guard lock(mutex_);
+        return hosts_;
+    }
 
   private:
     httplib::Server server_;
@@ -67,6 +72,7 @@ class Target {
     std::mutex mutex_;
     std::vector<std::string> received_;
     std::vector<std::string> contexts_;
+    std::vector<std::string> hosts_;
 };
 
 class FaultProxyTest : public ::testing::Test {
@@ -119,6 +125,8 @@ TEST_F(FaultProxyTest, WithoutFaultsARequestAndItsAnswerPassUnchanged) {
                                       "GET /missing ",
                                   }));
     EXPECT_EQ(target_.Contexts().front(), "eyJpZCI6MX0=");
+    // The host the caller signed for.
+    EXPECT_EQ(target_.Hosts().front(), "127.0.0.1:" + std::to_string(proxy_->Port()));
     EXPECT_EQ(proxy_->Counts(),
               (std::map<std::string, FunctionCounts>{{"Korvane-ClaimRewards", {.calls = 1}}}));
 }

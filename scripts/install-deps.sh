@@ -9,7 +9,7 @@ packages=(
   clang-format clang-tidy
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev libpcre2-dev libtweeny-dev libssl-dev
-  libcpp-httplib-dev libzip-dev libspdlog-dev libfmt-dev libcli11-dev
+  libcpp-httplib-dev libzip-dev zlib1g-dev libspdlog-dev libfmt-dev libcli11-dev
   postgresql libpq-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-dejavu-core libcairo2-dev
   time xvfb

@@ -59,6 +59,7 @@ class DevServer {
     // What was wrong with a request the routes did not answer.
     std::string FaultMessage(const httplib::Request& request, int status) const;
     void HandleInvoke(const httplib::Request& request, httplib::Response& response);
+    static std::string MadeBundleList(const std::filesystem::path& folder);
     void ServeFile(const std::filesystem::path& folder, const std::string& name, const char* contentType,
                    httplib::Response& response);
     void HandleEvents(const httplib::Request& request, httplib::Response& response);

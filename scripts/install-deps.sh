@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  clang-format clang-tidy
+  clang-format clang-tidy clang libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev libpcre2-dev libtweeny-dev libssl-dev
   libcpp-httplib-dev libzip-dev zlib1g-dev libspdlog-dev libfmt-dev libcli11-dev

@@ -21,6 +21,8 @@ namespace {
 
 namespace log = platform::log;
 using platform::bundles::AssetBundle;
+using platform::bundles::BundleList;
+using platform::bundles::BundleRecord;
 using platform::net::HttpRequest;
 using platform::net::PendingResponse;
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cards/BundleList.h"
 #include "platform/bundles/AssetBundle.h"
+#include "platform/bundles/BundleList.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/EngineObject.h"
 #include "platform/engine/Routine.h"

@@ -165,10 +165,11 @@ void LocalAdNetwork::AnswerLoads(Slots& slots, FullScreenEvents& events, double 
         }
         if (Fails(settings_.loadFailureRate)) {
             failed.push_back(adUnit);
-            Post([&events, adUnit, error = LoadError()] { events.loadFailed.Invoke(adUnit, error); });
+            // Named anew: a lambda cannot capture a structured binding in every compiler the project uses.
+            Post([&events, unit = adUnit, error = LoadError()] { events.loadFailed.Invoke(unit, error); });
         } else {
             slot.state = LoadState::Ready;
-            Post([&events, adUnit, info = InfoFor(adUnit)] { events.loaded.Invoke(adUnit, info); });
+            Post([&events, unit = adUnit, info = InfoFor(adUnit)] { events.loaded.Invoke(unit, info); });
         }
     }
     for (const auto& adUnit : failed) {

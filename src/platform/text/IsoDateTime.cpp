@@ -30,14 +30,14 @@ Result<DateTime> IsoDateTime::Read(std::string_view text) {
                         text[13] == ':' && text[16] == ':' && text.back() == 'Z';
     if (!shaped || !Number(text, 0, 4, year) || !Number(text, 5, 2, month) || !Number(text, 8, 2, day) ||
         !Number(text, 11, 2, hour) || !Number(text, 14, 2, minute) || !Number(text, 17, 2, second)) {
-        return Error(fmt::format("\"{}\" is not an ISO 8601 UTC date and time", text));
+        return Error{fmt::format("\"{}\" is not an ISO 8601 UTC date and time", text)};
     }
     TimeSpan fraction;
     if (text.size() > 20) {
         std::string_view digits = text.substr(20, text.size() - 21);
         if (text[19] != '.' || digits.empty() || digits.size() > 7 ||
             digits.find_first_not_of("0123456789") != std::string_view::npos) {
-            return Error(fmt::format("\"{}\" is not an ISO 8601 UTC date and time", text));
+            return Error{fmt::format("\"{}\" is not an ISO 8601 UTC date and time", text)};
         }
         int ticks = 0;
         std::from_chars(digits.data(), digits.data() + digits.size(), ticks);
@@ -46,12 +46,12 @@ Result<DateTime> IsoDateTime::Read(std::string_view text) {
         }
         fraction = TimeSpan(TimeSpan::Ticks(ticks));
     } else if (text.size() != 20) {
-        return Error(fmt::format("\"{}\" is not an ISO 8601 UTC date and time", text));
+        return Error{fmt::format("\"{}\" is not an ISO 8601 UTC date and time", text)};
     }
     Result<DateTime> parsed = DateTime::FromParts(year, month, day, hour, minute, second);
     if (!parsed) {
-        return Error(
-            fmt::format("\"{}\" is not an ISO 8601 UTC date and time: {}", text, parsed.error().message));
+        return Error{
+            fmt::format("\"{}\" is not an ISO 8601 UTC date and time: {}", text, parsed.error().message)};
     }
     return parsed.value() + fraction;
 }

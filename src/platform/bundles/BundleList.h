@@ -9,7 +9,7 @@
 
 #include "platform/core/Result.h"
 
-namespace cards {
+namespace platform::bundles {
 
 // One record of a bundle list: the bundle's name and its checksum text, the CRC-32 of the bundle
 // file as eight hexadecimal digits. A record without a checksum has none, and is always taken as
@@ -31,7 +31,7 @@ class BundleList {
     // Records with an empty name (the text after a final line feed, a line that starts with a space)
     // are left out. Refused whole: a text over kMaxBytes, one that is not UTF-8, or one with a NUL or
     // another control character than a tab or a carriage return.
-    static platform::Result<std::vector<BundleRecord>> Parse(std::string_view text);
+    static Result<std::vector<BundleRecord>> Parse(std::string_view text);
 
     // The record's text without its line feed: the name, and the checksum after a space when it has one.
     static std::string Format(const BundleRecord& record);
@@ -46,4 +46,4 @@ class BundleList {
     static std::optional<uint32_t> ReadChecksum(std::string_view checksum);
 };
 
-}  // namespace cards
+}  // namespace platform::bundles

@@ -1,11 +1,11 @@
-#include "cards/BundleList.h"
+#include "platform/bundles/BundleList.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-namespace cards {
+namespace platform::bundles {
 namespace {
 
 TEST(BundleListTest, ParsesRecords) {
@@ -63,4 +63,4 @@ TEST(BundleListTest, ReadsChecksumsAsCrc32) {
 }
 
 }  // namespace
-}  // namespace cards
+}  // namespace platform::bundles

@@ -1,4 +1,4 @@
-#include "cards/BundleList.h"
+#include "platform/bundles/BundleList.h"
 
 #include <algorithm>
 
@@ -7,22 +7,22 @@
 #include "platform/bundles/BundleChecksum.h"
 #include "platform/text/Utf8.h"
 
-namespace cards {
+namespace platform::bundles {
 
-platform::Result<std::vector<BundleRecord>> BundleList::Parse(std::string_view text) {
+Result<std::vector<BundleRecord>> BundleList::Parse(std::string_view text) {
     if (text.size() > kMaxBytes) {
-        return platform::Error{
+        return Error{
             fmt::format("the list has {} bytes; at most {} are taken", text.size(), kMaxBytes)};
     }
-    if (!platform::text::IsWellFormedUtf8(text)) {
-        return platform::Error{"the list is not UTF-8 text"};
+    if (!text::IsWellFormedUtf8(text)) {
+        return Error{"the list is not UTF-8 text"};
     }
     const auto control = std::find_if(text.begin(), text.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return (byte < 0x20 && c != '\n' && c != '\r' && c != '\t') || byte == 0x7f;
     });
     if (control != text.end()) {
-        return platform::Error{fmt::format("the list holds the control character {:#04x} at byte {}",
+        return Error{fmt::format("the list holds the control character {:#04x} at byte {}",
                                            static_cast<unsigned char>(*control), control - text.begin())};
     }
     std::vector<BundleRecord> records;
@@ -61,7 +61,7 @@ bool BundleList::IsPlainFileName(std::string_view name) {
 }
 
 std::string BundleList::ChecksumOf(std::string_view bytes) {
-    return platform::bundles::BundleChecksum(bytes);
+    return BundleChecksum(bytes);
 }
 
 std::optional<uint32_t> BundleList::ReadChecksum(std::string_view checksum) {
@@ -85,4 +85,4 @@ std::optional<uint32_t> BundleList::ReadChecksum(std::string_view checksum) {
     return value;
 }
 
-}  // namespace cards
+}  // namespace platform::bundles

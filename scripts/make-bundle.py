@@ -98,13 +98,20 @@ def cover(colour, width, height):
     """A lobby cover: the card's colour in a diagonal sweep with soft stripes, and a burst on the left."""
     deep = mix(colour, (0, 0, 0), 0.55)
     bright = mix(colour, (1, 1, 1), 0.25)
-    star = burst(colour, height * 1.1, (width * 0.26, height * 0.56), height * 0.34, glow=True)
+    star = burst(colour, height * 1.1, (width * 0.26, height * 0.62), height * 0.27, glow=True)
+    corner = height * 0.07
 
     def pixel(x, y):
+        # Rounded corners, as the lobby's tile frames have.
+        cx = min(max(x + 0.5, corner), width - corner)
+        cy = min(max(y + 0.5, corner), height - corner)
+        outside = smooth(corner - 1.0, corner + 1.0, math.hypot(x + 0.5 - cx, y + 0.5 - cy))
+        if outside >= 1:
+            return (0.0, 0.0, 0.0, 0.0)
         t = (x / width) * 0.6 + (y / height) * 0.4
         stripes = 0.5 + 0.5 * math.sin((x + y) / 18.0)
         background = mix(bright, deep, t)
-        background = mix(background, mix(background, (1, 1, 1), 0.12), stripes * 0.5) + (1.0,)
+        background = mix(background, mix(background, (1, 1, 1), 0.12), stripes * 0.5) + (1.0 - outside,)
         return over(star(x, y), background)
 
     return pixel

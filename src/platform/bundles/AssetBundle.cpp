@@ -37,7 +37,7 @@ uint32_t BigEndian32(std::span<const uint8_t> bytes, size_t at) {
 
 // The signature and the header chunk, read before the image loader sees the bytes: a tiny file that
 // claims a huge picture would otherwise have the loader ask for gigabytes.
-Status CheckPngHeader(std::span<const uint8_t> bytes) {
+Status CheckPngHeader(std::span<const uint8_t> bytes, uint64_t& pixels) {
     constexpr size_t kHeaderEnd = 8 + 8 + 13;
     if (bytes.size() < kHeaderEnd || !std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin())) {
         return Error{"it is not a PNG file"};
@@ -53,6 +53,7 @@ Status CheckPngHeader(std::span<const uint8_t> bytes) {
         return Error{fmt::format("its picture is {}x{}; pictures are 1 to {} pixels a side", width, height,
                                  AssetBundle::kMaxPictureSide)};
     }
+    pixels = uint64_t{width} * height;
     return {};
 }
 
@@ -145,6 +146,7 @@ Result<AssetBundle> AssetBundle::Read(std::span<const uint8_t> bytes, const Deco
     }
     AssetBundle bundle;
     size_t unpacked = 0;
+    uint64_t totalPixels = 0;
     std::vector<uint8_t> content;
     for (zip_uint64_t index = 0; index < static_cast<zip_uint64_t>(count); ++index) {
         zip_stat_t stat;
@@ -198,8 +200,14 @@ Result<AssetBundle> AssetBundle::Read(std::span<const uint8_t> bytes, const Deco
                                      filled > stat.size ? "more" : std::to_string(filled), stat.size)};
         }
         const std::span<const uint8_t> png(content.data(), filled);
-        if (Status header = CheckPngHeader(png); !header) {
+        uint64_t pixels = 0;
+        if (Status header = CheckPngHeader(png, pixels); !header) {
             return Error{fmt::format("the entry '{}' is refused: {}", entryName, header.error().message)};
+        }
+        totalPixels += pixels;
+        if (totalPixels > kMaxTotalPixels) {
+            return Error{
+                fmt::format("the bundle's pictures have more than {} pixels together", kMaxTotalPixels)};
         }
         Result<render::Picture> picture = decode(png);
         if (!picture) {

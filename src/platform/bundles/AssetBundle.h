@@ -26,6 +26,9 @@ class AssetBundle {
     static constexpr size_t kMaxUnpackedBytes = 256u * 1024u * 1024u;
     static constexpr size_t kMaxEntries = 4096;
     static constexpr uint32_t kMaxPictureSide = 4096;
+    // All pictures of a bundle together, decoded: 256 MB of pixels. A small PNG file can claim a
+    // picture of many megabytes, so the files' sizes alone do not bound this.
+    static constexpr uint64_t kMaxTotalPixels = uint64_t{64} * 1024 * 1024;
 
     using Decoder = std::function<Result<render::Picture>(std::span<const uint8_t> bytes)>;
     using Pictures = std::map<std::string, std::shared_ptr<const render::Picture>, std::less<>>;

@@ -79,6 +79,31 @@ TEST(AssetBundleTest, RefusesBadBundles) {
     EXPECT_TRUE(AssetBundle::Read(good));
 }
 
+// Small files can claim big pictures: the pictures' sizes together are bounded before any decodes.
+TEST(AssetBundleTest, RefusesPicturesTooLargeTogether) {
+    std::string claimsLargest = PngOf(1, 1, 0);
+    for (size_t at : {16u, 20u}) {
+        claimsLargest.replace(at, 4, std::string("\0\0\x10\0", 4));  // 4096 pixels
+    }
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int picture = 0; picture < 5; ++picture) {
+        entries.emplace_back("p" + std::to_string(picture) + ".png", claimsLargest);
+    }
+    int decoded = 0;
+    const AssetBundle::Decoder tiny = [&decoded](std::span<const uint8_t>) -> Result<render::Picture> {
+        ++decoded;
+        return render::Picture(1, 1);
+    };
+    entries.pop_back();
+    EXPECT_TRUE(AssetBundle::Read(ZipOf(entries), tiny));
+    entries.emplace_back("p4.png", claimsLargest);
+    decoded = 0;
+    Result<AssetBundle> refused = AssetBundle::Read(ZipOf(entries), tiny);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().message.find("pixels together"), std::string::npos) << refused.error().message;
+    EXPECT_EQ(decoded, 4);
+}
+
 TEST(AssetBundleTest, ChecksumIsTheFilesCrc32InEightHexDigits) {
     EXPECT_EQ(BundleChecksum(""), "00000000");
     EXPECT_EQ(BundleChecksum("123456789"), "cbf43926");

@@ -11,8 +11,7 @@ namespace platform::bundles {
 
 Result<std::vector<BundleRecord>> BundleList::Parse(std::string_view text) {
     if (text.size() > kMaxBytes) {
-        return Error{
-            fmt::format("the list has {} bytes; at most {} are taken", text.size(), kMaxBytes)};
+        return Error{fmt::format("the list has {} bytes; at most {} are taken", text.size(), kMaxBytes)};
     }
     if (!text::IsWellFormedUtf8(text)) {
         return Error{"the list is not UTF-8 text"};
@@ -23,7 +22,7 @@ Result<std::vector<BundleRecord>> BundleList::Parse(std::string_view text) {
     });
     if (control != text.end()) {
         return Error{fmt::format("the list holds the control character {:#04x} at byte {}",
-                                           static_cast<unsigned char>(*control), control - text.begin())};
+                                 static_cast<unsigned char>(*control), control - text.begin())};
     }
     std::vector<BundleRecord> records;
     size_t start = 0;

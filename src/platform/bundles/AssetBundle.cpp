@@ -53,6 +53,24 @@ Status CheckPngHeader(std::span<const uint8_t> bytes, uint64_t& pixels) {
         return Error{fmt::format("its picture is {}x{}; pictures are 1 to {} pixels a side", width, height,
                                  AssetBundle::kMaxPictureSide)};
     }
+    // Every chunk must lie inside the file and the file must end with IEND: the image loader reads a
+    // chunk that claims more bytes than there are for a long time before it gives up.
+    size_t at = 8;
+    while (true) {
+        if (bytes.size() - at < 12) {
+            return Error{"the file ends before its IEND chunk"};
+        }
+        const uint32_t length = BigEndian32(bytes, at);
+        if (length > bytes.size() - at - 12) {
+            return Error{
+                fmt::format("a PNG chunk at byte {} claims {} bytes, more than the file holds", at, length)};
+        }
+        const std::string_view type(reinterpret_cast<const char*>(bytes.data()) + at + 4, 4);
+        at += 12 + length;
+        if (type == "IEND") {
+            break;
+        }
+    }
     pixels = uint64_t{width} * height;
     return {};
 }

@@ -42,6 +42,12 @@ TEST(AssetBundleTest, RefusesBadBundles) {
     hugePng[19] = static_cast<char>(0x88);
     std::string brokenPng = PngOf(8, 8, 9);
     brokenPng.resize(brokenPng.size() - 20);
+    // Found by the fuzzer: a picture whose data chunk claims 771,751,936 bytes in a 108-byte file held
+    // the image loader for many seconds.
+    std::string overlongChunk = PngOf(5, 3, 9);
+    overlongChunk.replace(8 + 25, 4, std::string("\x2e\0\0\0", 4));
+    std::string noEnd = PngOf(2, 2, 9);
+    noEnd.resize(noEnd.size() - 12);
 
     struct Case {
         const char* name;
@@ -67,7 +73,10 @@ TEST(AssetBundleTest, RefusesBadBundles) {
         {"only the extension", ZipOf({{"art/.png", PngOf(1, 1, 1)}}), "is no picture"},
         {"png name, text inside", ZipOf({{"a.png", "hello, not a picture"}}), "not a PNG file"},
         {"huge picture", ZipOf({{"a.png", hugePng}}), "5000x1"},
-        {"does not decode", ZipOf({{"a.png", brokenPng}}), "does not decode"},
+        {"truncated picture", ZipOf({{"a.png", brokenPng}}), "PNG chunk"},
+        {"does not decode", ZipOf({{"a.png", bundles_test::UndecodablePngOf(8, 8)}}), "does not decode"},
+        {"chunk longer than the file", ZipOf({{"a.png", overlongChunk}}), "PNG chunk"},
+        {"no end chunk", ZipOf({{"a.png", noEnd}}), "ends before its IEND chunk"},
         {"same name twice", ZipOf({{"a/x.png", PngOf(1, 1, 1)}, {"b/x.png", PngOf(1, 1, 2)}}), "twice"},
     };
     for (const Case& test : cases) {

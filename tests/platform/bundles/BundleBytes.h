@@ -2,11 +2,15 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/bundles/BundleChecksum.h"
+#include "platform/bundles/BundleList.h"
 #include "platform/render/Picture.h"
 #include "platform/render/PngFile.h"
 
@@ -48,6 +52,25 @@ inline std::string PngOf(int width, int height, uint8_t red, uint8_t green = 0, 
         picture.pixels[at + 3] = 255;
     }
     return render::PngFile::Encode(picture).value();
+}
+
+// A PNG file whose chunks are all in order, with their CRCs, but whose picture data is no
+// compressed picture: only the image loader can tell.
+inline std::string UndecodablePngOf(int width, int height) {
+    std::string png = PngOf(width, height, 1);
+    const size_t data = png.find("IDAT");
+    const uint32_t length = (uint32_t{static_cast<uint8_t>(png[data - 4])} << 24) |
+                            (uint32_t{static_cast<uint8_t>(png[data - 3])} << 16) |
+                            (uint32_t{static_cast<uint8_t>(png[data - 2])} << 8) |
+                            static_cast<uint8_t>(png[data - 1]);
+    std::fill_n(png.begin() + static_cast<std::ptrdiff_t>(data + 4), length, '\xff');
+    const uint32_t crc =
+        *bundles::BundleList::ReadChecksum(bundles::BundleChecksum(png.substr(data, 4 + length)));
+    for (int byte = 0; byte < 4; ++byte) {
+        png[data + 4 + length + static_cast<size_t>(byte)] =
+            static_cast<char>((crc >> (24 - 8 * byte)) & 0xff);
+    }
+    return png;
 }
 
 }  // namespace platform::bundles_test

@@ -283,6 +283,11 @@ platform::Routine DownloadImages::CheckServer() {
             log::Warning("skipping the server's bundle '{}': its name is no plain file name", record.name);
             continue;
         }
+        // Stored beside the downloads, the list itself and the files being written are no bundles.
+        if (record.name == kDownloadedListName || record.name.ends_with(".partial")) {
+            log::Warning("skipping the server's bundle '{}': the name is the device's own", record.name);
+            continue;
+        }
         auto held = CurrentCRCs.find(record.name);
         if (record.checksum && held != CurrentCRCs.end() && held->second == *record.checksum) {
             continue;

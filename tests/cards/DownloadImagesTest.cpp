@@ -287,8 +287,10 @@ TEST(DownloadImagesTest, ServerListFailuresAreRetriedOnceTheNetworkIsBackThenGiv
 TEST(DownloadImagesTest, ServerRecordsThatAreNoPlainNamesAreSkippedAndOnesWithoutChecksumAlwaysTaken) {
     ContentRig rig;
     const std::string fresh = GoldBundle(40);
-    rig.server[kServerList] =
-        HttpResponse::WithStatus(200, "../evil.bundle 1\nart/x.bundle 2\n..\nfresh.bundle\n");
+    rig.server[kServerList] = HttpResponse::WithStatus(
+        200,
+        "../evil.bundle 1\nart/x.bundle 2\n..\nupdatedbundles.txt 3\nevil.bundle.partial 4\nfresh.bundle\n");
+    rig.server[ServerUrl("updatedbundles.txt")] = HttpResponse::WithStatus(200, fresh);
     rig.server[ServerUrl("fresh.bundle")] = HttpResponse::WithStatus(200, fresh);
 
     rig.Start();
@@ -297,6 +299,7 @@ TEST(DownloadImagesTest, ServerRecordsThatAreNoPlainNamesAreSkippedAndOnesWithou
     for (const auto& request : rig.http().Requests()) {
         EXPECT_EQ(request.url.find("evil"), std::string::npos);
         EXPECT_EQ(request.url.find("x.bundle"), std::string::npos);
+        EXPECT_NE(request.url, ServerUrl("updatedbundles.txt"));
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(rig.DownloadFolder()), fs::directory_iterator()), 2);
 

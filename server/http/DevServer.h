@@ -27,8 +27,8 @@ namespace server {
 //   std::string url = (*backend)->BaseUrl();
 class DevServer {
   public:
-    // Opens the database, reads (or first writes) the settings, the default configuration and the
-    // content list, binds the port and serves on threads of its own until Stop() or destruction.
+    // Opens the database, reads (or first writes) the settings and the default configuration, makes
+    // the content folder, binds the port and serves on threads of its own until Stop() or destruction.
     static platform::Result<std::unique_ptr<DevServer>> Start(ServerOptions options);
     // Start in two steps, for a caller with other work to do meanwhile: Bind takes the port (so the
     // address is known, and connections wait in the queue), Open does everything else and serves.

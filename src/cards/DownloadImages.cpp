@@ -255,7 +255,7 @@ platform::Routine DownloadImages::LoadBundle(std::string name, Source source, st
 platform::Routine DownloadImages::CheckServer() {
     std::optional<std::vector<BundleRecord>> records;
     while (!records) {
-        const PendingResponse answer(http, HttpRequest::Get(_serverURL + kServerListPath), *this,
+        const PendingResponse answer(http, HttpRequest::Get(ServerAddress(kServerListPath)), *this,
                                      "no HTTP client is set for the content server");
         co_await answer.Arrival();
         std::string error = answer.response().ErrorText();
@@ -293,7 +293,7 @@ platform::Routine DownloadImages::CheckServer() {
             continue;
         }
         anyChanged = true;
-        HttpRequest request = HttpRequest::Get(_serverURL + kServerBundlePath + record.name);
+        HttpRequest request = HttpRequest::Get(ServerAddress(kServerBundlePath + record.name));
         request.maxBodyBytes = AssetBundle::kMaxFileBytes;
         const PendingResponse answer(http, std::move(request), *this,
                                      "no HTTP client is set for the content server");
@@ -380,6 +380,15 @@ void DownloadImages::RecordDownload(const std::string& name, const std::string& 
     if (platform::Status written = WriteWholeFile(listFile, rebuilt); !written) {
         log::Error("ERROR recording the download of {}: {}", name, written.error().message);
     }
+}
+
+std::string DownloadImages::ServerAddress(const std::string& path) const {
+    // A base written with a final '/' ("http://host/") names the same server.
+    std::string_view base = _serverURL;
+    while (base.ends_with('/')) {
+        base.remove_suffix(1);
+    }
+    return std::string(base) + path;
 }
 
 std::string DownloadImages::ShippedUrl(std::string_view name) const {

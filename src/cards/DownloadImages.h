@@ -98,6 +98,7 @@ class DownloadImages : public platform::Behaviour<DownloadImages> {
     void Install(const std::string& name, platform::bundles::AssetBundle bundle);
     void RecordDownload(const std::string& name, const std::string& checksum) const;
     std::string ShippedUrl(std::string_view name) const;
+    std::string ServerAddress(const std::string& path) const;
     std::filesystem::path DownloadedFile(std::string_view name) const { return downloadFolder / name; }
 };
 

@@ -77,10 +77,10 @@ class ContentRig {
         events_ = std::make_unique<PhaseEvents>();
     }
 
-    DownloadImages& Start(int frames = 120) {
+    DownloadImages& Start(int frames = 120, const std::string& serverUrl = kServer) {
         world_->BeginActivationBatch();
         auto& content = world_->CreateObject("Content").AddComponent<DownloadImages>();
-        content._serverURL = kServer;
+        content._serverURL = serverUrl;
         content.http = http_.get();
         content.reachability = &network;
         content.downloadFolder = DownloadFolder();
@@ -170,7 +170,7 @@ TEST(DownloadImagesTest, BundleReplacedAfterAChecksumChangeIsKeptAcrossARestart)
         HttpResponse::WithStatus(200, Record("silver.bundle", silver) + Record("gold.bundle", served));
     rig.server[ServerUrl("gold.bundle")] = HttpResponse::WithStatus(200, served);
 
-    rig.Start();
+    rig.Start(120, std::string(kServer) + "/");  // a final '/' names the same server
     EXPECT_EQ(ContentRig::GoldRed(), 20);
     EXPECT_EQ(rig.Downloaded("gold.bundle"), served);
     EXPECT_EQ(rig.Downloaded(DownloadImages::kDownloadedListName), Record("gold.bundle", served));

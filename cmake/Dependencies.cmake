@@ -22,6 +22,9 @@ pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 # The development backend's access tokens: random bytes and SHA-256 (libssl-dev).
 pkg_check_modules(LIBCRYPTO REQUIRED IMPORTED_TARGET libcrypto)
+# Card content bundles are ZIP archives (libzip); their checksums are zlib's CRC-32.
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+find_package(ZLIB REQUIRED)
 # The PostgreSQL client library (libpq-dev); version 14 or later for pipeline mode.
 pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq>=14)
 # Desktop notifications through the freedesktop notification service on the session bus (libdbus-1-dev).

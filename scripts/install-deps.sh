@@ -6,10 +6,10 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  clang-format clang-tidy
+  clang-format clang-tidy clang libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev libpcre2-dev libtweeny-dev libssl-dev
-  libcpp-httplib-dev libzip-dev libspdlog-dev libfmt-dev libcli11-dev
+  libcpp-httplib-dev libzip-dev zlib1g-dev libspdlog-dev libfmt-dev libcli11-dev
   postgresql libpq-dev
   libdbus-1-dev dbus-daemon
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-dejavu-core libcairo2-dev

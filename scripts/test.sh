@@ -34,6 +34,10 @@ if ! clang-format --dry-run --Werror "${sources[@]}"; then
 fi
 echo "formatting: ${#sources[@]} files follow .clang-format"
 
+echo "== fuzz"
+# The content readers over their corpora and a short run each; a crash fails the tests.
+scripts/fuzz.sh --all 10
+
 echo "== autoplay"
 # A new player's whole day against the embedded backend; a failure to finish it, or a wallet that
 # disagrees with the backend, fails the tests.

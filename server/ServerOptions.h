@@ -23,7 +23,8 @@ struct ServerOptions {
     std::string postgresSessionOptions;
     // Remote configuration files, served as /config/<name>.
     std::filesystem::path configFolder;
-    // Card content, served as /android/<name>.
+    // Card content, served as /android/<name>; its *.bundle files are the list when it has no
+    // bundlesDebug.txt of its own.
     std::filesystem::path contentFolder;
     std::filesystem::path settingsFile;
     std::filesystem::path cardsFile;

@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option(
            "--content-dir", options.contentFolder,
-           "Folder of the card content served as /android/{name} (an empty bundlesDebug.txt is written "
-           "when missing)")
+           "Folder of the card content served as /android/{name}; without a bundlesDebug.txt of its own "
+           "the list is made from the folder's *.bundle files and their CRC-32")
         ->type_name("DIR")
         ->capture_default_str();
     app.add_option(

@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/bundles/BundleChecksum.h"
 #include "platform/device/Guid.h"
 #include "platform/log/Log.h"
 #include "platform/text/Utf8.h"
@@ -42,6 +43,7 @@ std::string HttpDate(int64_t unixMs) {
     std::strftime(text, sizeof(text), "%a, %d %b %Y %H:%M:%S GMT", &parts);
     return text;
 }
+constexpr const char* kBundleExtension = ".bundle";
 
 nlohmann::json DefaultConfiguration() {
     return {{"mustUpdate", "0"},
@@ -236,8 +238,7 @@ platform::Status DevServer::PrepareFolders() {
     if (auto written = WriteIfMissing(config, DefaultConfiguration().dump(2) + "\n"); !written) {
         return written;
     }
-    // An empty list: the client keeps the bundles it ships.
-    return WriteIfMissing(options_.contentFolder / kBundleList, "");
+    return {};
 }
 
 void DevServer::Configure() {
@@ -301,6 +302,10 @@ void DevServer::AddRoutes() {
                 response, 400,
                 fmt::format("'{}' is not a plain file name (letters, digits, '.', '_', '-'; no folders)",
                             name));
+            return;
+        }
+        if (name == kBundleList && !std::filesystem::exists(options_.contentFolder / kBundleList)) {
+            response.set_content(MadeBundleList(options_.contentFolder), "text/plain; charset=utf-8");
             return;
         }
         ServeFile(options_.contentFolder, name,
@@ -638,6 +643,32 @@ void DevServer::HandleIdentityPool(const httplib::Request& request, httplib::Res
                                       : std::string("(no operation)");
     platform::log::Info("server - identity pool {} {}{}{}", operation.substr(0, 64), reply.status,
                         reply.errorType.empty() ? "" : " ", reply.errorType);
+}
+
+// Without a list of the operator's own, the folder's bundles are the list, made afresh for each
+// request: a bundle dropped into the folder (or replaced) is offered at the game's next start.
+std::string DevServer::MadeBundleList(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        std::error_code kind;
+        if (entry.is_regular_file(kind) && name.ends_with(kBundleExtension) && IsPlainFileName(name)) {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    std::string list;
+    for (const std::string& name : names) {
+        std::ifstream in(folder / name, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        if (in.bad() || !in.is_open()) {
+            continue;
+        }
+        list += name + " " + platform::bundles::BundleChecksum(bytes.str()) + "\n";
+    }
+    return list;
 }
 
 void DevServer::ServeFile(const std::filesystem::path& folder, const std::string& name,

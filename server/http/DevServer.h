@@ -34,8 +34,8 @@ namespace server {
 //   std::string url = (*backend)->BaseUrl();
 class DevServer {
   public:
-    // Opens the database, reads (or first writes) the settings, the default configuration and the
-    // content list, binds the port and serves on threads of its own until Stop() or destruction.
+    // Opens the database, reads (or first writes) the settings and the default configuration, makes
+    // the content folder, binds the port and serves on threads of its own until Stop() or destruction.
     static platform::Result<std::unique_ptr<DevServer>> Start(ServerOptions options);
     // Start in two steps, for a caller with other work to do meanwhile: Bind takes the port (so the
     // address is known, and connections wait in the queue), Open does everything else and serves.
@@ -74,6 +74,7 @@ class DevServer {
     // The function service's answer to a call it does not take, with the server's time for a client
     // whose clock is off.
     void SetRefusal(httplib::Response& response, const IdentityPool::Refusal& refusal) const;
+    static std::string MadeBundleList(const std::filesystem::path& folder);
     void ServeFile(const std::filesystem::path& folder, const std::string& name, const char* contentType,
                    httplib::Response& response);
     void HandleEvents(const httplib::Request& request, httplib::Response& response);

@@ -9,6 +9,7 @@
 #include "backend/ConnectionChecker.h"
 #include "backend/GameSettings.h"
 #include "backend/GameStatusChecker.h"
+#include "cards/CardPictures.h"
 #include "cards/ClaimOutbox.h"
 #include "cards/ImageInfo.h"
 #include "cards/SlotMenuController.h"
@@ -158,6 +159,7 @@ void GameplayController::OpenCard() {
             log::Error("{}a reel of the card play screen is missing", kLogPrefix);
             continue;
         }
+        slot->spinner->shownPictures = CardPictures::LoadedSymbols(*card);
         if (platform::Status built = slot->spinner->SetUpRows(rows); !built) {
             log::Error("{}{}", kLogPrefix, built.error().message);
         }
@@ -185,10 +187,10 @@ void GameplayController::OpenCard() {
 }
 
 void GameplayController::ShowCard(const SlotMachine& card, const Slot& state) {
-    SetPicture(BG, card.background);
-    SetPicture(title, card.title);
+    SetPicture(BG, CardPictures::Background(card));
+    SetPicture(title, CardPictures::Logo(card));
     if (auto jackpot = SpinDealer::JackpotIndex(card.SpecificRows)) {
-        SetPicture(winImage, card.SpecificRows[static_cast<size_t>(*jackpot)].rowImage);
+        SetPicture(winImage, CardPictures::Symbol(card, card.SpecificRows[static_cast<size_t>(*jackpot)]));
     }
     for (const auto& object : _iosWinningAmountObjs) {
         SetShown(object, false);
@@ -513,7 +515,7 @@ void GameplayController::ShowWinPopup() {
         return;
     }
     if (winType == static_cast<int32_t>(WinType::jackpot)) {
-        SetPicture(got3PopupImage, openMachine_->glowingJackpotImage);
+        SetPicture(got3PopupImage, CardPictures::Winner(*openMachine_));
     } else {
         const auto& artwork = wallet::CurrencyConroller::curencyImage;
         SetPicture(got3PopupImage, artwork ? artwork->glowingImage : std::string());

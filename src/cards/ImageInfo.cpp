@@ -4,10 +4,10 @@
 
 namespace cards {
 
-void ImageInfo::Initialise(const RowInformation& symbol) {
+void ImageInfo::Initialise(const RowInformation& symbol, const std::string& shownPicture) {
     info = symbol;
     if (auto* image = GetComponent<platform::ui::Image>()) {
-        image->sprite = symbol.rowImage;
+        image->sprite = shownPicture.empty() ? symbol.rowImage : shownPicture;
     }
     nameImage = symbol.rowImage;
 }

@@ -14,8 +14,8 @@ class ImageInfo : public platform::Behaviour<ImageInfo> {
     // The name of the picture the row shows; stops and payline comparisons use it.
     std::string nameImage;
 
-    // Shows the symbol's picture on the row's image.
-    void Initialise(const RowInformation& symbol);
+    // Shows the symbol's picture on the row's image, or `shownPicture` when one is given.
+    void Initialise(const RowInformation& symbol, const std::string& shownPicture = {});
 };
 
 }  // namespace cards

@@ -1,6 +1,7 @@
 #include "cards/SlotButton.h"
 
 #include "ads/AdShow.h"
+#include "cards/CardPictures.h"
 #include "cards/GameplayController.h"
 #include "cards/SlotMenuController.h"
 #include "platform/log/Log.h"
@@ -25,7 +26,7 @@ void SlotButton::Init() {
         return;
     }
     if (cover) {
-        cover->sprite = machine->btnCover;
+        cover->sprite = CardPictures::Cover(*machine);
     }
     if (banner) {
         banner->sprite = platform::Random::Default().Value() > 0.5f ? yellowBanner : purpleBanner;

@@ -105,7 +105,9 @@ platform::GameObject* SlotSpinner::AppendRow(const platform::GameObject& rowTemp
         rect->SetPivot({0.5f, 1});
         rect->SetAnchoredPosition({0, -static_cast<float>(kRowPitch * index)});
     }
-    row.GetComponent<ImageInfo>()->Initialise(symbol);
+    auto shown = shownPictures.find(symbol.rowImage);
+    row.GetComponent<ImageInfo>()->Initialise(symbol,
+                                              shown == shownPictures.end() ? symbol.rowImage : shown->second);
     return &row;
 }
 

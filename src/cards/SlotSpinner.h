@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ class SlotSpinner : public platform::Behaviour<SlotSpinner> {
     platform::Ref<platform::GameObject> restartRowTemplate;
     // Shuffles, start offsets and speeds come from here; the game's default source when null.
     platform::Random* random = nullptr;
+    // The picture a symbol's rows show, by the symbol's own name, where it differs from that name (art
+    // from a loaded bundle); rows keep the symbol's name for stops and payline reads.
+    std::map<std::string, std::string> shownPictures;
 
     // ---- run-time
     bool spinning = false;

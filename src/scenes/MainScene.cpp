@@ -28,6 +28,7 @@
 #include "backend/GameStatusChecker.h"
 #include "cards/CardDealCheck.h"
 #include "cards/ClaimOutbox.h"
+#include "cards/DownloadImages.h"
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/cloud/LambdaInvokeClient.h"
 #include "platform/engine/StateMachine.h"
@@ -427,6 +428,12 @@ void BuildMainScene(World& world, app::GameServices& services, app::ValueAssets&
     connection.reachability = &services.reachability();
 
     systems.AddComponent<cards::CardDealCheck>().gameplay = *screens.gameplay;
+
+    auto& content = systems.AddComponent<cards::DownloadImages>();
+    content._serverURL = services.addresses().content;
+    content.http = &services.http();
+    content.reachability = &services.reachability();
+    content.downloadFolder = services.paths().DataFolder() / cards::DownloadImages::kDownloadFolderName;
 
     auto& balances = systems.AddComponent<wallet::WalletController>();
     balances._tokens = values.tokens();

@@ -201,6 +201,23 @@ TEST_F(SlotSpinnerTest, EightSymbolsMakeElevenRowsWhoseStopsPutEachNamedRowOnThe
 // The restart row reaches the reset line at some physics step, up to two frames' moves at full speed
 // after it first touched the line: wherever it is caught, the strip jumps back by whole loops and the
 // window shows the same pictures after the jump as before it.
+// Art from a loaded bundle changes what a symbol's rows show, never the name that stops and payline
+// reads compare.
+TEST_F(SlotSpinnerTest, RowsShowTheLoadedPictureOfTheirSymbolAndKeepItsName) {
+    scenes::Reel reel = MakeReel("Reel", 0);
+    std::vector<RowInformation> rows = Symbols(4);
+    reel.spinner->shownPictures = {{rows[0].rowImage, "icn_rollergoldA"}};
+    const std::string replaced = rows[0].rowImage;
+    ASSERT_TRUE(reel.spinner->SetUpRows(rows).ok());
+    GameObject& strip = reel.spinner->gameObject();
+    for (size_t row = 0; row < strip.childCount(); ++row) {
+        const ImageInfo& info = RowInfo(reel, row);
+        EXPECT_EQ(strip.GetChild(row)->GetComponent<platform::ui::Image>()->sprite,
+                  info.nameImage == replaced ? "icn_rollergoldA" : info.nameImage);
+        EXPECT_NE(info.nameImage, "icn_rollergoldA");
+    }
+}
+
 TEST_F(SlotSpinnerTest, TheJumpBackAtTheResetLineShowsTheSamePictures) {
     const float lineTop = scenes::reel::kResetLineTop;
     for (int count : {3, 8, 14}) {

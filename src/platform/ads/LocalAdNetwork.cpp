@@ -165,6 +165,7 @@ void LocalAdNetwork::AnswerLoads(Slots& slots, FullScreenEvents& events, double 
         }
         if (Fails(settings_.loadFailureRate)) {
             failed.push_back(adUnit);
+            // Named anew: a lambda cannot capture a structured binding in every compiler the project uses.
             Post([&events, unit = adUnit, error = LoadError()] { events.loadFailed.Invoke(unit, error); });
         } else {
             slot.state = LoadState::Ready;

@@ -266,6 +266,7 @@ class CurlHttpClient::Worker {
         HttpHeaders responseHeaders;
         std::string responseReason;
         std::string responseBody;
+        bool bodyTooLarge = false;
         char errorText[CURL_ERROR_SIZE] = {};
 
         Transfer() = default;
@@ -281,6 +282,12 @@ class CurlHttpClient::Worker {
 
     static size_t OnBody(char* data, size_t size, size_t count, void* user) {
         auto* transfer = static_cast<Transfer*>(user);
+        const size_t bound = transfer->request.maxBodyBytes;
+        if (bound != 0 && size * count > bound - std::min(bound, transfer->responseBody.size())) {
+            // Returning less than was handed over makes libcurl stop the transfer.
+            transfer->bodyTooLarge = true;
+            return 0;
+        }
         transfer->responseBody.append(data, size * count);
         return size * count;
     }
@@ -449,6 +456,9 @@ class CurlHttpClient::Worker {
 
     std::string DescribeFailure(const Transfer& transfer, CURLcode result) const {
         const HttpRequest& request = transfer.request;
+        if (result == CURLE_WRITE_ERROR && transfer.bodyTooLarge) {
+            return fmt::format("the answer is larger than {} bytes", request.maxBodyBytes);
+        }
         switch (result) {
             case CURLE_COULDNT_RESOLVE_HOST:
                 return fmt::format("could not resolve host {}", ParseHostAndPort(*curl_, request.url).host);

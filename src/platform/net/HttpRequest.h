@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -20,6 +21,9 @@ struct HttpRequest {
     // Covers the whole exchange, from resolving the host to the last byte of the answer. Zero or less
     // means the default: no request may wait forever.
     std::chrono::milliseconds timeout = kDefaultTimeout;
+    // The most bytes of answer body taken; a longer answer fails as a transport failure that says so.
+    // Zero: no bound.
+    size_t maxBodyBytes = 0;
 
     std::chrono::milliseconds EffectiveTimeout() const {
         return timeout > std::chrono::milliseconds::zero() ? timeout : kDefaultTimeout;

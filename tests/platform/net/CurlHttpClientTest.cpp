@@ -105,6 +105,18 @@ TEST_F(CurlHttpClientTest, BinaryAnswerArrivesByteForByte) {
     EXPECT_EQ(outcome.response->headers.Get("Content-Type"), "image/png");
 }
 
+TEST_F(CurlHttpClientTest, AnswerLongerThanTheRequestTakesFailsAndSaysSo) {
+    HttpRequest bounded = HttpRequest::Get(server_.Url("/bytes"));
+    bounded.maxBodyBytes = HttpTestServer::kBytes.size() - 1;
+    Outcome& refused = Send(bounded);
+    bounded.maxBodyBytes = HttpTestServer::kBytes.size();
+    Outcome& taken = Send(bounded);
+    ASSERT_TRUE(Await(refused));
+    ASSERT_TRUE(Await(taken));
+    EXPECT_EQ(refused.response->transportError, "the answer is larger than 17 bytes");
+    EXPECT_EQ(taken.response->body, HttpTestServer::kBytes);
+}
+
 TEST_F(CurlHttpClientTest, PostDeliversBodyAndHeaders) {
     const std::string body = std::string("{\"FBid\":\"12\0ab\"}", 16);
     HttpRequest request = HttpRequest::Post(server_.Url("/echo"), body, "application/json");

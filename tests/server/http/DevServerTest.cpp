@@ -10,6 +10,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/bundles/BundleChecksum.h"
 #include "platform/log/Log.h"
 #include "server/ServerTestSupport.h"
 #include "server/http/DevServer.h"
@@ -192,10 +193,17 @@ TEST_F(DevServerTest, TheWebResourcesAnswerAsTheClientReadsThem) {
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 404);
 
+    // Without a list of its own the folder's bundles are listed with their CRC-32; a list written
+    // there wins.
+    std::ofstream(folder_.path() / "server" / "content" / "notes.txt") << "not a bundle";
     result = client.Get("/android/bundlesDebug.txt");
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 200);
-    EXPECT_EQ(result->body, "");
+    EXPECT_EQ(result->body, "cards_a.bundle " + platform::bundles::BundleChecksum("bundle bytes") + "\n");
+    std::ofstream(folder_.path() / "server" / "content" / "bundlesDebug.txt") << "cards_a.bundle 1\n";
+    result = client.Get("/android/bundlesDebug.txt");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->body, "cards_a.bundle 1\n");
     result = client.Get("/android/cards_a.bundle");
     ASSERT_TRUE(result);
     EXPECT_EQ(result->body, "bundle bytes");

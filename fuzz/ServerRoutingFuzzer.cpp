@@ -48,6 +48,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::filesystem::create_directories(folder);
     auto options = server::ServerOptions::InFolder(folder);
     options.devMode = true;
+    // Unsigned calls reach the functions, so the routing behind the signature check is fuzzed too; an
+    // input with an Authorization header still has its signature checked.
+    options.allowUnsigned = true;
     options.seed = 1;
     options.durability = server::Durability::ProcessCrash;
     options.workerThreads = 4;

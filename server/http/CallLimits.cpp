@@ -20,24 +20,21 @@ std::optional<TokenBuckets::Clock::duration> Refused(TokenBuckets::Clock::durati
 
 }  // namespace
 
-CallLimits::CallLimits(const ServerSettings& settings, CallerKey callerKey)
-    : callerKey_(std::move(callerKey)),
-      callers_(RateOf(settings.playerCalls)),
-      addresses_(RateOf(settings.addressCalls)) {}
+CallLimits::CallLimits(const ServerSettings& settings)
+    : callers_(RateOf(settings.playerCalls)), addresses_(RateOf(settings.addressCalls)) {}
 
 std::optional<CallLimits::Clock::duration> CallLimits::TakeAddress(const httplib::Request& request,
                                                                    Clock::time_point now) {
     return Refused(addresses_.Take(request.remote_addr, now));
 }
 
-std::optional<CallLimits::Clock::duration> CallLimits::TakeCaller(const httplib::Request& request,
-                                                                  const nlohmann::json& payload,
+std::optional<CallLimits::Clock::duration> CallLimits::TakeCaller(const std::string& caller,
                                                                   Clock::time_point now) {
     if (callers_.Unlimited()) {
         return std::nullopt;
     }
     // A call naming nobody is counted with every other such call: its function refuses it anyway.
-    return Refused(callers_.Take(callerKey_(request, payload), now));
+    return Refused(callers_.Take(caller, now));
 }
 
 void CallLimits::Refuse(httplib::Response& response, Clock::duration wait) {

@@ -19,17 +19,13 @@ namespace server {
 class CallLimits {
   public:
     using Clock = TokenBuckets::Clock;
-    // Whom a call counts against: by default the player its payload names. A server that verifies
-    // its callers swaps in the verified identity, which a caller cannot make up afresh per call.
-    using CallerKey =
-        std::function<std::string(const httplib::Request& request, const nlohmann::json& payload)>;
-
-    explicit CallLimits(const ServerSettings& settings, CallerKey callerKey = PayloadPlayer);
+    explicit CallLimits(const ServerSettings& settings);
 
     // Zero when the address may call now, else the wait; counted before the body is read.
     std::optional<Clock::duration> TakeAddress(const httplib::Request& request, Clock::time_point now);
-    std::optional<Clock::duration> TakeCaller(const httplib::Request& request, const nlohmann::json& payload,
-                                              Clock::time_point now);
+    // Whom a call counts against: the identity that signed it, which a caller cannot make up afresh
+    // per call, or for an unsigned call the player its payload names (PayloadPlayer).
+    std::optional<Clock::duration> TakeCaller(const std::string& caller, Clock::time_point now);
 
     // The function service's throttling answer.
     static void Refuse(httplib::Response& response, Clock::duration wait);
@@ -37,7 +33,6 @@ class CallLimits {
     static std::string PayloadPlayer(const httplib::Request& request, const nlohmann::json& payload);
 
   private:
-    CallerKey callerKey_;
     TokenBuckets callers_;
     TokenBuckets addresses_;
 };

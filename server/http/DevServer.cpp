@@ -550,7 +550,9 @@ void DevServer::HandleInvoke(const httplib::Request& request, httplib::Response&
         }
         payload = std::move(parsed).value();
     }
-    if (const auto wait = callLimits_->TakeCaller(request, payload, std::chrono::steady_clock::now())) {
+    const std::string limitedCaller =
+        caller ? "identity " + caller->identityId : CallLimits::PayloadPlayer(request, payload);
+    if (const auto wait = callLimits_->TakeCaller(limitedCaller, std::chrono::steady_clock::now())) {
         CallLimits::Refuse(response, *wait);
         logCall(MaskId(CallLimits::PayloadPlayer(request, payload)), "refused: over its call limit");
         return;

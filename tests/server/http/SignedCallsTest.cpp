@@ -37,10 +37,10 @@ class SignedCallsTest : public ::testing::Test {
   protected:
     void SetUp() override { Start(std::chrono::seconds(3600)); }
 
-    void Start(std::chrono::seconds ttl) {
+    void Start(std::chrono::seconds ttl, const nlohmann::json& settings = TestSettings()) {
         server_.reset();
         std::filesystem::remove_all(folder_.path() / "server");
-        auto options = TestServerOptions(folder_, clock_);
+        auto options = TestServerOptions(folder_, clock_, settings);
         options.allowUnsigned = false;
         options.devMode = true;
         options.credentialsTtl = ttl;
@@ -378,6 +378,28 @@ TEST_F(SignedCallsTest, AGuestAccountMovesOnlyToTheSocialAccountItsIdentitySigne
     const auto social =
         Pool("GetId", {{"IdentityPoolId", kPoolId}, {"Logins", {{"graph.facebook.com", token}}}});
     EXPECT_EQ(social.body.value("IdentityId", ""), guest.id);
+}
+
+// A signed call counts against the identity that signed it, so naming a new player in every call
+// does not get round the limit.
+TEST_F(SignedCallsTest, ASignedCallerIsLimitedByItsIdentityWhateverPlayersItNames) {
+    Start(std::chrono::seconds(3600),
+          TestSettings({}, {{"callLimits",
+                             {{"perPlayer", {{"callsPerSecond", 0.01}, {"burst", 3}}},
+                              {"perAddress", {{"callsPerSecond", 0}, {"burst", 0}}}}}}));
+    const Identity guest = SignIn();
+    for (int call = 0; call < 3; ++call) {
+        const auto result =
+            Call(guest, "korvane-dev-getState", {{"FBid", "made-up-" + std::to_string(call)}});
+        ASSERT_TRUE(result);
+        EXPECT_NE(result->status, 429) << call;
+    }
+    const auto throttled = Call(guest, "korvane-dev-getState", {{"FBid", "made-up-3"}});
+    ASSERT_TRUE(throttled);
+    EXPECT_EQ(throttled->status, 429) << throttled->body;
+    const auto other = Call(SignIn(), "korvane-dev-getState", {{"FBid", "made-up-4"}});
+    ASSERT_TRUE(other);
+    EXPECT_NE(other->status, 429) << "another identity has its own limit";
 }
 
 TEST_F(SignedCallsTest, UnsignedCallsAreTakenOnlyWhenAllowed) {

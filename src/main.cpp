@@ -210,11 +210,13 @@ int main(int argc, char** argv) {
         ->trigger_on_parse();
     app.add_flag("--autoplay", autoplay,
                  "Play the day as a new player would, through the screen's buttons: sign in as a guest, "
-                 "choose the first currency, play every card of the day (banking money wins), claim the "
-                 "achievements and the link task the day made claimable, print a line per card, one with the "
-                 "claims and a last line with the totals, check the wallet against the backend and the wins "
-                 "the cards showed against what the backend paid during the run, and exit (0 when the day "
-                 "was played and both agree, else 1 with the reason; not with --press)")
+                 "choose the first currency, play every card of the day (banking money wins), open the chest "
+                 "calendar's doors it may (watching ads for those offered for a video), claim the "
+                 "achievements and the link task the day made claimable, print a line per card, one for the "
+                 "chests, one with the claims and a last line with the totals, check the wallet against the "
+                 "backend and the wins the cards and chests showed against what the backend paid during the "
+                 "run, and exit (0 when the day was played and both agree, else 1 with the reason; not with "
+                 "--press)")
         ->excludes(app.get_option("--press"))
         ->excludes(app.get_option("--type"));
     app.add_option(

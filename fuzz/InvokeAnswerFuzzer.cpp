@@ -1,11 +1,9 @@
 // The reader of the function service's answers to an invoke: status, headers and body as they come
-// off the wire, then the game's error test of the payload. Input: two bytes of status, header lines
-// "Name: value" up to an empty line, then the body.
+// off the wire (ResponseFromBytes), then the game's error test of the payload.
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
+#include "ResponseFromBytes.h"
 #include "platform/cloud/LambdaInvokeClient.h"
 #include "platform/json/ErrorMessage.h"
 #include "platform/log/Log.h"
@@ -21,28 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) {
         return 0;
     }
-    platform::net::HttpResponse response;
-    response.statusCode = (data[0] << 8 | data[1]) % 600;
-    std::string_view rest(reinterpret_cast<const char*>(data) + 2, size - 2);
-    while (!rest.empty()) {
-        const auto end = rest.find('\n');
-        const std::string_view line = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        if (line.empty()) {
-            break;
-        }
-        const auto colon = line.find(':');
-        if (colon == std::string_view::npos) {
-            response.reason = std::string(line);
-            continue;
-        }
-        std::string_view value = line.substr(colon + 1);
-        while (!value.empty() && value.front() == ' ') {
-            value.remove_prefix(1);
-        }
-        response.headers.Add(std::string(line.substr(0, colon)), std::string(value));
-    }
-    response.body = std::string(rest);
+    const platform::net::HttpResponse response = ResponseFromBytes(data, size);
     const auto result = platform::cloud::LambdaInvokeClient::Interpret(response);
     if (!result) {
         (void)platform::cloud::CloudFunctionClient::IsThrottled(result.error().message);

@@ -33,6 +33,10 @@ std::optional<std::chrono::system_clock::time_point> DateOf(const net::HttpRespo
     return header ? IdentityPoolClient::ParseHttpDate(*header) : std::nullopt;
 }
 
+// The start of 2200 in seconds: the system clock's nanoseconds end in 2262, and no answer of the pool
+// names a time that far off.
+constexpr double kLatestSeconds = 7258118400.0;
+
 IdentityPoolError Malformed(const net::HttpResponse& response, std::string_view what) {
     return {response.statusCode, {}, fmt::format("the identity pool's answer {}", what), DateOf(response)};
 }
@@ -143,6 +147,9 @@ Result<IssuedCredentials, IdentityPoolError> IdentityPoolClient::ReadCredentials
     }
     // Read whole, exponent and fraction included.
     const double seconds = expiration->get<double>();
+    if (seconds < 0 || seconds > kLatestSeconds) {
+        return Malformed(response, "has an expiry out of any clock's range");
+    }
     issued.keys.expiration =
         std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
             std::chrono::duration<double>(seconds)));
@@ -158,7 +165,11 @@ std::optional<std::chrono::system_clock::time_point> IdentityPoolClient::ParseHt
     if (end == nullptr || *end != '\0') {
         return std::nullopt;
     }
-    return std::chrono::system_clock::from_time_t(timegm(&parts));
+    const std::time_t seconds = timegm(&parts);
+    if (seconds < 0 || static_cast<double>(seconds) > kLatestSeconds) {
+        return std::nullopt;
+    }
+    return std::chrono::system_clock::from_time_t(seconds);
 }
 
 }  // namespace platform::cloud

@@ -68,6 +68,14 @@ TEST(IdentityPoolClientTest, CredentialsNeedEveryPartAndAnExpiryThatIsANumber) {
         read(R"({"AccessKeyId":"A","SecretKey":"S","SessionToken":"T","Expiration":"1659377625"})").ok());
     EXPECT_FALSE(read(R"({"AccessKeyId":"A","SessionToken":"T","Expiration":1659377625})").ok());
     EXPECT_FALSE(IdentityPoolClient::ReadCredentials(Answer(200, "[]")).ok());
+    // An expiry the clock cannot hold is refused, not wrapped round.
+    for (const char* expiration : {"1E300", "-1E300", "9.3E9"}) {
+        EXPECT_FALSE(
+            read(std::string(R"({"AccessKeyId":"A","SecretKey":"S","SessionToken":"T","Expiration":)") +
+                 expiration + "}")
+                .ok())
+            << expiration;
+    }
 }
 
 TEST(IdentityPoolClientTest, HttpDatesAreReadInTheirFixedForm) {
@@ -75,6 +83,8 @@ TEST(IdentityPoolClientTest, HttpDatesAreReadInTheirFixedForm) {
               std::chrono::system_clock::from_time_t(1659375825));
     EXPECT_FALSE(IdentityPoolClient::ParseHttpDate("yesterday").has_value());
     EXPECT_FALSE(IdentityPoolClient::ParseHttpDate("Mon, 01 Aug 2022 17:43:45 GMT and more").has_value());
+    // A year the clock cannot hold.
+    EXPECT_FALSE(IdentityPoolClient::ParseHttpDate("Mon, 01 Aug 999999999 17:43:45 GMT").has_value());
 }
 
 }  // namespace

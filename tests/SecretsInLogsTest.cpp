@@ -1,10 +1,5 @@
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +7,6 @@
 #include <regex>
 #include <set>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -20,7 +14,7 @@
 #include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
-extern char** environ;
+#include "server/ServerProcess.h"
 
 namespace {
 
@@ -118,50 +112,6 @@ void CollectFromDatabase(const fs::path& file, std::set<std::string>& secrets) {
     sqlite3_close(database);
 }
 
-class ServerProcess {
-  public:
-    ~ServerProcess() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            int status = 0;
-            waitpid(pid_, &status, 0);
-        }
-    }
-
-    // The server's address once it says it serves; empty when it did not within 20 s.
-    std::string Start(std::vector<std::string> arguments, const fs::path& output) {
-        std::vector<char*> argv{const_cast<char*>(TARROWIN_SERVER_EXECUTABLE)};
-        for (auto& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            pid_ = -1;
-            return {};
-        }
-        static const std::regex kServing("serving (http://127\\.0\\.0\\.1:[0-9]+)");
-        for (int tries = 0; tries < 200; ++tries) {
-            std::smatch match;
-            const std::string said = ReadFile(output);
-            if (std::regex_search(said, match, kServing)) {
-                return match[1];
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return {};
-    }
-
-  private:
-    pid_t pid_ = -1;
-};
-
 class SecretsInLogsTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -192,14 +142,15 @@ TEST_F(SecretsInLogsTest, AVerboseDayLogsNoSecretOfTheGameOrTheServer) {
     // Thresholds a new player's day reaches, so the cash-out form takes its e-mail address.
     std::ofstream(folder_ / "server" / "settings.json")
         << R"({"minimumCashoutAmount": 0.01, "coinsPerVoucher": 1})";
-    ServerProcess server;
     const fs::path serverFolder = folder_ / "server";
-    url_ = server.Start(
+    server::testing::ServerProcess server(
         {"--port", "0", "--sync", "normal", "--db", (serverFolder / "server.db").string(), "--config-dir",
          (serverFolder / "config").string(), "--content-dir", (serverFolder / "content").string(),
          "--settings", (serverFolder / "settings.json").string()},
         folder_ / "server.out");
-    ASSERT_FALSE(url_.empty()) << ReadFile(folder_ / "server.out");
+    const int port = server.Start();
+    ASSERT_NE(port, 0) << ReadFile(folder_ / "server.out");
+    url_ = "http://127.0.0.1:" + std::to_string(port);
 
     ASSERT_EQ(Game("sign-in",
                    "--fb-user secret-tester --frames 3000 --press MainCanvas/GDPRPopup/Dialog/AgeToggle "

@@ -159,16 +159,7 @@ platform::Routine DownloadImages::LoadDownloaded() {
         OnUpdatedImagesLoaded.Raise();
         co_return;
     }
-    for (const BundleRecord& record : *records) {
-        if (!BundleList::IsPlainFileName(record.name)) {
-            log::Error("ERROR loading bundle '{}': its name is no plain file name", record.name);
-            continue;
-        }
-        ++pendingLoads;
-        const std::string checksum = record.checksum.value_or("");
-        CurrentCRCs[record.name] = checksum;
-        StartCoroutine(LoadBundle(record.name, Source::Downloaded, checksum));
-    }
+    StartLoads(*records, Source::Downloaded);
     co_await WaitForPendingLoads();
     OnUpdatedImagesLoaded.Raise();
 }
@@ -193,9 +184,15 @@ platform::Routine DownloadImages::LoadShipped() {
         OnDefaultImagesLoaded.Raise();
         co_return;
     }
-    for (const BundleRecord& record : *records) {
+    StartLoads(*records, Source::Shipped);
+    co_await WaitForPendingLoads();
+    OnDefaultImagesLoaded.Raise();
+}
+
+void DownloadImages::StartLoads(const std::vector<BundleRecord>& records, Source source) {
+    for (const BundleRecord& record : records) {
         // A bundle downloaded earlier wins over the shipped one.
-        if (LoadedBundles.contains(record.name)) {
+        if (source == Source::Shipped && LoadedBundles.contains(record.name)) {
             continue;
         }
         if (!BundleList::IsPlainFileName(record.name)) {
@@ -205,10 +202,8 @@ platform::Routine DownloadImages::LoadShipped() {
         ++pendingLoads;
         const std::string checksum = record.checksum.value_or("");
         CurrentCRCs[record.name] = checksum;
-        StartCoroutine(LoadBundle(record.name, Source::Shipped, checksum));
+        StartCoroutine(LoadBundle(record.name, source, checksum));
     }
-    co_await WaitForPendingLoads();
-    OnDefaultImagesLoaded.Raise();
 }
 
 platform::Routine DownloadImages::LoadBundle(std::string name, Source source, std::string checksum) {

@@ -92,6 +92,9 @@ class DownloadImages : public platform::Behaviour<DownloadImages> {
     platform::Routine LoadDownloaded();
     platform::Routine LoadShipped();
     platform::Routine CheckServer();
+    // Starts loading each listed bundle with a plain name (a shipped one only when no download
+    // replaced it), counted in pendingLoads.
+    void StartLoads(const std::vector<platform::bundles::BundleRecord>& records, Source source);
     platform::Routine LoadBundle(std::string name, Source source, std::string checksum);
     platform::Routine WaitForPendingLoads();
 

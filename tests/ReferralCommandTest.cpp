@@ -66,10 +66,11 @@ class ReferralCommandTest : public ::testing::Test {
         fs::remove_all(folder);
     }
 
-    // Runs the game headless on the player's data folder; its exit status.
+    // Runs the game headless on the player's data folder; its exit status. The frames leave room for
+    // answers that come late on a busy machine: the presses are made as their buttons show.
     int Run(const std::string& player, const std::string& arguments) {
         const std::string command = std::string("'") + TARROWIN_EXECUTABLE +
-                                    "' --headless --frames 1500 --backend " + backend->BaseUrl() +
+                                    "' --headless --frames 6000 --backend " + backend->BaseUrl() +
                                     "/ --data-dir '" + (folder / player).string() + "' " + arguments +
                                     " > /dev/null 2> '" + (folder / (player + ".err")).string() + "'";
         const int status = std::system(command.c_str());

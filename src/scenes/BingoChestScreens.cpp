@@ -41,30 +41,6 @@ const std::vector<std::string> kLosingSprites = {"box_empty_grey",  "box_empty_b
                                                  "box_empty_slate", "box_empty_navy",  "box_empty_plum",
                                                  "box_empty_stone", "box_empty_steel", "box_empty_ash"};
 
-template <typename Target, typename Action>
-void OnClick(platform::ui::Button& button, Target& target, Action action) {
-    button.onClick.AddListener(target, [ref = platform::Ref<Target>(&target), action] {
-        if (ref) {
-            action(*ref);
-        }
-    });
-}
-
-platform::ui::Text& Words(World& world, const char* name, GameObject& parent, std::string text, int size,
-                          Vector2 anchor, Vector2 box, platform::Color colour = theme::kText) {
-    platform::ui::Text& words = CreateText(world, name, parent, std::move(text), size, anchor, box);
-    words.color = colour;
-    return words;
-}
-
-platform::ui::Image& Picture(World& world, const char* name, GameObject& parent, Vector2 anchor, Vector2 size,
-                             std::string sprite = {}) {
-    platform::ui::Image& image = AddImage(CreatePlaced(world, name, parent, anchor, size),
-                                          platform::Color::White(), std::move(sprite));
-    image.raycastTarget = false;
-    return image;
-}
-
 // A dimmed full screen with a panel in its middle, hidden until shown.
 GameObject& Overlay(World& world, const char* name, GameObject& parent, Vector2 panelSize,
                     GameObject*& panel) {

@@ -30,36 +30,12 @@ constexpr Vector2 kWideButton{theme::kButtonWidth, theme::kButtonHeight};
 // a button's height and more than the gap a finger needs.
 constexpr float kButtonStep = 0.09f;
 
-template <typename Target, typename Action>
-void OnClick(platform::ui::Button& button, Target& target, Action action) {
-    button.onClick.AddListener(target, [ref = platform::Ref<Target>(&target), action] {
-        if (ref) {
-            action(*ref);
-        }
-    });
-}
-
 void GoBackOn(platform::ui::Button& button, app::UiStateMachine& machine) {
     OnClick(button, machine, [](app::UiStateMachine& screens) { screens.GoBack(); });
 }
 
 void EnterOn(platform::ui::Button& button, platform::State& state) {
     OnClick(button, state, [](platform::State& screen) { screen.Enter(); });
-}
-
-platform::ui::Text& Words(World& world, const char* name, GameObject& parent, std::string text, int size,
-                          Vector2 anchor, Vector2 box, platform::Color colour = theme::kText) {
-    platform::ui::Text& words = CreateText(world, name, parent, std::move(text), size, anchor, box);
-    words.color = colour;
-    return words;
-}
-
-platform::ui::Image& Picture(World& world, const char* name, GameObject& parent, Vector2 anchor, Vector2 size,
-                             std::string sprite = {}) {
-    platform::ui::Image& image = AddImage(CreatePlaced(world, name, parent, anchor, size),
-                                          platform::Color::White(), std::move(sprite));
-    image.raycastTarget = false;
-    return image;
 }
 
 // A pop-up over a dimmed screen: a panel centred on the screen.

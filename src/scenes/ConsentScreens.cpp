@@ -14,14 +14,6 @@ constexpr platform::Color kDimColor(0, 0, 0, 0.6f);
 constexpr platform::Color kErrorColor = platform::Color::FromBytes(255, 110, 110);
 constexpr platform::Vector2 kWideButton{800, 140};
 
-void OnClick(platform::ui::Button& button, ads::AdSettings& settings, void (*action)(ads::AdSettings&)) {
-    button.onClick.AddListener(settings, [target = platform::Ref<ads::AdSettings>(settings), action] {
-        if (target) {
-            action(*target);
-        }
-    });
-}
-
 }  // namespace
 
 ads::AdSettings& BuildConsentPopup(World& world, GameObject& canvas, platform::PreferenceStore& preferences) {

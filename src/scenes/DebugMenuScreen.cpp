@@ -24,15 +24,6 @@ const std::vector<std::string> kMoneyAmounts = {"0.05", "0.25", "1.00", "5.00"};
 const std::vector<std::string> kTokenAmounts = {"5", "25", "100", "500"};
 const std::vector<std::string> kSpins = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
 
-template <typename Action>
-void OnClick(platform::ui::Button& button, devtools::DebugMenu& menu, Action action) {
-    button.onClick.AddListener(menu, [target = platform::Ref<devtools::DebugMenu>(menu), action] {
-        if (target) {
-            action(*target);
-        }
-    });
-}
-
 platform::ui::Dropdown& CreateDropdown(World& world, const char* name, GameObject& parent, const char* label,
                                        const std::vector<std::string>& options) {
     CreateText(world, "Label", parent, label, theme::kCaptionSize, {0.5f, 0.5f}, {kFieldWidth, 48}).color =

@@ -1,6 +1,7 @@
 #include "scenes/ScreenParts.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace scenes {
 
@@ -37,6 +38,22 @@ platform::ui::Text& CreateText(platform::World& world, const char* name, platfor
     // Words on a screen do not take touches meant for what is under them.
     label.raycastTarget = false;
     return label;
+}
+
+platform::ui::Text& Words(platform::World& world, const char* name, platform::GameObject& parent,
+                          std::string text, int size, platform::Vector2 anchor, platform::Vector2 box,
+                          platform::Color colour) {
+    platform::ui::Text& words = CreateText(world, name, parent, std::move(text), size, anchor, box);
+    words.color = colour;
+    return words;
+}
+
+platform::ui::Image& Picture(platform::World& world, const char* name, platform::GameObject& parent,
+                             platform::Vector2 anchor, platform::Vector2 size, std::string sprite) {
+    platform::ui::Image& image = AddImage(CreatePlaced(world, name, parent, anchor, size),
+                                          platform::Color::White(), std::move(sprite));
+    image.raycastTarget = false;
+    return image;
 }
 
 platform::ui::Button& CreateButton(platform::World& world, const char* name, platform::GameObject& parent,

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/engine/EngineObject.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/StateMachine.h"
 #include "platform/engine/World.h"
@@ -30,6 +31,25 @@ platform::GameObject& CreatePlaced(platform::World& world, const char* name, pla
                                    platform::Vector2 anchor, platform::Vector2 size);
 
 platform::ui::Image& AddImage(platform::GameObject& object, platform::Color color, std::string sprite = {});
+
+// A text in a colour of its own, placed as CreateText places it.
+platform::ui::Text& Words(platform::World& world, const char* name, platform::GameObject& parent,
+                          std::string text, int size, platform::Vector2 anchor, platform::Vector2 box,
+                          platform::Color colour = theme::kText);
+
+// A picture that lets taps through to what is under it.
+platform::ui::Image& Picture(platform::World& world, const char* name, platform::GameObject& parent,
+                             platform::Vector2 anchor, platform::Vector2 size, std::string sprite = {});
+
+// A button that runs `action` on `target` while the target lives.
+template <typename Target, typename Action>
+void OnClick(platform::ui::Button& button, Target& target, Action action) {
+    button.onClick.AddListener(target, [ref = platform::Ref<Target>(&target), action] {
+        if (ref) {
+            action(*ref);
+        }
+    });
+}
 
 platform::ui::Text& CreateText(platform::World& world, const char* name, platform::GameObject& parent,
                                std::string text, int fontSize, platform::Vector2 anchor,

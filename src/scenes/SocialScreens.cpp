@@ -26,15 +26,6 @@ using platform::World;
 constexpr float kListWidth = 960;
 constexpr float kRowHeight = 220;
 
-template <typename T, typename Action>
-void OnClick(platform::ui::Button& button, T& target, Action action) {
-    button.onClick.AddListener(target, [ref = platform::Ref<T>(target), action] {
-        if (ref) {
-            action(*ref);
-        }
-    });
-}
-
 void BackButton(World& world, GameObject& screen, app::UiStateMachine& machine, float y) {
     platform::ui::Button& back = CreateButton(world, "BackButton", screen, "Back", {0.5f, y},
                                               {600, theme::kButtonHeight}, theme::ButtonKind::Secondary);

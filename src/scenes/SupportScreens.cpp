@@ -21,16 +21,6 @@ constexpr float kFormWidth = 900;
 constexpr float kFieldHeight = 120;
 constexpr float kFieldInset = 36;
 
-// A button that runs `action` on the component while it lives.
-template <typename T, typename Action>
-void OnClick(platform::ui::Button& button, T& target, Action action) {
-    button.onClick.AddListener(target, [ref = platform::Ref<T>(target), action] {
-        if (ref) {
-            action(*ref);
-        }
-    });
-}
-
 platform::ui::RoundedRect& AddFieldLook(GameObject& object) {
     auto& box = object.AddComponent<platform::ui::RoundedRect>();
     box.color = theme::kSecondaryFill;

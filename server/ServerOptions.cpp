@@ -10,6 +10,7 @@ ServerOptions ServerOptions::InFolder(const std::filesystem::path& folder) {
     options.configFolder = folder / "config";
     options.contentFolder = folder / "content";
     options.settingsFile = folder / "settings.json";
+    options.signingKeyFile = folder / "signing-key";
     options.cardsFile = DefaultCardsFile();
     return options;
 }

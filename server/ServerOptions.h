@@ -44,13 +44,17 @@ struct ServerOptions {
     size_t workerThreads = 64;
     // The function service's own limit for a synchronous request.
     size_t maxPayloadBytes = 6291456;
+    // The key the identity pool's ids and keys are derived from (made here on first start): servers
+    // sharing a database share it, so that each takes the keys another handed out. Empty: a key of
+    // this process only.
+    std::filesystem::path signingKeyFile;
     // How long the identity pool's temporary keys last.
     std::chrono::seconds credentialsTtl{3600};
     // Takes function calls without a signature too, as the player they name (old clients, calls typed
     // by hand); a signed call is checked all the same.
     bool allowUnsigned = false;
 
-    // Every file in one folder: server.db, settings.json, config/ and content/, with the card
+    // Every file in one folder: server.db, settings.json, signing-key, config/ and content/, with the card
     // definitions from the assets folder this build was configured with.
     static ServerOptions InFolder(const std::filesystem::path& folder);
     // What the backend behind the HTTP side is opened with.

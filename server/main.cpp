@@ -106,6 +106,13 @@ int main(int argc, char** argv) {
                    "made anew by `admin token`")
         ->type_name("FILE")
         ->capture_default_str();
+    app.add_option(
+           "--signing-key", options.signingKeyFile,
+           "The key the identity pool's ids and temporary keys are derived from: made on first start "
+           "(owner-only); servers sharing one PostgreSQL database must be given the same file, so that "
+           "each takes the keys another handed out")
+        ->type_name("FILE")
+        ->capture_default_str();
     app.add_flag(
         "--dev-mode", options.devMode,
         "Also serve operator addresses: GET /dev/events?user=ID&limit=N lists recorded analytics events");

@@ -24,6 +24,7 @@
 #include "server/http/TokenCrypto.h"
 #include "server/storage/EventStore.h"
 #include "server/storage/GraphStore.h"
+#include "server/storage/IdentityStore.h"
 #include "server/storage/PlayerStore.h"
 #include "server/storage/Query.h"
 
@@ -151,6 +152,10 @@ platform::Status DevServer::Open() {
     }
     backend_ = std::move(backend).value();
     callLimits_ = std::make_unique<CallLimits>(backend_->settings());
+    auto signingKey = OpenSigningKey();
+    if (!signingKey) {
+        return signingKey.error();
+    }
     identityPool_ = std::make_unique<IdentityPool>(
         options_.clock, options_.credentialsTtl,
         [this](std::string_view token) -> platform::Result<std::optional<std::string>> {
@@ -165,7 +170,9 @@ platform::Status DevServer::Open() {
                 return std::optional<std::string>();
             }
             return std::optional<std::string>(found->user.userId);
-        });
+        },
+        [this](const std::function<void(Sql&)>& work) { return backend_->Transact(work); },
+        std::move(signingKey).value());
     if (auto prepared = PrepareFolders(); !prepared) {
         return prepared;
     }
@@ -568,15 +575,14 @@ void DevServer::HandleInvoke(const httplib::Request& request, httplib::Response&
     }
 
     if (caller) {
-        auto authorized =
-            identityPool_->Authorize(caller->identityId, payload, [this](const std::string& player) {
-                std::optional<Player> found;
-                const auto read = backend_->Inspect([&](Sql& sql) { found = PlayerStore(sql).Find(player); });
-                if (!read) {
-                    return platform::Result<bool>(read.error());
-                }
-                return platform::Result<bool>(found.has_value() && !found->guest);
-            });
+        auto authorized = identityPool_->Authorize(*caller, payload, [this](const std::string& player) {
+            std::optional<Player> found;
+            const auto read = backend_->Inspect([&](Sql& sql) { found = PlayerStore(sql).Find(player); });
+            if (!read) {
+                return platform::Result<bool>(read.error());
+            }
+            return platform::Result<bool>(found.has_value() && !found->guest);
+        });
         if (!authorized) {
             SetRefusal(response, authorized.error());
             logCall(caller->player.empty() ? std::string("(none)") : MaskId(caller->player),
@@ -591,7 +597,14 @@ void DevServer::HandleInvoke(const httplib::Request& request, httplib::Response&
     if (caller && address->name == kGuestToSocialFunction &&
         invocation.status == Backend::Invocation::Status::Answered) {
         // The identity follows its player to the social account.
-        identityPool_->MoveBinding(caller->identityId, payload.value("FBid", std::string()));
+        if (const auto moved =
+                identityPool_->MoveBinding(caller->identityId, payload.value("FBid", std::string()));
+            !moved) {
+            // Its logins still let the identity act for the social player; only the guest id stays open to
+            // it.
+            platform::log::Warning("server - identity {} was not moved to its social player: {}",
+                                   MaskId(caller->identityId), moved.error().message);
+        }
     }
     response.set_header(lambda::kExecutedVersionHeader, "$LATEST");
     switch (invocation.status) {
@@ -625,6 +638,44 @@ void DevServer::HandleInvoke(const httplib::Request& request, httplib::Response&
     }
 }
 
+platform::Result<SigningKey> DevServer::OpenSigningKey() {
+    if (options_.signingKeyFile.empty()) {
+        return SigningKey::Random();
+    }
+    auto loaded = SigningKey::LoadOrMake(options_.signingKeyFile);
+    if (!loaded) {
+        return loaded.error();
+    }
+    if (loaded->made) {
+        platform::log::Info(
+            "server - made the signing key {} (owner-only); every server on this database needs "
+            "the same file",
+            options_.signingKeyFile.string());
+    }
+    // Servers on one database with different keys refuse each other's keys, which a balancer in front
+    // of them shows as clients failing at random; the start-up log says it instead.
+    const std::string fingerprint = loaded->key.Fingerprint();
+    std::optional<std::string> recorded;
+    const auto checked = backend_->Transact([&](Sql& sql) {
+        IdentityStore store(sql);
+        recorded = store.SigningKeyFingerprint("identity pool");
+        if (recorded != fingerprint) {
+            store.RecordSigningKey("identity pool", fingerprint, backend_->NowMs());
+        }
+    });
+    if (!checked) {
+        return checked.error();
+    }
+    if (recorded && *recorded != fingerprint) {
+        platform::log::Warning(
+            "server - the signing key {} is not the one the last server started on this database signs with; "
+            "the identity pool's keys each hands out are refused by the other: give every server the same "
+            "key file",
+            options_.signingKeyFile.string());
+    }
+    return std::move(loaded->key);
+}
+
 void DevServer::SetRefusal(httplib::Response& response, const IdentityPool::Refusal& refusal) const {
     lambda::SetServiceError(response, refusal.status, refusal.type, refusal.message);
     response.set_header("Date", HttpDate(backend_->NowMs()));
@@ -632,7 +683,10 @@ void DevServer::SetRefusal(httplib::Response& response, const IdentityPool::Refu
 
 void DevServer::HandleIdentityPool(const httplib::Request& request, httplib::Response& response) {
     const std::string target = request.get_header_value("X-Amz-Target");
-    const IdentityPool::Reply reply = identityPool_->Serve(target, request.body);
+    // Each identity made is a database row, so an address asks for them at the rates it calls at.
+    const IdentityPool::Reply reply = callLimits_->TakeAddress(request, std::chrono::steady_clock::now())
+                                          ? IdentityPool::Throttled()
+                                          : identityPool_->Serve(target, request.body);
     response.status = reply.status;
     response.set_header(lambda::kRequestIdHeader, platform::device::Guid::NewRandom().ToString());
     response.set_header("Date", HttpDate(backend_->NowMs()));

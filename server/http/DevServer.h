@@ -74,6 +74,8 @@ class DevServer {
     // The function service's answer to a call it does not take, with the server's time for a client
     // whose clock is off.
     void SetRefusal(httplib::Response& response, const IdentityPool::Refusal& refusal) const;
+    // The key the identity pool derives its ids and keys from, checked against the database's record.
+    platform::Result<SigningKey> OpenSigningKey();
     static std::string MadeBundleList(const std::filesystem::path& folder);
     void ServeFile(const std::filesystem::path& folder, const std::string& name, const char* contentType,
                    httplib::Response& response);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <ctime>
 #include <regex>
 
@@ -10,6 +11,7 @@
 #include "platform/device/Guid.h"
 #include "server/LogMask.h"
 #include "server/http/TokenCrypto.h"
+#include "server/storage/IdentityStore.h"
 
 namespace server {
 
@@ -119,19 +121,45 @@ bool IsPoolId(const std::string& id) {
 }
 
 // The seconds as the service writes them, in exponent form.
-std::string ExpirationText(TimePoint expiration) {
-    const double seconds = std::chrono::duration<double>(expiration.time_since_epoch()).count();
-    return fmt::format("{:.9f}E9", seconds / 1e9);
+std::string ExpirationText(int64_t seconds) {
+    return fmt::format("{:.9f}E9", static_cast<double>(seconds) / 1e9);
 }
+
+IdentityPool::Reply DatabaseFailed(const platform::Error& error) {
+    return ErrorReply(500, "InternalErrorException", error.message);
+}
+
+std::string HexOf(std::string_view bytes) {
+    return SignatureV4::Hex(bytes);
+}
+
+// 32 hex digits as a GUID: 8-4-4-4-12.
+std::string AsGuid(std::string_view hex) {
+    return fmt::format("{}-{}-{}-{}-{}", hex.substr(0, 8), hex.substr(8, 4), hex.substr(12, 4),
+                       hex.substr(16, 4), hex.substr(20, 12));
+}
+
+constexpr size_t kIdentityRandomBytes = 8;
+constexpr size_t kIdentityMacBytes = 8;
+constexpr const char* kSessionVersion = "1";
+// Longer than any keys last, so that a binding is dropped only for an identity that asked for keys
+// long ago.
+constexpr int64_t kGuestBindingLifetimeMs = 24 * 3600 * 1000;
+constexpr int64_t kGuestsForgottenPerGetId = 16;
 
 }  // namespace
 
 IdentityPool::IdentityPool(Clock clock, std::chrono::seconds credentialsTtl, TokenCheck checkToken,
-                           size_t maxIdentities)
+                           Transact transact, SigningKey key)
     : clock_(std::move(clock)),
       credentialsTtl_(credentialsTtl),
       checkToken_(std::move(checkToken)),
-      maxIdentities_(maxIdentities) {}
+      transact_(std::move(transact)),
+      key_(std::move(key)) {}
+
+IdentityPool::Reply IdentityPool::Throttled() {
+    return ErrorReply(400, "TooManyRequestsException", "Rate exceeded");
+}
 
 // ---- the pool's operations
 
@@ -202,28 +230,43 @@ IdentityPool::Reply IdentityPool::GetId(const nlohmann::json& request) {
     if (!users) {
         return users.error();
     }
-    std::lock_guard lock(mutex_);
-    for (const auto& user : *users) {
-        if (auto known = identityOfSocialUser_.find(user); known != identityOfSocialUser_.end()) {
-            return {200, nlohmann::json{{"IdentityId", known->second}}.dump(), {}};
+    const std::string region = poolId.substr(0, poolId.find(':'));
+    auto identityId = NewIdentityId(region);
+    if (!identityId) {
+        return identityId.error();
+    }
+    if (users->empty()) {
+        // A guest identity is kept nowhere until it calls. The game asks for one at each start, so the
+        // bindings of old ones go here, a few for each new one: a binding dropped while its keys are
+        // still used is made again by the next call, which names the same player.
+        const auto pruned = transact_([&](Sql& sql) {
+            IdentityStore(sql).ForgetGuestsMadeBefore(NowMs() - kGuestBindingLifetimeMs,
+                                                      kGuestsForgottenPerGetId);
+        });
+        if (!pruned) {
+            return DatabaseFailed(pruned.error());
         }
+        return {200, nlohmann::json{{"IdentityId", *identityId}}.dump(), {}};
     }
-    if (!MakeRoomForIdentity()) {
-        return ErrorReply(400, "LimitExceededException", "the pool holds as many identities as it can");
-    }
-    Identity identity;
-    identity.region = poolId.substr(0, poolId.find(':'));
-    const std::string identityId = identity.region + ":" + platform::device::Guid::NewRandom().ToString();
-    if (!users->empty()) {
-        identity.authenticated = true;
-        identity.player = users->front();
-        identity.socialUsers.insert(users->begin(), users->end());
+    std::string answered;
+    const auto done = transact_([&](Sql& sql) {
+        IdentityStore store(sql);
+        answered.clear();
         for (const auto& user : *users) {
-            identityOfSocialUser_.emplace(user, identityId);
+            if (auto known = store.IdentityOfSocialUser(user)) {
+                answered = *known;
+                return;
+            }
         }
+        answered = *identityId;
+        for (const auto& user : *users) {
+            store.AddLogin(answered, user, users->front(), NowMs());
+        }
+    });
+    if (!done) {
+        return DatabaseFailed(done.error());
     }
-    identities_.emplace(identityId, std::move(identity));
-    return {200, nlohmann::json{{"IdentityId", identityId}}.dump(), {}};
+    return {200, nlohmann::json{{"IdentityId", answered}}.dump(), {}};
 }
 
 IdentityPool::Reply IdentityPool::GetCredentialsForIdentity(const nlohmann::json& request) {
@@ -237,99 +280,144 @@ IdentityPool::Reply IdentityPool::GetCredentialsForIdentity(const nlohmann::json
     if (!users) {
         return users.error();
     }
-    std::lock_guard lock(mutex_);
-    const auto found = identities_.find(identityId);
-    if (found == identities_.end()) {
-        return ErrorReply(400, "ResourceNotFoundException",
-                          fmt::format("Identity '{}' not found.", identityId));
-    }
-    Identity& identity = found->second;
-    if (identity.authenticated && users->empty()) {
-        return ErrorReply(400, "NotAuthorizedException", kLoginsDoNotMatch);
-    }
-    if (!users->empty()) {
+    std::optional<Reply> refused;
+    const auto done = transact_([&](Sql& sql) {
+        IdentityStore store(sql);
+        refused.reset();
+        const auto stored = store.Find(identityId);
+        if (!stored && !IsOwnIdentityId(identityId)) {
+            refused = ErrorReply(400, "ResourceNotFoundException",
+                                 fmt::format("Identity '{}' not found.", identityId));
+            return;
+        }
+        const bool guest = !stored || !stored->authenticated;
+        if (!guest && users->empty()) {
+            refused = ErrorReply(400, "NotAuthorizedException", kLoginsDoNotMatch);
+            return;
+        }
+        if (users->empty()) {
+            return;
+        }
         // A social identity needs one of its own logins; a guest identity shown a login is linked to it,
         // which lets its player move to the social account.
-        const bool guest = !identity.authenticated;
         const bool matches = std::any_of(users->begin(), users->end(), [&](const std::string& user) {
-            return identity.socialUsers.contains(user);
+            return stored && stored->socialUsers.contains(user);
         });
         if (!guest && !matches) {
-            return ErrorReply(400, "NotAuthorizedException", kLoginsDoNotMatch);
+            refused = ErrorReply(400, "NotAuthorizedException", kLoginsDoNotMatch);
+            return;
         }
-        identity.authenticated = true;
         for (const auto& user : *users) {
-            identity.socialUsers.insert(user);
-            identityOfSocialUser_.emplace(user, identityId);
+            store.AddLogin(identityId, user, stored ? stored->player : std::string(), NowMs());
         }
+    });
+    if (!done) {
+        return DatabaseFailed(done.error());
     }
-    auto keys = IssueKeys(identityId, identity);
+    if (refused) {
+        return *refused;
+    }
+    auto keys = IssueKeys(identityId);
     if (!keys) {
         return keys.error();
     }
     return {200, std::move(keys).value(), {}};
 }
 
-platform::Result<std::string, IdentityPool::Reply> IdentityPool::IssueKeys(const std::string& identityId,
-                                                                           const Identity& identity) {
-    const TimePoint now = clock_();
-    DropExpiredKeys(now);
+platform::Result<std::string, IdentityPool::Reply> IdentityPool::IssueKeys(const std::string& identityId) {
     auto keyId = RandomUrlSafeText(12);
-    auto secret = RandomUrlSafeText(30);
-    auto token = RandomUrlSafeText(96);
-    if (!keyId || !secret || !token) {
+    if (!keyId) {
         return ErrorReply(500, "InternalErrorException", "the random source failed");
     }
     std::string accessKeyId = "ASIA" + *keyId;
     std::transform(accessKeyId.begin(), accessKeyId.end(), accessKeyId.begin(), [](unsigned char c) {
         return std::isalnum(c) ? static_cast<char>(std::toupper(c)) : 'X';
     });
-    // The oldest keys of the identity go first once it holds its share.
-    std::vector<std::map<std::string, Keys, std::less<>>::iterator> held;
-    for (auto it = keys_.begin(); it != keys_.end(); ++it) {
-        if (it->second.identityId == identityId) {
-            held.push_back(it);
-        }
-    }
-    std::sort(held.begin(), held.end(), [](const auto& left, const auto& right) {
-        return left->second.expiration < right->second.expiration;
-    });
-    for (size_t i = 0; i + kMaxKeysPerIdentity <= held.size(); ++i) {
-        keys_.erase(held[i]);
-    }
-    Keys keys{identityId, identity.region, *secret, *token, now + credentialsTtl_};
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(clock_().time_since_epoch()).count();
+    const Session session{accessKeyId, identityId, now + credentialsTtl_.count()};
+    const std::string text = SessionText(session);
+    const std::string token = UrlSafeBase64(text) + "." + UrlSafeBase64(key_.Mac("session token", text));
     constexpr const char* kPlaceholder = "@expiration@";
     std::string body = nlohmann::json{
         {"IdentityId", identityId},
         {"Credentials",
          {{"AccessKeyId", accessKeyId},
-          {"SecretKey", keys.secretKey},
-          {"SessionToken", keys.sessionToken},
+          {"SecretKey", SecretOf(text)},
+          {"SessionToken", token},
           {"Expiration",
            kPlaceholder}}}}.dump();
     const std::string quoted = fmt::format("\"{}\"", kPlaceholder);
-    body.replace(body.find(quoted), quoted.size(), ExpirationText(keys.expiration));
-    keys_.emplace(accessKeyId, std::move(keys));
+    body.replace(body.find(quoted), quoted.size(), ExpirationText(session.expiresAt));
     return body;
 }
 
-bool IdentityPool::MakeRoomForIdentity() {
-    if (identities_.size() < maxIdentities_) {
-        return true;
+platform::Result<std::string, IdentityPool::Reply> IdentityPool::NewIdentityId(
+    const std::string& region) const {
+    auto random = RandomUrlSafeText(kIdentityRandomBytes);
+    if (!random) {
+        return ErrorReply(500, "InternalErrorException", "the random source failed");
     }
-    DropExpiredKeys(clock_());
-    std::set<std::string, std::less<>> withKeys;
-    for (const auto& [keyId, keys] : keys_) {
-        withKeys.insert(keys.identityId);
-    }
-    std::erase_if(identities_, [&](const auto& entry) { return !withKeys.contains(entry.first); });
-    std::erase_if(identityOfSocialUser_,
-                  [&](const auto& entry) { return !identities_.contains(entry.second); });
-    return identities_.size() < maxIdentities_;
+    const std::string own = HexOf(FromUrlSafeBase64(*random).value_or(std::string()));
+    const std::string mac = HexOf(key_.Mac("identity", region + ":" + own)).substr(0, 2 * kIdentityMacBytes);
+    return region + ":" + AsGuid(own + mac);
 }
 
-void IdentityPool::DropExpiredKeys(TimePoint now) {
-    std::erase_if(keys_, [now](const auto& entry) { return entry.second.expiration <= now; });
+bool IdentityPool::IsOwnIdentityId(std::string_view identityId) const {
+    const size_t colon = identityId.find(':');
+    if (colon == std::string_view::npos) {
+        return false;
+    }
+    std::string hex;
+    for (const char c : identityId.substr(colon + 1)) {
+        if (c != '-') {
+            hex += c;
+        }
+    }
+    if (hex.size() != 2 * (kIdentityRandomBytes + kIdentityMacBytes) ||
+        AsGuid(hex) != identityId.substr(colon + 1)) {
+        return false;
+    }
+    const std::string own = hex.substr(0, 2 * kIdentityRandomBytes);
+    const std::string expected =
+        HexOf(key_.Mac("identity", std::string(identityId.substr(0, colon)) + ":" + own))
+            .substr(0, 2 * kIdentityMacBytes);
+    return SignatureV4::ConstantTimeEquals(expected, hex.substr(2 * kIdentityRandomBytes));
+}
+
+std::string IdentityPool::SessionText(const Session& session) const {
+    return fmt::format("{}|{}|{}|{}", kSessionVersion, session.accessKeyId, session.expiresAt,
+                       session.identityId);
+}
+
+std::optional<IdentityPool::Session> IdentityPool::ReadSession(std::string_view token) const {
+    const size_t dot = token.find('.');
+    if (dot == std::string_view::npos || token.size() > 1024) {
+        return std::nullopt;
+    }
+    const auto text = FromUrlSafeBase64(token.substr(0, dot));
+    const auto mac = FromUrlSafeBase64(token.substr(dot + 1));
+    if (!text || !mac || !SignatureV4::ConstantTimeEquals(*mac, key_.Mac("session token", *text))) {
+        return std::nullopt;
+    }
+    const auto fields = Split(*text, '|');
+    if (fields.size() != 4 || fields[0] != kSessionVersion) {
+        return std::nullopt;
+    }
+    Session session{fields[1], fields[3], 0};
+    const auto [end, error] =
+        std::from_chars(fields[2].data(), fields[2].data() + fields[2].size(), session.expiresAt);
+    if (error != std::errc() || end != fields[2].data() + fields[2].size()) {
+        return std::nullopt;
+    }
+    return session;
+}
+
+std::string IdentityPool::SecretOf(const std::string& sessionText) const {
+    return UrlSafeBase64(key_.Mac("secret key", sessionText));
+}
+
+int64_t IdentityPool::NowMs() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(clock_().time_since_epoch()).count();
 }
 
 // ---- checks of an invocation
@@ -372,31 +460,24 @@ platform::Result<IdentityPool::Caller, IdentityPool::Refusal> IdentityPool::Veri
                       "Authorization header requires existence of a valid 'X-Amz-Date' header.");
     }
 
-    Keys keys;
-    std::string player;
-    {
-        std::lock_guard lock(mutex_);
-        const auto found = keys_.find(credential[0]);
-        if (found == keys_.end()) {
-            return Refuse("UnrecognizedClientException", kInvalidToken);
-        }
-        keys = found->second;
-    }
     const auto token = header("x-amz-security-token");
-    if (!token || !SignatureV4::ConstantTimeEquals(*token, keys.sessionToken)) {
+    const auto session = token ? ReadSession(*token) : std::nullopt;
+    if (!session || session->accessKeyId != credential[0]) {
         return Refuse("UnrecognizedClientException", kInvalidToken);
     }
     const TimePoint now = clock_();
-    if (now >= keys.expiration) {
+    if (std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count() >=
+        session->expiresAt) {
         return Refuse("ExpiredTokenException", kExpiredToken);
     }
+    const std::string region = session->identityId.substr(0, session->identityId.find(':'));
     if (credential[1] != amzDate->substr(0, 8)) {
         return Refuse("InvalidSignatureException",
                       fmt::format("Date in Credential scope does not match YYYYMMDD from ISO-8601 version of "
                                   "date from HTTP: '{}' != '{}', from '{}'.",
                                   credential[1], amzDate->substr(0, 8), *amzDate));
     }
-    if (credential[2] != keys.region) {
+    if (credential[2] != region) {
         return Refuse("InvalidSignatureException", "Credential should be scoped to a valid region.");
     }
     if (credential[3] != kSigningService) {
@@ -437,17 +518,22 @@ platform::Result<IdentityPool::Caller, IdentityPool::Refusal> IdentityPool::Veri
     input.headers = request.headers;
     input.body = std::string(request.body);
     const auto expected =
-        SignatureV4::Sign(input, signedHeaders, credential[0], keys.secretKey,
+        SignatureV4::Sign(input, signedHeaders, credential[0], SecretOf(SessionText(*session)),
                           {.region = credential[2], .service = credential[3], .amzDate = *amzDate});
     if (!SignatureV4::ConstantTimeEquals(expected.signature, parts["Signature"])) {
         return Refuse("InvalidSignatureException", kBadSignature);
     }
-    std::lock_guard lock(mutex_);
-    const auto identity = identities_.find(keys.identityId);
-    if (identity == identities_.end()) {
-        return Refuse("UnrecognizedClientException", kInvalidToken);
+    Caller caller{session->identityId, {}, {}};
+    const auto read = transact_([&](Sql& sql) {
+        if (auto stored = IdentityStore(sql).Find(caller.identityId)) {
+            caller.player = std::move(stored->player);
+            caller.socialUsers = std::move(stored->socialUsers);
+        }
+    });
+    if (!read) {
+        return Refusal{500, "ServiceException", read.error().message};
     }
-    return CallerOf(keys.identityId, identity->second);
+    return caller;
 }
 
 std::vector<std::string> IdentityPool::NamedPlayers(const nlohmann::json& payload) {
@@ -477,21 +563,12 @@ std::vector<std::string> IdentityPool::NamedPlayers(const nlohmann::json& payloa
 }
 
 platform::Result<IdentityPool::Caller, IdentityPool::Refusal> IdentityPool::Authorize(
-    const std::string& identityId, const nlohmann::json& payload, const SocialPlayerCheck& isSocialPlayer) {
-    const auto named = NamedPlayers(payload);
-    Caller caller;
-    {
-        std::lock_guard lock(mutex_);
-        const auto found = identities_.find(identityId);
-        if (found == identities_.end()) {
-            return Refuse("UnrecognizedClientException", kInvalidToken);
-        }
-        caller = CallerOf(identityId, found->second);
-    }
+    const Caller& verified, const nlohmann::json& payload, const SocialPlayerCheck& isSocialPlayer) {
+    Caller caller = verified;
     const auto allowed = [&](const std::string& player) {
         return player == caller.player || caller.socialUsers.contains(player);
     };
-    for (const auto& player : named) {
+    for (const auto& player : NamedPlayers(payload)) {
         if (allowed(player)) {
             continue;
         }
@@ -502,46 +579,27 @@ platform::Result<IdentityPool::Caller, IdentityPool::Refusal> IdentityPool::Auth
                 return Refusal{500, "ServiceException", social.error().message};
             }
             if (!*social) {
-                std::lock_guard lock(mutex_);
-                const auto found = identities_.find(identityId);
-                if (found == identities_.end()) {
-                    return Refuse("UnrecognizedClientException", kInvalidToken);
+                // Another call of the identity, on any server, may have bound it meanwhile; the first
+                // binding stands.
+                const auto bound = transact_([&](Sql& sql) {
+                    caller.player = IdentityStore(sql).Bind(caller.identityId, player, NowMs());
+                });
+                if (!bound) {
+                    return Refusal{500, "ServiceException", bound.error().message};
                 }
-                // Another call of the identity may have bound it meanwhile; the first binding stands.
-                if (found->second.player.empty()) {
-                    found->second.player = player;
-                }
-                caller.player = found->second.player;
                 if (caller.player == player) {
                     continue;
                 }
             }
         }
         return Refuse("AccessDeniedException", fmt::format("User: {} is not authorized to act for player {}",
-                                                           MaskId(identityId), MaskId(player)));
+                                                           MaskId(caller.identityId), MaskId(player)));
     }
     return caller;
 }
 
-void IdentityPool::MoveBinding(const std::string& identityId, const std::string& player) {
-    std::lock_guard lock(mutex_);
-    if (auto found = identities_.find(identityId); found != identities_.end()) {
-        found->second.player = player;
-    }
-}
-
-IdentityPool::Caller IdentityPool::CallerOf(const std::string& identityId, const Identity& identity) const {
-    return {identityId, identity.player, identity.socialUsers};
-}
-
-size_t IdentityPool::IdentityCount() const {
-    std::lock_guard lock(mutex_);
-    return identities_.size();
-}
-
-size_t IdentityPool::KeyCount() const {
-    std::lock_guard lock(mutex_);
-    return keys_.size();
+platform::Status IdentityPool::MoveBinding(const std::string& identityId, const std::string& player) {
+    return transact_([&](Sql& sql) { IdentityStore(sql).Move(identityId, player, NowMs()); });
 }
 
 }  // namespace server

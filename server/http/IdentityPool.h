@@ -3,8 +3,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,6 +14,8 @@
 
 #include "platform/cloud/SignatureV4.h"
 #include "platform/core/Result.h"
+#include "server/http/SigningKey.h"
+#include "server/storage/Sql.h"
 
 namespace server {
 
@@ -29,9 +29,10 @@ namespace server {
 // through the device id it is named by. An identity also may name the social users whose tokens it
 // showed the pool, which is how a guest account is moved to a social one.
 //
-// Everything is kept in memory: after a restart a client's keys are unknown, it asks for new ones,
-// its stored identity is unknown and it asks for a new one, which binds again on its first call.
-// Safe from any thread.
+// Nothing of it lives in one server: identity ids, session tokens and secret keys are derived from
+// the signing key (a MAC over what they carry), so that every server holding the same key takes
+// the keys any of them handed out, and the bindings and logins are in the database they share. A
+// guest identity that never called is kept nowhere; its id proves itself. Safe from any thread.
 class IdentityPool {
   public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
@@ -40,20 +41,17 @@ class IdentityPool {
     using TokenCheck = std::function<platform::Result<std::optional<std::string>>(std::string_view token)>;
     // Whether the player exists as a social account (not a guest); an error when it could not be read.
     using SocialPlayerCheck = std::function<platform::Result<bool>(const std::string& player)>;
+    // Runs the work in a committed transaction; it may run more than once.
+    using Transact = std::function<platform::Status(const std::function<void(Sql&)>& work)>;
 
     static constexpr const char* kFacebookProvider = "graph.facebook.com";
     static constexpr const char* kTargetPrefix = "AWSCognitoIdentityService.";
     static constexpr const char* kContentType = "application/x-amz-json-1.1";
     static constexpr const char* kSigningService = "lambda";
     static constexpr std::chrono::minutes kAllowedSkew{5};
-    // Older keys of an identity stay valid until they expire, but no more than this many are kept.
-    static constexpr size_t kMaxKeysPerIdentity = 8;
-    // Past this many identities those without live keys are forgotten (their clients ask for new
-    // ones, as after a restart); when all have keys, GetId is refused with LimitExceededException.
-    static constexpr size_t kMaxIdentities = 100000;
 
-    IdentityPool(Clock clock, std::chrono::seconds credentialsTtl, TokenCheck checkToken,
-                 size_t maxIdentities = kMaxIdentities);
+    IdentityPool(Clock clock, std::chrono::seconds credentialsTtl, TokenCheck checkToken, Transact transact,
+                 SigningKey key);
 
     // ---- the pool's operations
     struct Reply {
@@ -65,6 +63,8 @@ class IdentityPool {
     };
     // `target`: the X-Amz-Target header.
     Reply Serve(std::string_view target, std::string_view body);
+    // The pool's throttling answer.
+    static Reply Throttled();
 
     // ---- checks of an invocation
     struct Refusal {
@@ -93,52 +93,40 @@ class IdentityPool {
     // The players a payload names as the caller: "FBid", "UID" and "guestID" at the top, and the
     // "UID" of every event of an "events" list.
     static std::vector<std::string> NamedPlayers(const nlohmann::json& payload);
-    // Refuses a call that names a player its identity is not bound to, binding an unbound guest
-    // identity to the player it names first. The refusal's message names the players masked.
-    platform::Result<Caller, Refusal> Authorize(const std::string& identityId, const nlohmann::json& payload,
+    // Refuses a call that names a player the caller's identity is not bound to, binding an unbound
+    // guest identity to the player it names first. The refusal's message names the players masked.
+    platform::Result<Caller, Refusal> Authorize(const Caller& caller, const nlohmann::json& payload,
                                                 const SocialPlayerCheck& isSocialPlayer);
     // A guest account was moved to a social one: the identity now acts for the social player.
-    void MoveBinding(const std::string& identityId, const std::string& player);
-
-    // Identities and live keys, for tests and the memory's bound.
-    size_t IdentityCount() const;
-    size_t KeyCount() const;
+    platform::Status MoveBinding(const std::string& identityId, const std::string& player);
 
   private:
-    struct Identity {
-        std::string region;
-        std::string player;
-        std::set<std::string> socialUsers;
-        // Made with, or later shown, a social login: its keys are then given only with one.
-        bool authenticated = false;
-    };
-    struct Keys {
+    // What a session token carries, under its MAC.
+    struct Session {
+        std::string accessKeyId;
         std::string identityId;
-        std::string region;
-        std::string secretKey;
-        std::string sessionToken;
-        std::chrono::system_clock::time_point expiration;
+        // Unix seconds.
+        int64_t expiresAt = 0;
     };
 
     Reply GetId(const nlohmann::json& request);
     Reply GetCredentialsForIdentity(const nlohmann::json& request);
     // The social users behind the request's "Logins", or the error reply.
     platform::Result<std::vector<std::string>, Reply> CheckLogins(const nlohmann::json& request);
-    platform::Result<std::string, Reply> IssueKeys(const std::string& identityId, const Identity& identity);
-    void DropExpiredKeys(std::chrono::system_clock::time_point now);
-    // Makes room for a new identity; false when there is none.
-    bool MakeRoomForIdentity();
-    Caller CallerOf(const std::string& identityId, const Identity& identity) const;
+    platform::Result<std::string, Reply> IssueKeys(const std::string& identityId);
+    // A new identity id of the region, which proves itself made here.
+    platform::Result<std::string, Reply> NewIdentityId(const std::string& region) const;
+    bool IsOwnIdentityId(std::string_view identityId) const;
+    std::string SessionText(const Session& session) const;
+    std::optional<Session> ReadSession(std::string_view token) const;
+    std::string SecretOf(const std::string& sessionText) const;
+    int64_t NowMs() const;
 
     Clock clock_;
     std::chrono::seconds credentialsTtl_;
     TokenCheck checkToken_;
-    size_t maxIdentities_;
-    mutable std::mutex mutex_;
-    std::map<std::string, Identity, std::less<>> identities_;
-    // The identity made for each social user.
-    std::map<std::string, std::string, std::less<>> identityOfSocialUser_;
-    std::map<std::string, Keys, std::less<>> keys_;
+    Transact transact_;
+    const SigningKey key_;
 };
 
 }  // namespace server

@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <cctype>
 #include <vector>
 
 #include <fmt/format.h>
@@ -36,6 +37,34 @@ std::string UrlSafeBase64(std::string_view bytes) {
         }
     }
     return text;
+}
+
+std::optional<std::string> FromUrlSafeBase64(std::string_view text) {
+    if (text.size() % 4 == 1) {
+        return std::nullopt;
+    }
+    std::string standard(text);
+    for (char& c : standard) {
+        if (c == '-') {
+            c = '+';
+        } else if (c == '_') {
+            c = '/';
+        } else if (!std::isalnum(static_cast<unsigned char>(c))) {
+            return std::nullopt;
+        }
+    }
+    const size_t padding = (4 - standard.size() % 4) % 4;
+    standard.append(padding, '=');
+    std::string bytes(3 * (standard.size() / 4), '\0');
+    const int decoded = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                                        reinterpret_cast<const unsigned char*>(standard.data()),
+                                        static_cast<int>(standard.size()));
+    if (decoded < 0) {
+        return std::nullopt;
+    }
+    // The block decoder counts the padding as zero bytes.
+    bytes.resize(static_cast<size_t>(decoded) - padding);
+    return bytes;
 }
 
 Sha256Digest Sha256(std::string_view text) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,8 @@ platform::Result<std::string> RandomUrlSafeText(size_t bytes);
 
 // URL-safe base64 ('-' and '_' for '+' and '/') without the '=' padding.
 std::string UrlSafeBase64(std::string_view bytes);
+// The bytes of such a text; nothing for text that is not one.
+std::optional<std::string> FromUrlSafeBase64(std::string_view text);
 
 using Sha256Digest = std::array<uint8_t, 32>;
 Sha256Digest Sha256(std::string_view text);

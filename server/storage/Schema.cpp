@@ -296,6 +296,35 @@ constexpr std::array kSteps = {
     );
     CREATE INDEX events_by_arrival ON events (received_at);
     )sql",
+    // The identity pool's identities that hold something: those made with or shown a social login
+    // (and those users, the first identity of a user being the one GetId answers for its token), and
+    // those bound to a player. An identity that never called holds nothing here: its id proves itself.
+    // A guest's binding is dropped once old (the guest's next call binds again), by its age.
+    // The key the servers on the database sign with, as a fingerprint only, so that a server started
+    // with another key says so.
+    R"sql(
+    CREATE TABLE identities (
+        identity_id TEXT PRIMARY KEY,
+        -- the player the identity acts for; '' until a call names one
+        player TEXT NOT NULL DEFAULT '',
+        -- made with, or later shown, a social login: its keys are then handed out only with one
+        authenticated INTEGER NOT NULL DEFAULT 0,
+        created_at INTEGER NOT NULL
+    );
+    CREATE INDEX identities_of_guests_by_age ON identities (created_at) WHERE authenticated = 0;
+    CREATE TABLE identity_logins (
+        id INTEGER PRIMARY KEY,
+        identity_id TEXT NOT NULL REFERENCES identities(identity_id),
+        social_user TEXT NOT NULL,
+        UNIQUE (identity_id, social_user)
+    );
+    CREATE INDEX identity_logins_by_user ON identity_logins (social_user, id);
+    CREATE TABLE signing_keys (
+        name TEXT PRIMARY KEY,
+        fingerprint TEXT NOT NULL,
+        updated_at INTEGER NOT NULL
+    );
+    )sql",
 };
 
 // The steps PostgreSQL takes in a text of its own rather than as translated from SQLite's.

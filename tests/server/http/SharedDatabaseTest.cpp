@@ -3,16 +3,22 @@
 #include <thread>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/cloud/IdentityPoolSigner.h"
+#include "platform/log/Log.h"
+#include "platform/net/HttpRequest.h"
 #include "server/ServerTestSupport.h"
 #include "server/http/DevServer.h"
 #include "server/storage/Query.h"
 
 namespace server::testing {
 namespace {
+
+using platform::cloud::CloudAccessKeys;
 
 std::string FunctionPath(const std::string& name) {
     return "/2015-03-31/functions/" + name + "/invocations";
@@ -33,6 +39,8 @@ class SharedDatabaseTest : public ::testing::Test {
             }
             options.postgresUri = shared_.postgresUri;
             options.postgresSessionOptions = shared_.postgresSessionOptions;
+            // One key for both, as the servers of one database are given.
+            options.signingKeyFile = shared_.signingKeyFile;
             auto started = DevServer::Start(std::move(options));
             ASSERT_TRUE(started.ok()) << started.error().message;
             servers_.push_back(std::move(started).value());
@@ -44,6 +52,36 @@ class SharedDatabaseTest : public ::testing::Test {
         client.set_connection_timeout(5);
         client.set_read_timeout(15);
         return client;
+    }
+
+    nlohmann::json PoolCall(size_t server, const std::string& operation, const nlohmann::json& body) const {
+        auto result = Client(server).Post("/", {{"X-Amz-Target", "AWSCognitoIdentityService." + operation}},
+                                          body.dump(), "application/x-amz-json-1.1");
+        EXPECT_TRUE(result && result->status == 200) << operation << (result ? ": " + result->body : "");
+        return result && result->status == 200 ? nlohmann::json::parse(result->body) : nlohmann::json();
+    }
+
+    // The answer's status and error type to a call signed with the keys.
+    std::pair<int, std::string> SignedInvoke(size_t server, const CloudAccessKeys& keys,
+                                             const std::string& name, const nlohmann::json& payload) const {
+        auto request = platform::net::HttpRequest::Post(
+            fmt::format("http://127.0.0.1:{}{}", servers_[server]->Port(), FunctionPath(name)),
+            payload.dump(), "application/json");
+        const auto now = std::chrono::system_clock::time_point(
+            std::chrono::milliseconds(servers_[server]->backend().NowMs()));
+        auto signedRequest =
+            platform::cloud::IdentityPoolSigner::SignWith(std::move(request), keys, "eu-west-2", now);
+        EXPECT_TRUE(signedRequest.ok());
+        httplib::Headers headers;
+        for (const auto& [field, value] : signedRequest->headers) {
+            if (field != "Content-Type") {
+                headers.emplace(field, value);
+            }
+        }
+        auto result =
+            Client(server).Post(FunctionPath(name), headers, signedRequest->body, "application/json");
+        return result ? std::pair(result->status, result->get_header_value("x-amzn-ErrorType"))
+                      : std::pair(0, std::string("(no answer)"));
     }
 
     nlohmann::json Invoke(size_t server, const std::string& name, const nlohmann::json& payload) const {
@@ -59,6 +97,44 @@ class SharedDatabaseTest : public ::testing::Test {
     ServerOptions shared_;
     std::vector<std::unique_ptr<DevServer>> servers_;
 };
+
+// A balancer may send each call of a client to either server: the identity one made, the keys the
+// other handed out and the binding a third call made are taken by both.
+TEST_F(SharedDatabaseTest, ASignedClientMaySpeakToEitherServer) {
+    constexpr const char* kPoolId = "eu-west-2:6f1d0c2e-8a4b-4c3e-9d7f-2b5a1e0c4d93";
+    const std::string identity = PoolCall(0, "GetId", {{"IdentityPoolId", kPoolId}}).value("IdentityId", "");
+    const auto credentials = PoolCall(1, "GetCredentialsForIdentity", {{"IdentityId", identity}})
+                                 .value("Credentials", nlohmann::json());
+    ASSERT_TRUE(credentials.is_object());
+    const CloudAccessKeys keys{credentials.value("AccessKeyId", ""),
+                               credentials.value("SecretKey", ""),
+                               credentials.value("SessionToken", ""),
+                               {}};
+
+    const nlohmann::json initCheck = {
+        {"FBid", "balanced-1"}, {"IDFA", ""}, {"gameName", "tarrowin"}, {"guest", true}};
+    EXPECT_EQ(SignedInvoke(0, keys, "Korvane_InitCheck", initCheck), std::pair(200, std::string()));
+    EXPECT_EQ(SignedInvoke(1, keys, "korvane-dev-getState", {{"FBid", "balanced-1"}}),
+              std::pair(200, std::string()));
+    Invoke(1, "Korvane_InitCheck", {{"FBid", "balanced-2"}, {"guest", true}});
+    EXPECT_EQ(SignedInvoke(1, keys, "korvane-dev-getState", {{"FBid", "balanced-2"}}),
+              std::pair(403, std::string("AccessDeniedException")));
+    EXPECT_EQ(SignedInvoke(0, keys, "korvane-dev-getState", {{"FBid", "balanced-2"}}),
+              std::pair(403, std::string("AccessDeniedException")));
+
+    // A server started on the database with a key of its own says so, and does not take the keys.
+    platform::log::Capture log;
+    TemporaryFolder thirdFolder;
+    auto options = TestServerOptions(thirdFolder, clock_, TestSettings());
+    options.postgresUri = shared_.postgresUri;
+    options.postgresSessionOptions = shared_.postgresSessionOptions;
+    auto third = DevServer::Start(std::move(options));
+    ASSERT_TRUE(third.ok()) << third.error().message;
+    EXPECT_TRUE(log.Contains(platform::log::Level::Warning, "give every server the same key file"));
+    servers_.push_back(std::move(third).value());
+    EXPECT_EQ(SignedInvoke(2, keys, "korvane-dev-getState", {{"FBid", "balanced-1"}}),
+              std::pair(403, std::string("UnrecognizedClientException")));
+}
 
 // Sixteen threads claim every spin of four players, each spin through both servers at once and out of
 // order: every claimed spin is paid once, and every balance is its claimed spins and its ledger.

@@ -146,7 +146,8 @@ TEST_F(SecretsInLogsTest, AVerboseDayLogsNoSecretOfTheGameOrTheServer) {
     server::testing::ServerProcess server(
         {"--port", "0", "--sync", "normal", "--db", (serverFolder / "server.db").string(), "--config-dir",
          (serverFolder / "config").string(), "--content-dir", (serverFolder / "content").string(),
-         "--settings", (serverFolder / "settings.json").string()},
+         "--settings", (serverFolder / "settings.json").string(), "--signing-key",
+         (serverFolder / "signing-key").string()},
         folder_ / "server.out");
     const int port = server.Start();
     ASSERT_NE(port, 0) << ReadFile(folder_ / "server.out");
@@ -170,6 +171,10 @@ TEST_F(SecretsInLogsTest, AVerboseDayLogsNoSecretOfTheGameOrTheServer) {
     }
     CollectFromDatabase(folder_ / "data" / "preferences.sqlite3", secrets);
     CollectFromDatabase(serverFolder / "server.db", secrets);
+    // The server's signing key, made at its start.
+    const std::string signingKey = ReadFile(serverFolder / "signing-key");
+    ASSERT_FALSE(signingKey.empty());
+    Keep(secrets, signingKey.substr(0, signingKey.find('\n')));
     // The social token and both e-mail addresses are among them, so the search finds what it must.
     const std::string login = ReadFile(folder_ / "data" / "social-login.json");
     const std::string token = nlohmann::json::parse(login).value("accessToken", "");

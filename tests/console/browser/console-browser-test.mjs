@@ -55,6 +55,7 @@ function startServer(folder) {
       "--host", "127.0.0.1", "--port", "0", "--db", join(folder, "server.db"),
       "--config-dir", join(folder, "config"), "--content-dir", join(folder, "content"),
       "--settings", join(folder, "settings.json"), "--token-file", join(folder, "operator-token"),
+      "--signing-key", join(folder, "signing-key"),
       "--sync", "normal", "--seed", "1",
     ], { stdio: ["ignore", "pipe", "pipe"] });
     cleanups.push(() => server.kill("SIGTERM"));

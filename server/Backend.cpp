@@ -123,7 +123,7 @@ const nlohmann::json& Backend::NoClientContext() {
 
 Backend::Invocation Backend::Invoke(std::string_view function, const nlohmann::json& payload,
                                     const nlohmann::json& clientContext,
-                                    const std::set<std::string>* socialLogins) {
+                                    const std::set<std::string>* socialLogins, const CallGuard& guard) {
     Invocation invocation;
     invocation.player = PlayerOf(payload);
     const auto found = functions_.find(function);
@@ -146,6 +146,9 @@ Backend::Invocation Backend::Invoke(std::string_view function, const nlohmann::j
     };
     Answer answer(nullptr);
     const auto work = [&](Sql& sql) {
+        if (guard) {
+            guard(sql);
+        }
         CallRandom random(drawSeed);
         CallContext call{sql,       PlayerStore(sql), CardStore(sql), EventStore(sql), now,         random,
                          settings_, catalog_,         schedule_,      &clientContext,  socialLogins};

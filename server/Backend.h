@@ -81,11 +81,16 @@ class Backend {
     static platform::Result<std::unique_ptr<Backend>> Open(Options options);
     ~Backend();
 
+    // Runs in the call's transaction before its function, and may refuse the call (CallRefused)
+    // before anything is written.
+    using CallGuard = std::function<void(Sql&)>;
+
     // `clientContext`: the invocation's client context (an object), as the function sees it.
-    // `socialLogins`: those the caller's identity showed, for a signed call (CallContext).
+    // `socialLogins`: those the caller's identity showed, for a signed call (CallContext); the guard
+    // may fill them in.
     Invocation Invoke(std::string_view function, const nlohmann::json& payload,
                       const nlohmann::json& clientContext = NoClientContext(),
-                      const std::set<std::string>* socialLogins = nullptr);
+                      const std::set<std::string>* socialLogins = nullptr, const CallGuard& guard = {});
     static const nlohmann::json& NoClientContext();
 
     bool HasFunction(std::string_view function) const;

@@ -22,6 +22,7 @@
 #include "server/http/JsonInput.h"
 #include "server/http/LambdaProtocol.h"
 #include "server/http/TokenCrypto.h"
+#include "server/storage/CallRefused.h"
 #include "server/storage/EventStore.h"
 #include "server/storage/GraphStore.h"
 #include "server/storage/IdentityStore.h"
@@ -468,7 +469,7 @@ void DevServer::HandleInvoke(const httplib::Request& request, httplib::Response&
         return;
     }
     // Who is calling comes first: nothing of a call is looked at for a caller the service does not know.
-    std::optional<IdentityPool::Caller> caller;
+    std::optional<std::string> identity;
     if (!options_.allowUnsigned || request.has_header("Authorization")) {
         IdentityPool::SignedRequest signedRequest{request.method, request.target, {}, request.body};
         for (const auto& [name, value] : request.headers) {
@@ -484,7 +485,7 @@ void DevServer::HandleInvoke(const httplib::Request& request, httplib::Response&
             platform::log::Info("server - call refused: {}", verified.error().type);
             return;
         }
-        caller = std::move(verified).value();
+        identity = std::move(verified).value();
     }
 
     const std::string label = request.matches[1];
@@ -558,7 +559,7 @@ void DevServer::HandleInvoke(const httplib::Request& request, httplib::Response&
         payload = std::move(parsed).value();
     }
     const std::string limitedCaller =
-        caller ? "identity " + caller->identityId : CallLimits::PayloadPlayer(request, payload);
+        identity ? "identity " + *identity : CallLimits::PayloadPlayer(request, payload);
     if (const auto wait = callLimits_->TakeCaller(limitedCaller, std::chrono::steady_clock::now())) {
         CallLimits::Refuse(response, *wait);
         logCall(MaskId(CallLimits::PayloadPlayer(request, payload)), "refused: over its call limit");
@@ -574,36 +575,61 @@ void DevServer::HandleInvoke(const httplib::Request& request, httplib::Response&
         return;
     }
 
-    if (caller) {
-        auto authorized = identityPool_->Authorize(*caller, payload, [this](const std::string& player) {
-            std::optional<Player> found;
-            const auto read = backend_->Inspect([&](Sql& sql) { found = PlayerStore(sql).Find(player); });
-            if (!read) {
-                return platform::Result<bool>(read.error());
-            }
-            return platform::Result<bool>(found.has_value() && !found->guest);
-        });
-        if (!authorized) {
-            SetRefusal(response, authorized.error());
-            logCall(caller->player.empty() ? std::string("(none)") : MaskId(caller->player),
-                    fmt::format("refused: {}: {}", authorized.error().type, authorized.error().message));
-            return;
+    // Whether a signed caller may act for the players its payload names is read in the call's own
+    // transaction, before its function runs.
+    IdentityPool::Caller caller;
+    std::optional<IdentityPool::Refusal> refused;
+    std::string bindTo;
+    const Backend::CallGuard permit = [&](Sql& sql) {
+        auto permission = identityPool_->Permit(sql, *identity, payload);
+        caller = std::move(permission.caller);
+        refused = std::move(permission.refusal);
+        bindTo = std::move(permission.bindTo);
+        if (refused || !bindTo.empty()) {
+            // Nothing is written yet: the call is taken back whole and answered below.
+            throw CallRefused("NotPermitted", "the caller may not act for a player it names");
         }
-        caller = std::move(authorized).value();
+    };
+    Backend::Invocation invocation;
+    // A guest identity's first call binds it to its player, and then runs.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        invocation =
+            backend_->Invoke(address->name, payload, *clientContext, identity ? &caller.socialUsers : nullptr,
+                             identity ? permit : Backend::CallGuard());
+        if (bindTo.empty()) {
+            break;
+        }
+        if (attempt == 1) {
+            refused = IdentityPool::Refusal{500, "ServiceException",
+                                            "the caller's identity could not be bound to its player"};
+        } else if (auto notBound = identityPool_->Bind(*identity, bindTo, [this](const std::string& player) {
+                       std::optional<Player> found;
+                       const auto read =
+                           backend_->Inspect([&](Sql& sql) { found = PlayerStore(sql).Find(player); });
+                       if (!read) {
+                           return platform::Result<bool>(read.error());
+                       }
+                       return platform::Result<bool>(found.has_value() && !found->guest);
+                   })) {
+            refused = std::move(notBound);
+            break;
+        }
     }
-
-    const auto invocation =
-        backend_->Invoke(address->name, payload, *clientContext, caller ? &caller->socialUsers : nullptr);
-    if (caller && address->name == kGuestToSocialFunction &&
+    if (refused) {
+        SetRefusal(response, *refused);
+        logCall(caller.player.empty() ? std::string("(none)") : MaskId(caller.player),
+                fmt::format("refused: {}: {}", refused->type, refused->message));
+        return;
+    }
+    if (identity && address->name == kGuestToSocialFunction &&
         invocation.status == Backend::Invocation::Status::Answered) {
         // The identity follows its player to the social account.
-        if (const auto moved =
-                identityPool_->MoveBinding(caller->identityId, payload.value("FBid", std::string()));
+        if (const auto moved = identityPool_->MoveBinding(*identity, payload.value("FBid", std::string()));
             !moved) {
             // Its logins still let the identity act for the social player; only the guest id stays open to
             // it.
             platform::log::Warning("server - identity {} was not moved to its social player: {}",
-                                   MaskId(caller->identityId), moved.error().message);
+                                   MaskId(*identity), moved.error().message);
         }
     }
     response.set_header(lambda::kExecutedVersionHeader, "$LATEST");

@@ -422,8 +422,8 @@ int64_t IdentityPool::NowMs() const {
 
 // ---- checks of an invocation
 
-platform::Result<IdentityPool::Caller, IdentityPool::Refusal> IdentityPool::Verify(
-    const SignedRequest& request) {
+platform::Result<std::string, IdentityPool::Refusal> IdentityPool::Verify(
+    const SignedRequest& request) const {
     const auto header = [&](std::string_view name) -> std::optional<std::string> {
         for (const auto& [field, value] : request.headers) {
             if (Lowered(field) == name) {
@@ -523,17 +523,7 @@ platform::Result<IdentityPool::Caller, IdentityPool::Refusal> IdentityPool::Veri
     if (!SignatureV4::ConstantTimeEquals(expected.signature, parts["Signature"])) {
         return Refuse("InvalidSignatureException", kBadSignature);
     }
-    Caller caller{session->identityId, {}, {}};
-    const auto read = transact_([&](Sql& sql) {
-        if (auto stored = IdentityStore(sql).Find(caller.identityId)) {
-            caller.player = std::move(stored->player);
-            caller.socialUsers = std::move(stored->socialUsers);
-        }
-    });
-    if (!read) {
-        return Refusal{500, "ServiceException", read.error().message};
-    }
-    return caller;
+    return session->identityId;
 }
 
 std::vector<std::string> IdentityPool::NamedPlayers(const nlohmann::json& payload) {
@@ -562,40 +552,52 @@ std::vector<std::string> IdentityPool::NamedPlayers(const nlohmann::json& payloa
     return named;
 }
 
-platform::Result<IdentityPool::Caller, IdentityPool::Refusal> IdentityPool::Authorize(
-    const Caller& verified, const nlohmann::json& payload, const SocialPlayerCheck& isSocialPlayer) {
-    Caller caller = verified;
-    const auto allowed = [&](const std::string& player) {
-        return player == caller.player || caller.socialUsers.contains(player);
-    };
+IdentityPool::Permission IdentityPool::Permit(Sql& sql, const std::string& identityId,
+                                              const nlohmann::json& payload) const {
+    Permission permission;
+    Caller& caller = permission.caller;
+    caller.identityId = identityId;
+    if (auto stored = IdentityStore(sql).Find(identityId)) {
+        caller.player = std::move(stored->player);
+        caller.socialUsers = std::move(stored->socialUsers);
+    }
     for (const auto& player : NamedPlayers(payload)) {
-        if (allowed(player)) {
+        if (player == caller.player || caller.socialUsers.contains(player)) {
             continue;
         }
         if (caller.player.empty() && caller.socialUsers.empty()) {
-            // A guest identity's first call names its player; a social account is never reached so.
-            auto social = isSocialPlayer(player);
-            if (!social) {
-                return Refusal{500, "ServiceException", social.error().message};
-            }
-            if (!*social) {
-                // Another call of the identity, on any server, may have bound it meanwhile; the first
-                // binding stands.
-                const auto bound = transact_([&](Sql& sql) {
-                    caller.player = IdentityStore(sql).Bind(caller.identityId, player, NowMs());
-                });
-                if (!bound) {
-                    return Refusal{500, "ServiceException", bound.error().message};
-                }
-                if (caller.player == player) {
-                    continue;
-                }
-            }
+            // A guest identity's first call names its player.
+            permission.bindTo = player;
+        } else {
+            permission.refusal = NotAuthorized(identityId, player);
         }
-        return Refuse("AccessDeniedException", fmt::format("User: {} is not authorized to act for player {}",
-                                                           MaskId(caller.identityId), MaskId(player)));
+        return permission;
     }
-    return caller;
+    return permission;
+}
+
+std::optional<IdentityPool::Refusal> IdentityPool::Bind(const std::string& identityId,
+                                                        const std::string& player,
+                                                        const SocialPlayerCheck& isSocialPlayer) {
+    // A social account is never reached by naming it.
+    auto social = isSocialPlayer(player);
+    if (!social) {
+        return Refusal{500, "ServiceException", social.error().message};
+    }
+    if (*social) {
+        return NotAuthorized(identityId, player);
+    }
+    const auto bound = transact_([&](Sql& sql) { IdentityStore(sql).Bind(identityId, player, NowMs()); });
+    if (!bound) {
+        return Refusal{500, "ServiceException", bound.error().message};
+    }
+    return std::nullopt;
+}
+
+IdentityPool::Refusal IdentityPool::NotAuthorized(const std::string& identityId,
+                                                  const std::string& player) const {
+    return Refuse("AccessDeniedException", fmt::format("User: {} is not authorized to act for player {}",
+                                                       MaskId(identityId), MaskId(player)));
 }
 
 platform::Status IdentityPool::MoveBinding(const std::string& identityId, const std::string& player) {

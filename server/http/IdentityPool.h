@@ -86,17 +86,30 @@ class IdentityPool {
         std::vector<std::pair<std::string, std::string>> headers;
         std::string_view body;
     };
-    // The identity whose keys signed the request, or the function service's answer to a missing or
-    // bad signature.
-    platform::Result<Caller, Refusal> Verify(const SignedRequest& request);
+    // The id of the identity whose keys signed the request, or the function service's answer to a
+    // missing or bad signature. Needs no database: the keys carry what they were issued for.
+    platform::Result<std::string, Refusal> Verify(const SignedRequest& request) const;
 
     // The players a payload names as the caller: "FBid", "UID" and "guestID" at the top, and the
     // "UID" of every event of an "events" list.
     static std::vector<std::string> NamedPlayers(const nlohmann::json& payload);
-    // Refuses a call that names a player the caller's identity is not bound to, binding an unbound
-    // guest identity to the player it names first. The refusal's message names the players masked.
-    platform::Result<Caller, Refusal> Authorize(const Caller& caller, const nlohmann::json& payload,
-                                                const SocialPlayerCheck& isSocialPlayer);
+    // Whether the identity may act for every player the payload names, read in the call's own
+    // transaction (so that a signed call costs one statement more, not one transaction more) and
+    // writing nothing.
+    struct Permission {
+        // What the identity acts for, when allowed.
+        Caller caller;
+        // Why not, the players masked.
+        std::optional<Refusal> refusal;
+        // An identity bound to nobody yet names this player: Bind it, then ask again.
+        std::string bindTo;
+    };
+    Permission Permit(Sql& sql, const std::string& identityId, const nlohmann::json& payload) const;
+    // Binds an identity that acts for nobody to a guest player (never a social one: that is refused).
+    // Another call, on any server, may have bound it meanwhile; the first binding stands and the next
+    // Permit tells.
+    std::optional<Refusal> Bind(const std::string& identityId, const std::string& player,
+                                const SocialPlayerCheck& isSocialPlayer);
     // A guest account was moved to a social one: the identity now acts for the social player.
     platform::Status MoveBinding(const std::string& identityId, const std::string& player);
 
@@ -118,6 +131,7 @@ class IdentityPool {
     platform::Result<std::string, Reply> NewIdentityId(const std::string& region) const;
     bool IsOwnIdentityId(std::string_view identityId) const;
     std::string SessionText(const Session& session) const;
+    Refusal NotAuthorized(const std::string& identityId, const std::string& player) const;
     std::optional<Session> ReadSession(std::string_view token) const;
     std::string SecretOf(const std::string& sessionText) const;
     int64_t NowMs() const;

@@ -43,13 +43,11 @@ void IdentityStore::AddLogin(const std::string& identityId, const std::string& u
           identityId, user);
 }
 
-std::string IdentityStore::Bind(const std::string& identityId, const std::string& player, int64_t nowMs) {
+void IdentityStore::Bind(const std::string& identityId, const std::string& player, int64_t nowMs) {
     Write(sql_,
           "INSERT INTO identities (identity_id, player, created_at) VALUES (?1, ?2, ?3) ON CONFLICT "
           "(identity_id) DO UPDATE SET player = excluded.player WHERE identities.player = ''",
           identityId, player, nowMs);
-    Query query(sql_, "SELECT player FROM identities WHERE identity_id = ?1", identityId);
-    return query.Next() ? query.Text(0) : std::string();
 }
 
 void IdentityStore::Move(const std::string& identityId, const std::string& player, int64_t nowMs) {

@@ -32,9 +32,8 @@ class IdentityStore {
     // `player` is the player it acts for when it is new to the pool.
     void AddLogin(const std::string& identityId, const std::string& user, const std::string& player,
                   int64_t nowMs);
-    // Binds an identity that acts for nobody yet to `player`, and answers the player it acts for
-    // afterwards: `player`, or the one a call before bound it to.
-    std::string Bind(const std::string& identityId, const std::string& player, int64_t nowMs);
+    // Binds an identity that acts for nobody yet to `player`; one bound already keeps its player.
+    void Bind(const std::string& identityId, const std::string& player, int64_t nowMs);
     // The identity now acts for `player` (a guest account moved to a social one).
     void Move(const std::string& identityId, const std::string& player, int64_t nowMs);
     int64_t Count();

@@ -105,16 +105,31 @@ class IdentityPoolTest : public BackendTest {
         return out;
     }
 
-    // The player the call may act for, or the refusal's type.
+    // The player the call may act for, or the refusal's type, as the server decides it: the
+    // permission read, a guest identity's first call binding it, and read again.
     std::string Act(IdentityPool& pool, const CloudAccessKeys& keys, const std::string& player) {
         const nlohmann::json payload = {{"FBid", player}};
-        auto caller = pool.Verify(Signed(keys, payload));
-        if (!caller) {
-            return caller.error().type;
+        auto identity = pool.Verify(Signed(keys, payload));
+        if (!identity) {
+            return identity.error().type;
         }
-        auto authorized = pool.Authorize(*caller, payload,
-                                         [](const std::string&) { return platform::Result<bool>(false); });
-        return authorized ? authorized->player : authorized.error().type;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            IdentityPool::Permission permission;
+            EXPECT_TRUE(
+                backend_->Inspect([&](Sql& sql) { permission = pool.Permit(sql, *identity, payload); }).ok());
+            if (permission.refusal) {
+                return permission.refusal->type;
+            }
+            if (permission.bindTo.empty()) {
+                return permission.caller.player;
+            }
+            if (auto refused = pool.Bind(*identity, permission.bindTo, [](const std::string& named) {
+                    return platform::Result<bool>(named == "alice");
+                })) {
+                return refused->type;
+            }
+        }
+        return "still unbound";
     }
 
     int64_t StoredIdentities() {

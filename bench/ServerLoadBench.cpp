@@ -1,6 +1,7 @@
 // Load on the development backend over loopback: simulated players claim spins as fast as the rules
-// allow, on the SQLite file and on PostgreSQL, with one server or two sharing one database, next to a
-// hello-world handler on the same HTTP stack, each for a fixed time, in one run.
+// allow, on the SQLite file and on PostgreSQL, with one server or two sharing one database, unsigned
+// and (the *Signed points) signed as the game signs its calls, next to a hello-world handler on the
+// same HTTP stack, each for a fixed time, in one run.
 //
 //   build/dev/bench/tarrowin_bench --benchmark_filter=ServerLoad
 //   bench/storage-load.sh        (a throwaway PostgreSQL, pgbench beside the claims, one table)

@@ -1,6 +1,7 @@
 // Load on the development backend over loopback: simulated players claim spins as fast as the rules
-// allow, on the SQLite file and on PostgreSQL, with one server or two sharing one database, next to a
-// hello-world handler on the same HTTP stack, each for a fixed time, in one run.
+// allow, on the SQLite file and on PostgreSQL, with one server or two sharing one database, unsigned
+// and (the *Signed points) signed as the game signs its calls, next to a hello-world handler on the
+// same HTTP stack, each for a fixed time, in one run.
 //
 //   build/dev/bench/tarrowin_bench --benchmark_filter=ServerLoad
 //   bench/storage-load.sh        (a throwaway PostgreSQL, pgbench beside the claims, one table)
@@ -36,7 +37,10 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/cloud/CloudCredentials.h"
+#include "platform/cloud/IdentityPoolSigner.h"
 #include "platform/log/Log.h"
+#include "platform/net/HttpRequest.h"
 #include "server/ServerSettings.h"
 #include "server/functions/CallContext.h"
 #include "server/functions/CardCatalog.h"
@@ -60,6 +64,9 @@ constexpr auto kRunTime = std::chrono::seconds(3);
 // database's first pages and the log's file growing to the length it is then reused at.
 constexpr auto kWarmUp = std::chrono::seconds(1);
 constexpr const char* kClaimPath = "/2015-03-31/functions/Korvane-ClaimRewards/invocations";
+// The game's identity pool and region, which its signed calls are scoped to.
+constexpr const char* kIdentityPoolId = "eu-west-2:6f1d0c2e-8a4b-4c3e-9d7f-2b5a1e0c4d93";
+constexpr const char* kSigningRegion = "eu-west-2";
 
 using Clock = std::chrono::steady_clock;
 
@@ -165,18 +172,66 @@ class Channel {
     // `latencyMs`, as for the hello-world requests: the caller's JSON work is not.
     virtual std::optional<nlohmann::json> Call(const char* function, const nlohmann::json& payload,
                                                double& latencyMs, std::string& failure) = 0;
+    // Before each new player. A signing channel asks the identity pool for an identity and its keys
+    // here, as a new install of the game does (an identity acts for the one guest player it first
+    // named); false with `failure` set when it got none.
+    virtual bool NewPlayer(std::string& /*failure*/) { return true; }
 };
+
+enum class Signing { Unsigned, Signed };
 
 class HttpChannel : public Channel {
   public:
-    explicit HttpChannel(int port) : client_(Connect(port)) {}
+    // Signed: every call signed as the game signs it, with the keys of the current player's identity.
+    // The signing runs on the player's thread before the round trip, so its CPU is counted with the
+    // players' (`player_cores`) and not in the latency, as the game's signing is the device's work.
+    HttpChannel(int port, Signing signing) : port_(port), signing_(signing), client_(Connect(port)) {}
+
+    bool NewPlayer(std::string& failure) override {
+        if (signing_ == Signing::Unsigned) {
+            return true;
+        }
+        const auto identity = PoolCall("GetId", {{"IdentityPoolId", kIdentityPoolId}}, failure);
+        if (!identity) {
+            return false;
+        }
+        const auto keys = PoolCall("GetCredentialsForIdentity",
+                                   {{"IdentityId", identity->value("IdentityId", std::string())}}, failure);
+        if (!keys) {
+            return false;
+        }
+        const auto credentials = keys->value("Credentials", nlohmann::json::object());
+        keys_ = platform::cloud::CloudAccessKeys{credentials.value("AccessKeyId", std::string()),
+                                                 credentials.value("SecretKey", std::string()),
+                                                 credentials.value("SessionToken", std::string()),
+                                                 {}};
+        return true;
+    }
 
     std::optional<nlohmann::json> Call(const char* function, const nlohmann::json& payload, double& latencyMs,
                                        std::string& failure) override {
         const std::string path = fmt::format("/2015-03-31/functions/{}/invocations", function);
-        const std::string body = payload.dump();
+        std::string body = payload.dump();
+        httplib::Headers headers;
+        if (signing_ == Signing::Signed) {
+            auto request = platform::net::HttpRequest::Post(fmt::format("http://127.0.0.1:{}{}", port_, path),
+                                                            std::move(body), "application/json");
+            request.headers.Set("X-Amz-Invocation-Type", "RequestResponse");
+            auto signedRequest = platform::cloud::IdentityPoolSigner::SignWith(
+                std::move(request), keys_, kSigningRegion, std::chrono::system_clock::now());
+            if (!signedRequest) {
+                failure = fmt::format("{}: cannot sign: {}", function, signedRequest.error().message);
+                return std::nullopt;
+            }
+            for (const auto& [field, value] : signedRequest->headers) {
+                if (field != "Content-Type") {
+                    headers.emplace(field, value);
+                }
+            }
+            body = std::move(signedRequest->body);
+        }
         const auto started = Clock::now();
-        auto result = client_.Post(path.c_str(), body, "application/json");
+        auto result = client_.Post(path, headers, body, "application/json");
         latencyMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
         if (!result || result->status != 200 || result->has_header("X-Amz-Function-Error")) {
             failure = fmt::format("{} {}: {}", function, body,
@@ -187,7 +242,22 @@ class HttpChannel : public Channel {
     }
 
   private:
+    std::optional<nlohmann::json> PoolCall(const std::string& operation, const nlohmann::json& body,
+                                           std::string& failure) {
+        auto result = client_.Post("/", {{"X-Amz-Target", "AWSCognitoIdentityService." + operation}},
+                                   body.dump(), "application/x-amz-json-1.1");
+        if (!result || result->status != 200) {
+            failure =
+                fmt::format("{}: {}", operation, result ? result->body : httplib::to_string(result.error()));
+            return std::nullopt;
+        }
+        return nlohmann::json::parse(result->body, nullptr, false);
+    }
+
+    int port_;
+    Signing signing_;
     httplib::Client client_;
+    platform::cloud::CloudAccessKeys keys_;
 };
 
 class DirectChannel : public Channel {
@@ -292,9 +362,9 @@ class InlineChannel : public Channel {
     size_t calls_ = 0;
 };
 
-// One simulated player after another: init check, card state, every spin claimed in order (money wins
-// where the win sequence schedules them, as the client deals them), extra cards while the day allows,
-// then a new player.
+// One simulated player after another: on a signing channel an identity and keys of its own, then init
+// check, card state, every spin claimed in order (money wins where the win sequence schedules them, as
+// the client deals them), extra cards while the day allows, then a new player.
 void PlayClaims(Channel& channel, int thread, Clock::time_point deadline, Measured& measured) {
     double latencyMs = 0;
     std::string failure;
@@ -308,6 +378,10 @@ void PlayClaims(Channel& channel, int thread, Clock::time_point deadline, Measur
     };
     for (int generation = 0; Clock::now() < deadline; ++generation) {
         const std::string id = fmt::format("load-{}-{}", thread, generation);
+        if (!channel.NewPlayer(failure)) {
+            measured.Fail(failure);
+            break;
+        }
         invoke("Korvane_InitCheck", {{"FBid", id}, {"IDFA", ""}, {"guest", true}, {"gameName", "tarrowin"}});
         nlohmann::json user = invoke("korvane-dev-getState", {{"FBid", id}, {"guest", true}});
         while (user.is_object() && Clock::now() < deadline) {
@@ -358,7 +432,8 @@ void PlayClaims(Channel& channel, int thread, Clock::time_point deadline, Measur
 }
 
 // The players' rules: short cards, many of them, tokens often, so that claims outnumber the rest.
-server::ServerOptions LoadOptions(const std::filesystem::path& folder, int players) {
+server::ServerOptions LoadOptions(const std::filesystem::path& folder, int players,
+                                  Signing signing = Signing::Unsigned) {
     auto options = server::ServerOptions::InFolder(folder);
     auto settings = server::ServerSettings::Defaults();
     settings["spinsPerMachine"] = 50;
@@ -371,9 +446,9 @@ server::ServerOptions LoadOptions(const std::filesystem::path& folder, int playe
     // A worker per player: a worker waits for its call's commit, and the more calls wait together,
     // the more the SQLite store commits in one sync.
     options.workerThreads = static_cast<size_t>(players) + 8;
-    // The players here are raw HTTP clients measuring the functions and the store; the game's signing
-    // is the game's cost.
-    options.allowUnsigned = true;
+    // Unsigned: the players are raw HTTP clients measuring the functions and the store. Signed: the
+    // server takes signed calls only, as in production, and checks each caller's identity.
+    options.allowUnsigned = signing == Signing::Unsigned;
     return options;
 }
 
@@ -667,7 +742,11 @@ void RunAgainstServers(benchmark::State& state, int players, std::vector<server:
 }
 
 std::unique_ptr<Channel> OverHttp(server::DevServer& server) {
-    return std::make_unique<HttpChannel>(server.Port());
+    return std::make_unique<HttpChannel>(server.Port(), Signing::Unsigned);
+}
+
+std::unique_ptr<Channel> SignedOverHttp(server::DevServer& server) {
+    return std::make_unique<HttpChannel>(server.Port(), Signing::Signed);
 }
 
 std::unique_ptr<Channel> InProcess(server::DevServer& server) {
@@ -676,12 +755,14 @@ std::unique_ptr<Channel> InProcess(server::DevServer& server) {
 
 // The SQLite file: range(0) players; range(1) 0 for commits synced to the disk (the server's
 // default), 1 for commits that survive a killed process but not a power cut, which shows how much
-// of the time the disk's syncs take.
+// of the time the disk's syncs take. `signing`: whether the server takes unsigned calls; the channels
+// from `open` sign theirs or not to match.
 void RunOnSqlite(benchmark::State& state,
-                 const std::function<std::unique_ptr<Channel>(server::DevServer&)>& open) {
+                 const std::function<std::unique_ptr<Channel>(server::DevServer&)>& open,
+                 Signing signing = Signing::Unsigned) {
     TemporaryFolder folder;
     const int players = static_cast<int>(state.range(0));
-    auto options = LoadOptions(folder.path(), players);
+    auto options = LoadOptions(folder.path(), players, signing);
     options.durability =
         state.range(1) == 0 ? server::Durability::PowerLoss : server::Durability::ProcessCrash;
     std::vector<server::ServerOptions> one;
@@ -693,7 +774,8 @@ void RunOnSqlite(benchmark::State& state,
 // players split evenly between them; range(2) the connections of each server's pool. Calls beyond
 // it wait for a connection, so 1,024 players share the pool rather than open 1,024 sessions.
 void RunOnPostgres(benchmark::State& state,
-                   const std::function<std::unique_ptr<Channel>(server::DevServer&)>& open) {
+                   const std::function<std::unique_ptr<Channel>(server::DevServer&)>& open,
+                   Signing signing = Signing::Unsigned) {
     PostgresSchema schema;
     if (!schema.failure.empty()) {
         state.SkipWithError(schema.failure.c_str());
@@ -707,7 +789,10 @@ void RunOnPostgres(benchmark::State& state,
     for (int index = 0; index < count; ++index) {
         const auto own = folder.path() / fmt::format("server{}", index);
         std::filesystem::create_directories(own);
-        auto one = LoadOptions(own, (players + count - 1) / count);
+        auto one = LoadOptions(own, (players + count - 1) / count, signing);
+        // One key for every server, as the servers of one database are given: each takes the keys
+        // another handed out.
+        one.signingKeyFile = folder.path() / "signing-key";
         one.postgresUri = schema.uri;
         one.postgresSessionOptions = schema.sessionOptions;
         one.postgresConnections = pool;
@@ -754,6 +839,33 @@ void BM_ServerLoadClaimsPostgres(benchmark::State& state) {
 }
 BENCHMARK(BM_ServerLoadClaimsPostgres)
     ->Apply(PostgresArguments)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+// The same claims with every call signed as the game signs it (each player an identity and keys of its
+// own from the server's identity pool), and the server taking signed calls only: what checking a
+// signature and reading the caller's identity costs a claim. The players' signing is their threads'
+// CPU (`player_cores`), outside the latency. On SQLite also `sync:1`, where no call waits for the
+// disk: how much of what signing costs there is the wait for syncs.
+void BM_ServerLoadClaimsSigned(benchmark::State& state) {
+    RunOnSqlite(state, SignedOverHttp, Signing::Signed);
+}
+BENCHMARK(BM_ServerLoadClaimsSigned)
+    ->ArgNames({"players", "sync"})
+    ->Args({64, 0})
+    ->Args({64, 1})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+void BM_ServerLoadClaimsPostgresSigned(benchmark::State& state) {
+    RunOnPostgres(state, SignedOverHttp, Signing::Signed);
+}
+BENCHMARK(BM_ServerLoadClaimsPostgresSigned)
+    ->ArgNames({"players", "servers", "connections"})
+    ->Args({64, 1, 32})
+    ->Args({64, 2, 32})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);

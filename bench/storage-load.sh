@@ -4,7 +4,9 @@
 # `pgbench -b simple-update` at 64, 256 and 1,024 clients, each followed at once by the players'
 # claims over HTTP at the same count (one server, then two servers sharing the database); then one
 # and two servers of 4 connections each, where the servers and not the database hold the rate; then
-# the SQLite file (synced commits, the default) and the hello-world ceiling of the HTTP stack.
+# the SQLite file (synced commits, the default) and the hello-world ceiling of the HTTP stack. At 64
+# players on PostgreSQL and on the synced SQLite file the claims run again signed as the game signs
+# them, right after the unsigned ones, and a last block sets the two side by side.
 #
 #   bench/storage-load.sh [-T PGBENCH_SECONDS] [-s SCALE] [-o FOLDER]     (default: -T 10 -s 50)
 #   bench/storage-load.sh --table FOLDER       (the table again, from the results -o kept)
@@ -30,7 +32,7 @@ while [ $# -gt 0 ]; do
         -s) scale="$2"; shift 2 ;;
         -o) keep="$2"; shift 2 ;;
         --table) table="$2"; shift 2 ;;
-        -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "storage-load: unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -77,9 +79,13 @@ else
         bench/pgbench.sh -s "$scale" -T "$seconds" "${init[@]}" "$count" | tee -a "$work/pgbench.txt"
         point "^BM_ServerLoadClaimsPostgres/players:$count/servers:1/connections:32/" "pg-$count-1"
         point "^BM_ServerLoadClaimsPostgres/players:$count/servers:2/connections:32/" "pg-$count-2"
+        if [ "$count" = 64 ]; then
+            point '^BM_ServerLoadClaimsPostgresSigned/' pg-signed
+        fi
     done
     point "^BM_ServerLoadClaimsPostgres/players:64/servers:[12]/connections:4/" pg-small
     point '^BM_ServerLoadClaims/' sqlite
+    point '^BM_ServerLoadClaimsSigned/' sqlite-signed
     point '^BM_ServerLoadHelloWorld/' hello
 
     echo "storage-load: load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
@@ -96,13 +102,14 @@ jq -s -r '[.[].benchmarks[]] | .[] |
     | @tsv' "$work"/*.json >"$work/points.tsv"
 
 awk -F'\t' -v pgbench="$work/pgbench.txt" '
-function label(name) {
-    if (name ~ /^BM_ServerLoadClaimsPostgres\//) {
+function label(name,    signed) {
+    signed = (name ~ /^BM_ServerLoadClaims(Postgres)?Signed\//) ? ", signed" : ""
+    if (name ~ /^BM_ServerLoadClaimsPostgres(Signed)?\//) {
         small = (name ~ /connections:4\//) ? ", 4 conns" : ""
-        return ((name ~ /servers:2/) ? "PostgreSQL, 2 servers" : "PostgreSQL, 1 server") small
+        return ((name ~ /servers:2/) ? "PostgreSQL, 2 servers" : "PostgreSQL, 1 server") small signed
     }
-    if (name ~ /^BM_ServerLoadClaims\//) {
-        return (name ~ /sync:1/) ? "SQLite file, --sync normal" : "SQLite file, synced"
+    if (name ~ /^BM_ServerLoadClaims(Signed)?\//) {
+        return ((name ~ /sync:1/) ? "SQLite file, --sync normal" : "SQLite file, synced") signed
     }
     return "hello-world (HTTP only)"
 }
@@ -119,10 +126,12 @@ BEGIN {
             tps[clients] = substr(line, RSTART + 4, RLENGTH - 4) + 0
         }
     }
-    order["SQLite file, synced"] = 1; order["SQLite file, --sync normal"] = 2
-    order["PostgreSQL, 1 server"] = 3; order["PostgreSQL, 2 servers"] = 4
-    order["PostgreSQL, 1 server, 4 conns"] = 5; order["PostgreSQL, 2 servers, 4 conns"] = 6
-    order["hello-world (HTTP only)"] = 7
+    order["SQLite file, synced"] = 1; order["SQLite file, synced, signed"] = 2
+    order["SQLite file, --sync normal"] = 3; order["SQLite file, --sync normal, signed"] = 4
+    order["PostgreSQL, 1 server"] = 5; order["PostgreSQL, 1 server, signed"] = 6
+    order["PostgreSQL, 2 servers"] = 7; order["PostgreSQL, 2 servers, signed"] = 8
+    order["PostgreSQL, 1 server, 4 conns"] = 9; order["PostgreSQL, 2 servers, 4 conns"] = 10
+    order["hello-world (HTTP only)"] = 11
 }
 {
     store = label($1); n = players($1)
@@ -133,7 +142,7 @@ BEGIN {
     if ($9 != "") failed = 1
 }
 END {
-    printf "\n%-27s %7s %10s %7s %7s %11s %8s   %s\n", "store", "players", "per second", "p50 ms", "p99 ms",
+    printf "\n%-35s %7s %10s %7s %7s %11s %8s   %s\n", "store", "players", "per second", "p50 ms", "p99 ms",
         "pgbench tps", "/pgbench", "cores: busy db servers players other"
     count = 0
     for (k in rows) sorted[++count] = k + 0
@@ -151,7 +160,7 @@ END {
         other = busy[key] - srv[key] - ply[key] - (db[key] < 0 ? 0 : db[key])
         cores = sprintf("%.1f %s %.1f %.1f %.1f", busy[key], db[key] < 0 ? "-" : sprintf("%.1f", db[key]),
             srv[key], ply[key], other < 0 ? 0 : other)
-        printf "%-27s %7d %10.0f %7.2f %7.2f %11s %8s   %s%s\n", store, n, rate[key], p50[key], p99[key],
+        printf "%-35s %7d %10.0f %7.2f %7.2f %11s %8s   %s%s\n", store, n, rate[key], p50[key], p99[key],
             anchor, ratio, cores, error[key] != "" ? "   FAILED: " error[key] : ""
     }
     one = "PostgreSQL, 1 server"; two = "PostgreSQL, 2 servers"; lite = "SQLite file, synced"
@@ -191,6 +200,18 @@ END {
     if (key in rate) {
         printf "  SQLite, one file, synced, 64 players: 30,000/s, p99 under 5 ms: %.0f/s, %.2f ms  %s\n",
             rate[key], p99[key], verdict(rate[key] >= 30000 && p99[key] < 5)
+    }
+    # What signing costs a claim: the same load with every call signed, run right after.
+    heading = 0
+    pairs = split("SQLite file, synced|SQLite file, --sync normal|PostgreSQL, 1 server|PostgreSQL, 2 servers",
+        plain, "|")
+    for (i = 1; i <= pairs; i++) {
+        key = plain[i] SUBSEP 64; signedKey = plain[i] ", signed" SUBSEP 64
+        if ((key in rate) && (signedKey in rate) && rate[key] > 0) {
+            if (!heading++) print "\nsigned vs unsigned, 64 players (claims/s, p99 ms)"
+            printf "  %-26s %7.0f vs %7.0f  (%.2f)   p99 %6.2f vs %6.2f\n", plain[i], rate[signedKey],
+                rate[key], rate[signedKey] / rate[key], p99[signedKey], p99[key]
+        }
     }
     exit failed
 }' "$work/points.tsv"

@@ -5,14 +5,41 @@
 #include <cctype>
 
 #include <fmt/format.h>
+#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/params.h>
 #include <openssl/sha.h>
 
 namespace platform::cloud {
 
 namespace {
+
+// A short hash or MAC spends most of its time finding its algorithm by name, so the algorithms are
+// found once: SHA-256 itself, and an HMAC-SHA-256 context without a key that each MAC starts from a
+// copy of (never written to, so threads share it).
+const EVP_MD* Sha256() {
+    static EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    return md;
+}
+
+const EVP_MAC_CTX* HmacSha256Template() {
+    static EVP_MAC_CTX* const context = [] {
+        EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+        EVP_MAC_CTX* made = mac ? EVP_MAC_CTX_new(mac) : nullptr;
+        EVP_MAC_free(mac);
+        char digest[] = "SHA256";
+        const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                                     OSSL_PARAM_construct_end()};
+        if (made && EVP_MAC_CTX_set_params(made, params) != 1) {
+            EVP_MAC_CTX_free(made);
+            made = nullptr;
+        }
+        return made;
+    }();
+    return context;
+}
 
 std::string Lowered(std::string_view text) {
     std::string lowered(text);
@@ -241,15 +268,27 @@ std::string SignatureV4::SigningKey(std::string_view secretKey, const SigningSco
 std::string SignatureV4::Sha256Hex(std::string_view data) {
     std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
     unsigned int length = 0;
-    EVP_Digest(data.data(), data.size(), digest.data(), &length, EVP_sha256(), nullptr);
+    EVP_Digest(data.data(), data.size(), digest.data(), &length, Sha256() ? Sha256() : EVP_sha256(), nullptr);
     return Hex(std::string_view(reinterpret_cast<const char*>(digest.data()), length));
 }
 
 std::string SignatureV4::HmacSha256(std::string_view key, std::string_view data) {
     std::array<unsigned char, EVP_MAX_MD_SIZE> mac{};
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    if (EVP_MAC_CTX* context = HmacSha256Template() ? EVP_MAC_CTX_dup(HmacSha256Template()) : nullptr) {
+        size_t length = 0;
+        const bool made = EVP_MAC_init(context, reinterpret_cast<const unsigned char*>(key.data()),
+                                       key.size(), nullptr) == 1 &&
+                          EVP_MAC_update(context, bytes, data.size()) == 1 &&
+                          EVP_MAC_final(context, mac.data(), &length, mac.size()) == 1;
+        EVP_MAC_CTX_free(context);
+        if (made) {
+            return std::string(reinterpret_cast<const char*>(mac.data()), length);
+        }
+    }
+    // Without the shared context, the library's one-shot form.
     unsigned int length = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-         reinterpret_cast<const unsigned char*>(data.data()), data.size(), mac.data(), &length);
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), bytes, data.size(), mac.data(), &length);
     return std::string(reinterpret_cast<const char*>(mac.data()), length);
 }
 

@@ -8,7 +8,6 @@
 
 #include <fmt/format.h>
 
-#include "platform/device/Guid.h"
 #include "server/LogMask.h"
 #include "server/http/TokenCrypto.h"
 #include "server/storage/IdentityStore.h"

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/core/Result.h"
+#include "server/admin/SecretFile.h"
 
 namespace server {
 
@@ -13,7 +14,7 @@ namespace server {
 // server too.
 class OperatorToken {
   public:
-    explicit OperatorToken(std::filesystem::path file) : file_(std::move(file)) {}
+    explicit OperatorToken(std::filesystem::path file) : file_(std::move(file), "operator token", 32) {}
 
     // Makes the token when the file is missing. `made` tells whether it was, so that the new token is
     // shown once.
@@ -28,13 +29,10 @@ class OperatorToken {
     // when no token can be read.
     bool Matches(std::string_view offered) const;
 
-    const std::filesystem::path& file() const { return file_; }
+    const std::filesystem::path& file() const { return file_.file(); }
 
   private:
-    platform::Result<std::string> Read() const;
-    platform::Status Write(const std::string& token) const;
-
-    std::filesystem::path file_;
+    SecretFile file_;
 };
 
 }  // namespace server

@@ -590,29 +590,21 @@ void DevServer::HandleInvoke(const httplib::Request& request, httplib::Response&
             throw CallRefused("NotPermitted", "the caller may not act for a player it names");
         }
     };
-    Backend::Invocation invocation;
-    // A guest identity's first call binds it to its player, and then runs.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        invocation =
-            backend_->Invoke(address->name, payload, *clientContext, identity ? &caller.socialUsers : nullptr,
-                             identity ? permit : Backend::CallGuard());
-        if (bindTo.empty()) {
-            break;
-        }
-        if (attempt == 1) {
-            refused = IdentityPool::Refusal{500, "ServiceException",
-                                            "the caller's identity could not be bound to its player"};
-        } else if (auto notBound = identityPool_->Bind(*identity, bindTo, [this](const std::string& player) {
-                       std::optional<Player> found;
-                       const auto read =
-                           backend_->Inspect([&](Sql& sql) { found = PlayerStore(sql).Find(player); });
-                       if (!read) {
-                           return platform::Result<bool>(read.error());
-                       }
-                       return platform::Result<bool>(found.has_value() && !found->guest);
-                   })) {
-            refused = std::move(notBound);
-            break;
+    const auto invoke = [&] {
+        return backend_->Invoke(address->name, payload, *clientContext,
+                                identity ? &caller.socialUsers : nullptr,
+                                identity ? permit : Backend::CallGuard());
+    };
+    auto invocation = invoke();
+    if (!bindTo.empty()) {
+        // A guest identity's first call binds it to its player, and then runs.
+        refused = identityPool_->Bind(*identity, bindTo);
+        if (!refused) {
+            invocation = invoke();
+            if (!bindTo.empty()) {
+                refused = IdentityPool::Refusal{500, "ServiceException",
+                                                "the caller's identity could not be bound to its player"};
+            }
         }
     }
     if (refused) {

@@ -11,6 +11,7 @@
 #include "server/LogMask.h"
 #include "server/http/TokenCrypto.h"
 #include "server/storage/IdentityStore.h"
+#include "server/storage/PlayerStore.h"
 
 namespace server {
 
@@ -126,10 +127,6 @@ std::string ExpirationText(int64_t seconds) {
 
 IdentityPool::Reply DatabaseFailed(const platform::Error& error) {
     return ErrorReply(500, "InternalErrorException", error.message);
-}
-
-std::string HexOf(std::string_view bytes) {
-    return SignatureV4::Hex(bytes);
 }
 
 // 32 hex digits as a GUID: 8-4-4-4-12.
@@ -352,12 +349,13 @@ platform::Result<std::string, IdentityPool::Reply> IdentityPool::IssueKeys(const
 
 platform::Result<std::string, IdentityPool::Reply> IdentityPool::NewIdentityId(
     const std::string& region) const {
-    auto random = RandomUrlSafeText(kIdentityRandomBytes);
+    auto random = RandomBytes(kIdentityRandomBytes);
     if (!random) {
         return ErrorReply(500, "InternalErrorException", "the random source failed");
     }
-    const std::string own = HexOf(FromUrlSafeBase64(*random).value_or(std::string()));
-    const std::string mac = HexOf(key_.Mac("identity", region + ":" + own)).substr(0, 2 * kIdentityMacBytes);
+    const std::string own = SignatureV4::Hex(*random);
+    const std::string mac =
+        SignatureV4::Hex(key_.Mac("identity", region + ":" + own)).substr(0, 2 * kIdentityMacBytes);
     return region + ":" + AsGuid(own + mac);
 }
 
@@ -378,7 +376,7 @@ bool IdentityPool::IsOwnIdentityId(std::string_view identityId) const {
     }
     const std::string own = hex.substr(0, 2 * kIdentityRandomBytes);
     const std::string expected =
-        HexOf(key_.Mac("identity", std::string(identityId.substr(0, colon)) + ":" + own))
+        SignatureV4::Hex(key_.Mac("identity", std::string(identityId.substr(0, colon)) + ":" + own))
             .substr(0, 2 * kIdentityMacBytes);
     return SignatureV4::ConstantTimeEquals(expected, hex.substr(2 * kIdentityRandomBytes));
 }
@@ -576,19 +574,21 @@ IdentityPool::Permission IdentityPool::Permit(Sql& sql, const std::string& ident
 }
 
 std::optional<IdentityPool::Refusal> IdentityPool::Bind(const std::string& identityId,
-                                                        const std::string& player,
-                                                        const SocialPlayerCheck& isSocialPlayer) {
-    // A social account is never reached by naming it.
-    auto social = isSocialPlayer(player);
-    if (!social) {
-        return Refusal{500, "ServiceException", social.error().message};
-    }
-    if (*social) {
-        return NotAuthorized(identityId, player);
-    }
-    const auto bound = transact_([&](Sql& sql) { IdentityStore(sql).Bind(identityId, player, NowMs()); });
+                                                        const std::string& player) {
+    bool social = false;
+    const auto bound = transact_([&](Sql& sql) {
+        // A social account is never reached by naming it.
+        const auto found = PlayerStore(sql).Find(player);
+        social = found.has_value() && !found->guest;
+        if (!social) {
+            IdentityStore(sql).Bind(identityId, player, NowMs());
+        }
+    });
     if (!bound) {
         return Refusal{500, "ServiceException", bound.error().message};
+    }
+    if (social) {
+        return NotAuthorized(identityId, player);
     }
     return std::nullopt;
 }

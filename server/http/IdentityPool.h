@@ -39,8 +39,6 @@ class IdentityPool {
     // The user id behind a social token; nullopt for an unknown or revoked token; an error when it
     // could not be looked up.
     using TokenCheck = std::function<platform::Result<std::optional<std::string>>(std::string_view token)>;
-    // Whether the player exists as a social account (not a guest); an error when it could not be read.
-    using SocialPlayerCheck = std::function<platform::Result<bool>(const std::string& player)>;
     // Runs the work in a committed transaction; it may run more than once.
     using Transact = std::function<platform::Status(const std::function<void(Sql&)>& work)>;
 
@@ -108,8 +106,7 @@ class IdentityPool {
     // Binds an identity that acts for nobody to a guest player (never a social one: that is refused).
     // Another call, on any server, may have bound it meanwhile; the first binding stands and the next
     // Permit tells.
-    std::optional<Refusal> Bind(const std::string& identityId, const std::string& player,
-                                const SocialPlayerCheck& isSocialPlayer);
+    std::optional<Refusal> Bind(const std::string& identityId, const std::string& player);
     // A guest account was moved to a social one: the identity now acts for the social player.
     platform::Status MoveBinding(const std::string& identityId, const std::string& player);
 

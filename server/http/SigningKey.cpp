@@ -1,13 +1,9 @@
 #include "server/http/SigningKey.h"
 
-#include <sys/stat.h>
-
-#include <fstream>
-
 #include <fmt/format.h>
 
 #include "platform/cloud/SignatureV4.h"
-#include "server/admin/AtomicFile.h"
+#include "server/admin/SecretFile.h"
 #include "server/http/TokenCrypto.h"
 
 namespace server {
@@ -15,35 +11,23 @@ namespace server {
 using platform::cloud::SignatureV4;
 
 platform::Result<SigningKey::Loaded> SigningKey::LoadOrMake(const std::filesystem::path& file) {
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) {
-        if (file.has_parent_path()) {
-            std::filesystem::create_directories(file.parent_path(), error);
-        }
-        auto made = Random();
-        if (!made) {
-            return made.error();
-        }
-        if (auto written = WriteFileAtomically(file, made->key_ + "\n", S_IRUSR | S_IWUSR); !written) {
-            return written.error();
-        }
-        return Loaded{std::move(made).value(), true};
+    if (std::error_code error; file.has_parent_path()) {
+        std::filesystem::create_directories(file.parent_path(), error);
     }
-    std::ifstream in(file);
-    std::string key;
-    if (!in || !std::getline(in, key)) {
-        return platform::Error{fmt::format("cannot read the signing key file {}", file.string())};
+    auto ensured = SecretFile(file, "signing key", kRandomBytes).Ensure();
+    if (!ensured) {
+        return ensured.error();
     }
-    if (key.size() < kMinimumLength) {
+    if (ensured->secret.size() < kMinimumLength) {
         return platform::Error{fmt::format(
             "the signing key file {} holds {} characters on its first line; a key needs at least {}",
-            file.string(), key.size(), kMinimumLength)};
+            file.string(), ensured->secret.size(), kMinimumLength)};
     }
-    return Loaded{SigningKey(std::move(key)), false};
+    return Loaded{SigningKey(std::move(ensured->secret)), ensured->made};
 }
 
 platform::Result<SigningKey> SigningKey::Random() {
-    auto key = RandomUrlSafeText(32);
+    auto key = RandomUrlSafeText(kRandomBytes);
     if (!key) {
         return key.error();
     }

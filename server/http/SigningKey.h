@@ -15,6 +15,8 @@ class SigningKey {
   public:
     // Text shorter than this is refused as a key.
     static constexpr size_t kMinimumLength = 32;
+    // What a key made here holds.
+    static constexpr size_t kRandomBytes = 32;
 
     // The key in `file`, made when the file is missing; `made` tells whether it was.
     struct Loaded;

@@ -5,19 +5,26 @@
 #include <openssl/rand.h>
 
 #include <cctype>
-#include <vector>
 
 #include <fmt/format.h>
 
 namespace server {
 
-platform::Result<std::string> RandomUrlSafeText(size_t bytes) {
-    std::vector<unsigned char> random(bytes);
-    if (RAND_bytes(random.data(), static_cast<int>(random.size())) != 1) {
+platform::Result<std::string> RandomBytes(size_t bytes) {
+    std::string random(bytes, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(random.data()), static_cast<int>(random.size())) != 1) {
         return platform::Error{
             fmt::format("the random source failed: {}", ERR_error_string(ERR_get_error(), nullptr))};
     }
-    return UrlSafeBase64(std::string_view(reinterpret_cast<const char*>(random.data()), random.size()));
+    return random;
+}
+
+platform::Result<std::string> RandomUrlSafeText(size_t bytes) {
+    auto random = RandomBytes(bytes);
+    if (!random) {
+        return random;
+    }
+    return UrlSafeBase64(*random);
 }
 
 std::string UrlSafeBase64(std::string_view bytes) {

@@ -11,8 +11,9 @@
 
 namespace server {
 
-// `bytes` random bytes from the operating system's cryptographic source, written as URL-safe base64
-// without padding: a 32-byte token is 43 characters.
+// `bytes` random bytes from the operating system's cryptographic source.
+platform::Result<std::string> RandomBytes(size_t bytes);
+// As many, written as URL-safe base64 without padding: a 32-byte token is 43 characters.
 platform::Result<std::string> RandomUrlSafeText(size_t bytes);
 
 // URL-safe base64 ('-' and '_' for '+' and '/') without the '=' padding.

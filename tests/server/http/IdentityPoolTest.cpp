@@ -123,9 +123,7 @@ class IdentityPoolTest : public BackendTest {
             if (permission.bindTo.empty()) {
                 return permission.caller.player;
             }
-            if (auto refused = pool.Bind(*identity, permission.bindTo, [](const std::string& named) {
-                    return platform::Result<bool>(named == "alice");
-                })) {
+            if (auto refused = pool.Bind(*identity, permission.bindTo)) {
                 return refused->type;
             }
         }
